@@ -1,0 +1,51 @@
+#pragma once
+// Persistent key-value store: string keys to int, float or string values.
+//
+// A key holds exactly one type at a time; writing a key with another type replaces it. Reading a
+// key that is absent, or that holds another type, gives the caller's default. Writes are kept in
+// memory until Save(); Save() makes every write so far durable (a process killed right after
+// Save() returns loses nothing that was saved).
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Store {
+public:
+    virtual ~Store() = default;
+
+    virtual void SetInt(const std::string& key, int value) = 0;
+    virtual void SetFloat(const std::string& key, float value) = 0;
+    virtual void SetString(const std::string& key, const std::string& value) = 0;
+
+    virtual int GetInt(const std::string& key, int defaultValue = 0) const = 0;
+    virtual float GetFloat(const std::string& key, float defaultValue = 0.0f) const = 0;
+    virtual std::string GetString(const std::string& key, const std::string& defaultValue = "") const = 0;
+
+    virtual bool HasKey(const std::string& key) const = 0;
+    virtual void DeleteKey(const std::string& key) = 0;
+    virtual void DeleteAll() = 0;
+    // Returns false (and logs why) when the values could not be made durable.
+    virtual bool Save() = 0;
+
+    virtual std::vector<std::string> Keys() const = 0;
+};
+
+// In-memory store for tests and headless runs; Save() always succeeds and keeps nothing.
+std::unique_ptr<Store> MakeMemoryStore();
+
+// SQLite-backed store. The file is created when missing. A file that is corrupt or not a store
+// is reported with its path, renamed aside to "<path>.corrupt-<unix time>" (never deleted), and
+// a fresh store is started in its place.
+std::unique_ptr<Store> OpenSqliteStore(const std::string& path);
+
+// "$XDG_DATA_HOME/tray-tables-up/store.sqlite", falling back to "~/.local/share/...".
+std::string DefaultStorePath();
+
+// The store the running game uses. The app installs one at start-up; tests install a memory
+// store. Never null after SetCurrentStore; before that, a memory store is used.
+Store& CurrentStore();
+void SetCurrentStore(std::unique_ptr<Store> store);
+
+}  // namespace engine
