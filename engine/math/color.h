@@ -1,0 +1,34 @@
+#pragma once
+// Linear RGBA colour.
+
+#include "engine/math/mathf.h"
+
+namespace engine {
+
+struct Color {
+    float r = 1, g = 1, b = 1, a = 1;
+
+    constexpr bool operator==(const Color&) const = default;
+    constexpr Color operator+(Color o) const { return {r + o.r, g + o.g, b + o.b, a + o.a}; }
+    constexpr Color operator-(Color o) const { return {r - o.r, g - o.g, b - o.b, a - o.a}; }
+    constexpr Color operator*(Color o) const { return {r * o.r, g * o.g, b * o.b, a * o.a}; }
+    constexpr Color operator*(float s) const { return {r * s, g * s, b * s, a * s}; }
+
+    // t is clamped to [0, 1].
+    static constexpr Color Lerp(Color x, Color y, float t) {
+        t = Mathf::Clamp01(t);
+        return {x.r + (y.r - x.r) * t, x.g + (y.g - x.g) * t, x.b + (y.b - x.b) * t,
+                x.a + (y.a - x.a) * t};
+    }
+
+    static constexpr Color white() { return {1, 1, 1, 1}; }
+    static constexpr Color black() { return {0, 0, 0, 1}; }
+    static constexpr Color red() { return {1, 0, 0, 1}; }
+    static constexpr Color green() { return {0, 1, 0, 1}; }
+    static constexpr Color blue() { return {0, 0, 1, 1}; }
+    static constexpr Color yellow() { return {1, 0.92156863f, 0.015686275f, 1}; }
+    static constexpr Color clear() { return {0, 0, 0, 0}; }
+    static constexpr Color gray() { return {0.5f, 0.5f, 0.5f, 1}; }
+};
+
+}  // namespace engine
