@@ -29,15 +29,20 @@ public:
     // Returns false (and logs why) when the values could not be made durable.
     virtual bool Save() = 0;
 
+    // Every key, in sorted order.
     virtual std::vector<std::string> Keys() const = 0;
 };
 
 // In-memory store for tests and headless runs; Save() always succeeds and keeps nothing.
 std::unique_ptr<Store> MakeMemoryStore();
 
-// SQLite-backed store. The file is created when missing. A file that is corrupt or not a store
-// is reported with its path, renamed aside to "<path>.corrupt-<unix time>" (never deleted), and
-// a fresh store is started in its place.
+// SQLite-backed store at `path`. The file and its folders are created when missing; values are
+// read once here and written at Save(); writes not saved when the store is destroyed are lost.
+// A file that is corrupt or not a store is reported with its path, renamed aside to
+// "<path>.corrupt-<unix time>" (".1", ".2", ... appended if that name is taken; never deleted),
+// and a fresh store is started in its place. When the location cannot be used (a directory in
+// the way, no permission, a file from a newer version) that is reported, nothing on disk is
+// touched, the store keeps its values in memory for the run and every Save() returns false.
 std::unique_ptr<Store> OpenSqliteStore(const std::string& path);
 
 // "$XDG_DATA_HOME/tray-tables-up/store.sqlite", falling back to "~/.local/share/...".
