@@ -1,0 +1,10 @@
+#include "engine/core/asset.h"
+
+namespace engine {
+
+AssetLibrary& AssetLibrary::Get() {
+    static AssetLibrary lib;
+    return lib;
+}
+
+}  // namespace engine

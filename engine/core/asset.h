@@ -1,0 +1,52 @@
+#pragma once
+// Assets (sound clips, sprites, materials, data records...) are shared, named, and looked up by
+// type and name. Scene fields that hold an asset are written as its name.
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <utility>
+
+#include "engine/core/object.h"
+
+namespace engine {
+
+class Asset : public Object {
+public:
+    Asset() = default;
+    explicit Asset(std::string n) { SetName(std::move(n)); }
+};
+
+class AssetLibrary {
+public:
+    static AssetLibrary& Get();
+
+    template <class T>
+    void Add(std::shared_ptr<T> asset) {
+        assets_[{typeid(T), asset->name()}] = asset;
+    }
+    // A loader makes an asset of this type from its name when it is first asked for.
+    template <class T>
+    void SetLoader(std::function<std::shared_ptr<T>(const std::string&)> loader) {
+        loaders_[typeid(T)] = [loader](const std::string& n) -> std::shared_ptr<Asset> { return loader(n); };
+    }
+    template <class T>
+    std::shared_ptr<T> Find(const std::string& name) {
+        auto it = assets_.find({typeid(T), name});
+        if (it != assets_.end()) return std::static_pointer_cast<T>(it->second);
+        auto l = loaders_.find(typeid(T));
+        if (l == loaders_.end()) return nullptr;
+        auto made = l->second(name);
+        if (!made) return nullptr;
+        assets_[{typeid(T), name}] = made;
+        return std::static_pointer_cast<T>(made);
+    }
+    void Clear() { assets_.clear(); }
+
+private:
+    std::map<std::pair<std::type_index, std::string>, std::shared_ptr<Asset>> assets_;
+    std::map<std::type_index, std::function<std::shared_ptr<Asset>(const std::string&)>> loaders_;
+};
+
+}  // namespace engine

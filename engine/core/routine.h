@@ -1,0 +1,170 @@
+#pragma once
+// Timed step routines: C++20 coroutines owned by a component.
+//
+//   engine::Routine Blink(Light* l) {
+//       while (true) {
+//           l->enabled = !l->enabled;
+//           co_await engine::WaitSeconds(0.5f);     // game time: holds while time scale is 0
+//       }
+//   }
+//   StartRoutine(Blink(light));                    // runs up to the first wait at once
+//
+// Every wait names its clock. A routine may also co_await another Routine, which then runs to
+// its end first. Stopping the owner's routines, switching its object off or destroying it
+// destroys the coroutine frames where they stand (locals' destructors run). Routine is move-only.
+#include <coroutine>
+#include <exception>
+#include <functional>
+#include <utility>
+#include <vector>
+
+namespace engine {
+
+enum class WaitKind { None, GameSeconds, RealSeconds, NextFrame, Until, Child };
+
+class Routine {
+public:
+    struct promise_type {
+        WaitKind wait = WaitKind::None;
+        double until = 0;                     // clock value to reach (game or real seconds)
+        std::function<bool()> predicate;      // for WaitKind::Until
+        std::coroutine_handle<promise_type> child;
+        bool started = false;
+
+        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        std::suspend_always initial_suspend() noexcept { return {}; }
+        std::suspend_always final_suspend() noexcept { return {}; }
+        void return_void() {}
+        void unhandled_exception() { std::terminate(); }
+    };
+    using Handle = std::coroutine_handle<promise_type>;
+
+    Routine() = default;
+    explicit Routine(Handle h) : h_(h) {}
+    Routine(Routine&& o) noexcept : h_(std::exchange(o.h_, {})) {}
+    Routine& operator=(Routine&& o) noexcept {
+        if (this != &o) {
+            Destroy();
+            h_ = std::exchange(o.h_, {});
+        }
+        return *this;
+    }
+    Routine(const Routine&) = delete;
+    Routine& operator=(const Routine&) = delete;
+    ~Routine() { Destroy(); }
+
+    bool Valid() const { return static_cast<bool>(h_); }
+    bool Done() const { return !h_ || h_.done(); }
+    Handle Release() { return std::exchange(h_, {}); }
+
+    // Awaiting a routine runs it as a child: the parent resumes when the child ends.
+    bool await_ready() const noexcept { return !h_ || h_.done(); }
+    void await_suspend(Handle parent) noexcept {
+        parent.promise().wait = WaitKind::Child;
+        parent.promise().child = Release();
+    }
+    void await_resume() const noexcept {}
+
+private:
+    void Destroy();
+    Handle h_;
+};
+
+namespace detail {
+// Set by the routine scheduler while it resumes routines so that waits can read the clocks.
+struct RoutineClock {
+    static double GameTime();
+    static double RealTime();
+};
+}  // namespace detail
+
+// Resumes at the first frame whose game time has advanced by at least `seconds`.
+struct WaitSeconds {
+    double seconds;
+    explicit WaitSeconds(double s) : seconds(s) {}
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Routine::Handle h) const {
+        h.promise().wait = WaitKind::GameSeconds;
+        h.promise().until = detail::RoutineClock::GameTime() + seconds;
+    }
+    void await_resume() const noexcept {}
+};
+
+// Resumes once `seconds` of real (unscaled) time have passed; goes on while paused.
+struct WaitRealtime {
+    double seconds;
+    explicit WaitRealtime(double s) : seconds(s) {}
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Routine::Handle h) const {
+        h.promise().wait = WaitKind::RealSeconds;
+        h.promise().until = detail::RoutineClock::RealTime() + seconds;
+    }
+    void await_resume() const noexcept {}
+};
+
+// Resumes in the routine phase of the next frame.
+struct NextFrame {
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Routine::Handle h) const { h.promise().wait = WaitKind::NextFrame; }
+    void await_resume() const noexcept {}
+};
+
+// Tests the condition once a frame, from the next frame on; resumes in the first frame it holds.
+struct WaitUntil {
+    std::function<bool()> predicate;
+    explicit WaitUntil(std::function<bool()> p) : predicate(std::move(p)) {}
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Routine::Handle h) {
+        h.promise().wait = WaitKind::Until;
+        h.promise().predicate = std::move(predicate);
+    }
+    void await_resume() const noexcept {}
+};
+
+struct WaitWhile {
+    std::function<bool()> predicate;
+    explicit WaitWhile(std::function<bool()> p) : predicate(std::move(p)) {}
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Routine::Handle h) {
+        h.promise().wait = WaitKind::Until;
+        h.promise().predicate = [p = std::move(predicate)] { return !p(); };
+    }
+    void await_resume() const noexcept {}
+};
+
+// Identifies a started routine for StopRoutine; 0 means "none was started".
+using RoutineId = unsigned long long;
+
+// Owns running routines; a Component has one.
+class RoutineSet {
+public:
+    RoutineSet() = default;
+    RoutineSet(const RoutineSet&) = delete;
+    RoutineSet& operator=(const RoutineSet&) = delete;
+    ~RoutineSet() { StopAll(); }
+
+    // Runs the first step now. Returns 0 if the routine ended in that step.
+    RoutineId Start(Routine r, double gameTime, double realTime);
+    // Resumes every routine whose wait is over; called once a frame by the world.
+    void Tick(double gameTime, double realTime);
+    bool Stop(RoutineId id);
+    void StopAll();
+    int Count() const;
+    bool Empty() const { return entries_.empty(); }
+
+private:
+    struct Entry {
+        RoutineId id;
+        Routine::Handle top;
+        bool stopped = false;
+    };
+    void Sweep();
+    // Runs the innermost frame of `top` while its wait is satisfied; true when top has ended.
+    static bool Advance(Routine::Handle top, double gameTime, double realTime, bool firstStep);
+    static void DestroyChain(Routine::Handle top);
+    std::vector<Entry> entries_;
+    RoutineId nextId_ = 1;
+    int running_ = 0;  // > 0 while a routine step runs: stops are then deferred
+};
+
+}  // namespace engine

@@ -1,0 +1,397 @@
+#include "engine/core/world.h"
+
+#include <algorithm>
+
+#include "engine/core/log.h"
+#include "engine/core/registry.h"
+
+namespace engine {
+namespace {
+std::vector<World*>& Worlds() {
+    static std::vector<World*> w;
+    return w;
+}
+}  // namespace
+
+World::World() { Worlds().push_back(this); }
+
+World::~World() {
+    tearingDown_ = true;
+    // Components see OnDisable and OnDestroy, as when the game quits.
+    for (auto& go : objects_)
+        for (auto& c : go->components_) Retire(c.get());
+    for (auto* s : systemOrder_)
+        for (auto& go : objects_) s->OnObjectFreed(*go);
+    // Break the hierarchy before freeing so no transform walks a freed parent.
+    for (auto& go : objects_) {
+        go->transform_.parent_ = nullptr;
+        go->transform_.children_.clear();
+    }
+    objects_.clear();
+    systems_.clear();
+    std::erase(Worlds(), this);
+}
+
+World& World::Current() {
+    World* w = CurrentOrNull();
+    if (!w) {
+        static World fallback;
+        return fallback;
+    }
+    return *w;
+}
+
+World* World::CurrentOrNull() { return Worlds().empty() ? nullptr : Worlds().back(); }
+
+void World::MakeCurrent() {
+    auto& w = Worlds();
+    std::erase(w, this);
+    w.push_back(this);
+}
+
+// ---------------- objects ----------------
+
+GameObject* World::CreateGameObject(const std::string& name, Transform* parent) {
+    auto go = std::make_unique<GameObject>(*this, name);
+    GameObject* raw = go.get();
+    raw->sceneHandle_ = sceneHandle_;
+    objects_.push_back(std::move(go));
+    if (parent) raw->transform_.SetParent(parent, false);
+    return raw;
+}
+
+void World::Register(Component* c) { components_.push_back(c); }
+
+void World::Wake(Component* c) {
+    if (batching()) {
+        batchWake_.push_back(c);
+        return;
+    }
+    if (c->destroyed_ || c->IsDestroyPending()) return;
+    if (!c->awoken_) {
+        c->awoken_ = true;
+        c->Awake();
+        if (c->destroyed_ || c->IsDestroyPending() || !c->gameObject().activeInHierarchy()) return;
+    }
+    if (c->enabled_ && !c->activeAndEnabled_ && c->gameObject().activeInHierarchy()) {
+        c->activeAndEnabled_ = true;
+        if (!c->started_) pendingStart_.push_back(c);
+        c->OnEnable();
+    }
+}
+
+void World::BeginBatch() { ++batching_; }
+
+void World::EndBatch() {
+    if (batching_ == 0 || --batching_ > 0) return;
+    std::vector<Component*> wake;
+    wake.swap(batchWake_);
+    // Components attached while batching were never queued; wake every one of them now,
+    // object by object in creation order.
+    for (auto& go : objects_) {
+        if (!go->activeInHierarchy()) continue;
+        for (size_t i = 0; i < go->components_.size(); ++i) Wake(go->components_[i].get());
+    }
+}
+
+void World::Retire(Component* c) {
+    if (c->destroyed_) return;
+    if (c->activeAndEnabled_) {
+        c->activeAndEnabled_ = false;
+        c->OnDisable();
+    }
+    c->StopAllRoutines();
+    c->invokes_.clear();
+    bool wasAwake = c->awoken_;
+    c->destroyed_ = true;
+    if (wasAwake) c->OnDestroy();
+}
+
+void World::Destroy(GameObject* go) {
+    if (!go || go->IsDestroyPending()) return;
+    std::vector<GameObject*> all;
+    go->CollectHierarchy(all);
+    for (GameObject* g : all) {
+        g->destroyPending_ = true;
+        for (auto& c : g->components_) c->destroyPending_ = true;
+    }
+    destroyQueue_.push_back(go);
+}
+
+void World::Destroy(Component* c) {
+    if (!c || c->IsDestroyPending()) return;
+    c->destroyPending_ = true;
+    componentDestroyQueue_.push_back(c);
+}
+
+void World::Destroy(GameObject* go, float delaySeconds) {
+    if (!go) return;
+    if (delaySeconds <= 0) return Destroy(go);
+    delayedDestroys_.push_back({go, time_.time + delaySeconds});
+}
+
+void World::DestroyImmediate(GameObject* go) {
+    if (!go) return;
+    Destroy(go);
+    ProcessDestroys();
+}
+
+void World::DontDestroyOnLoad(GameObject* go) {
+    if (!go) return;
+    Transform& root = go->transform().root();
+    root.gameObject().persistent_ = true;
+}
+
+void World::FreeObject(GameObject* go) {
+    // Children first, so a parent never outlives... rather: every descendant goes with it.
+    std::vector<GameObject*> all;
+    go->CollectHierarchy(all);
+    for (GameObject* g : all)
+        for (auto& c : g->components_) Retire(c.get());
+    for (GameObject* g : all)
+        for (auto* s : systemOrder_) s->OnObjectFreed(*g);
+    if (go->transform_.parent_) std::erase(go->transform_.parent_->children_, &go->transform_);
+    go->transform_.parent_ = nullptr;
+    for (GameObject* g : all) {
+        for (auto& c : g->components_) std::replace(components_.begin(), components_.end(), c.get(), static_cast<Component*>(nullptr));
+        g->sceneHandle_ = -1;  // marks it for removal in CompactLists
+    }
+    listsDirty_ = true;
+}
+
+void World::ProcessDestroys() {
+    // Destroy callbacks may destroy more; loop until quiet.
+    for (int guard = 0; guard < 64 && (!destroyQueue_.empty() || !componentDestroyQueue_.empty()); ++guard) {
+        std::vector<Component*> comps;
+        comps.swap(componentDestroyQueue_);
+        for (Component* c : comps) {
+            GameObject& go = c->gameObject();
+            if (go.sceneHandle_ == -1) continue;
+            Retire(c);
+            std::replace(components_.begin(), components_.end(), c, static_cast<Component*>(nullptr));
+            std::erase_if(go.components_, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
+            listsDirty_ = true;
+        }
+        std::vector<GameObject*> objs;
+        objs.swap(destroyQueue_);
+        for (GameObject* go : objs)
+            if (go->sceneHandle_ != -1) FreeObject(go);
+    }
+    CompactLists();
+}
+
+void World::CompactLists() {
+    if (!listsDirty_) return;
+    listsDirty_ = false;
+    std::erase(components_, nullptr);
+    std::erase_if(pendingStart_, [](Component* c) { return c->destroyed_; });
+    std::erase_if(objects_, [](const std::unique_ptr<GameObject>& g) { return g->sceneHandle_ == -1; });
+}
+
+GameObject* World::Find(const std::string& nameOrPath) const {
+    auto slash = nameOrPath.find('/');
+    if (slash != std::string::npos) {
+        std::string path = nameOrPath[0] == '/' ? nameOrPath.substr(1) : nameOrPath;
+        slash = path.find('/');
+        std::string rootName = path.substr(0, slash);
+        std::string rest = slash == std::string::npos ? "" : path.substr(slash + 1);
+        for (auto& go : objects_) {
+            if (go->transform_.parent_ || go->name() != rootName || go->IsDestroyPending()) continue;
+            GameObject* found = go.get();
+            if (!rest.empty()) {
+                Transform* t = go->transform_.Find(rest);
+                found = t ? &t->gameObject() : nullptr;
+            }
+            if (found && found->activeInHierarchy()) return found;
+        }
+        return nullptr;
+    }
+    for (auto& go : objects_)
+        if (go->name() == nameOrPath && !go->IsDestroyPending() && go->activeInHierarchy()) return go.get();
+    return nullptr;
+}
+
+GameObject* World::FindWithTag(const std::string& tag) const {
+    for (auto& go : objects_)
+        if (go->tag() == tag && !go->IsDestroyPending() && go->activeInHierarchy()) return go.get();
+    return nullptr;
+}
+
+std::vector<GameObject*> World::FindGameObjectsWithTag(const std::string& tag) const {
+    std::vector<GameObject*> out;
+    for (auto& go : objects_)
+        if (go->tag() == tag && !go->IsDestroyPending() && go->activeInHierarchy()) out.push_back(go.get());
+    return out;
+}
+
+std::vector<GameObject*> World::RootObjects() const {
+    std::vector<GameObject*> out;
+    for (auto& go : objects_)
+        if (!go->transform_.parent_ && go->sceneHandle_ != -1) out.push_back(go.get());
+    return out;
+}
+
+// ---------------- scenes ----------------
+
+void World::UnloadSceneObjects() {
+    for (GameObject* root : RootObjects())
+        if (!root->persistent_) Destroy(root);
+    ProcessDestroys();
+}
+
+int World::BeginNewScene() {
+    ++sceneHandle_;
+    for (auto& go : objects_)
+        if (go->sceneHandle_ != -1) go->sceneHandle_ = go->persistent_ ? go->sceneHandle_ : sceneHandle_;
+    return sceneHandle_;
+}
+
+// ---------------- platform events ----------------
+
+void World::SendFocus(bool hasFocus) {
+    platformEvents_.push_back([this, hasFocus] {
+        for (size_t i = 0; i < components_.size(); ++i)
+            if (Component* c = components_[i]; c && c->activeAndEnabled_) c->OnApplicationFocus(hasFocus);
+    });
+}
+
+void World::SendPause(bool paused) {
+    platformEvents_.push_back([this, paused] {
+        for (size_t i = 0; i < components_.size(); ++i)
+            if (Component* c = components_[i]; c && c->activeAndEnabled_) c->OnApplicationPause(paused);
+    });
+}
+
+void World::Quit() {
+    platformEvents_.push_back([this] {
+        quitRequested_ = true;
+        for (size_t i = 0; i < components_.size(); ++i)
+            if (Component* c = components_[i]; c && c->activeAndEnabled_) c->OnApplicationQuit();
+    });
+}
+
+void World::DeliverPlatformEvents() {
+    std::vector<std::function<void()>> events;
+    events.swap(platformEvents_);
+    for (auto& e : events) e();
+}
+
+// ---------------- the frame ----------------
+
+void World::RunPendingStarts() {
+    // Start may enable more components; they start in this same pass.
+    for (int guard = 0; guard < 16 && !pendingStart_.empty(); ++guard) {
+        std::vector<Component*> starts;
+        starts.swap(pendingStart_);
+        for (Component* c : starts) {
+            if (c->started_ || c->destroyed_ || !c->activeAndEnabled_) continue;
+            c->started_ = true;
+            c->Start();
+        }
+    }
+}
+
+void World::Step(float dt) {
+    if (dt < 0) dt = 0;
+    MakeCurrent();
+
+    // 1. platform events and input
+    DeliverPlatformEvents();
+    for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->BeginFrame(*this);
+
+    // 2. time
+    time_.frameCount++;
+    time_.unscaledDeltaTime = dt;
+    time_.unscaledTime += dt;
+    time_.deltaTime = dt * time_.timeScale;
+    time_.time += time_.deltaTime;
+
+    // 3. starts, then fixed steps
+    RunPendingStarts();
+    fixedAccumulator_ += time_.deltaTime;
+    const float fixedDt = time_.fixedDeltaTime;
+    int fixedSteps = 0;
+    while (fixedDt > 0 && fixedAccumulator_ + 1e-9 >= fixedDt && fixedSteps < 8) {
+        fixedAccumulator_ -= fixedDt;
+        ++fixedSteps;
+        time_.fixedTime += fixedDt;
+        time_.inFixedStep = true;
+        float frameDelta = time_.deltaTime;
+        time_.deltaTime = fixedDt;  // FixedUpdate reads the fixed step as its delta
+        for (size_t i = 0; i < components_.size(); ++i)
+            if (Component* c = components_[i]; c && c->activeAndEnabled_ && c->started_) c->FixedUpdate();
+        for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->FixedStep(*this, fixedDt);
+        time_.deltaTime = frameDelta;
+        time_.inFixedStep = false;
+    }
+    if (fixedSteps == 8) fixedAccumulator_ = 0;  // a very long frame: drop the backlog
+
+    // 4. update
+    for (size_t i = 0; i < components_.size(); ++i)
+        if (Component* c = components_[i]; c && c->activeAndEnabled_ && c->started_) c->Update();
+
+    // 5. routines and delayed calls
+    for (size_t i = 0; i < components_.size(); ++i) {
+        Component* c = components_[i];
+        if (!c || c->destroyed_) continue;
+        if (!c->routines_.Empty()) c->routines_.Tick(time_.time, time_.unscaledTime);
+        if (!c->invokes_.empty()) {
+            for (size_t k = 0; k < c->invokes_.size(); ++k) {
+                if (c->invokes_[k].due > time_.time + 1e-9) continue;
+                std::string method = c->invokes_[k].method;
+                if (c->invokes_[k].period > 0) {
+                    c->invokes_[k].due += c->invokes_[k].period;
+                } else {
+                    c->invokes_.erase(c->invokes_.begin() + static_cast<long>(k));
+                    --k;
+                }
+                CallResult r = CallMethod(*c, method);
+                if (!r.called())
+                    Log::Warning("Trying to Invoke method: " + c->TypeName() + "." + method + " couldn't be called.");
+                if (c->destroyed_) break;
+            }
+        }
+    }
+    for (size_t i = 0; i < delayedDestroys_.size(); ++i) {
+        if (delayedDestroys_[i].due <= time_.time) {
+            if (GameObject* go = delayedDestroys_[i].go.get()) Destroy(go);
+            delayedDestroys_.erase(delayedDestroys_.begin() + static_cast<long>(i));
+            --i;
+        }
+    }
+
+    // 6. systems, late update
+    for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->Update(*this);
+    for (size_t i = 0; i < components_.size(); ++i)
+        if (Component* c = components_[i]; c && c->activeAndEnabled_ && c->started_) c->LateUpdate();
+
+    // 7. render and interface pass
+    for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->Render(*this);
+    for (size_t i = 0; i < components_.size(); ++i)
+        if (Component* c = components_[i]; c && c->activeAndEnabled_ && c->started_) c->OnGUI();
+
+    // 8. end of frame
+    ProcessDestroys();
+    for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->EndFrame(*this);
+    std::vector<std::function<void()>> actions;
+    actions.swap(endOfFrame_);
+    for (auto& a : actions) a();
+    ProcessDestroys();
+}
+
+void World::RunFor(double seconds, float dt) {
+    // Count frames rather than summing floats, so RunFor(2.0) is always 120 frames at 60 Hz.
+    long long frames = static_cast<long long>(seconds / dt + 0.5);
+    for (long long i = 0; i < frames; ++i) Step(dt);
+}
+
+void World::StepFrames(int frames, float dt) {
+    for (int i = 0; i < frames; ++i) Step(dt);
+}
+
+void World::RunUntil(const std::function<bool()>& done, double maxSeconds, float dt) {
+    double end = time_.unscaledTime + maxSeconds;
+    while (!done() && time_.unscaledTime < end) Step(dt);
+}
+
+}  // namespace engine
