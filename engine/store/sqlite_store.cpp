@@ -122,9 +122,15 @@ private:
     Statement upsert_, erase_, eraseAll_;
     std::set<std::string, std::less<>> dirty_;
     bool cleared_ = false;
+    std::set<std::string, std::less<>> hadSideFiles_;
 };
 
 void SqliteStore::Open() {
+    // Reading a WAL file creates empty journal files next to it; only those that were there
+    // before belong to the file's bytes.
+    for (const char* suffix : kSideSuffixes) {
+        if (Exists(path_ + suffix)) hadSideFiles_.insert(suffix);
+    }
     OpenResult result = TryOpen();
     if (result.status == OpenStatus::NotAStore) {
         Close();
@@ -169,11 +175,10 @@ OpenResult SqliteStore::TryOpen() {
     OpenResult result = Validate(fresh);
     if (result.status == OpenStatus::Ok && !fresh) result = Load();
     if (result.status != OpenStatus::Ok) return result;
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, static_cast<int*>(nullptr));
     // A write-protected file opens read-only: its values are readable, but nothing can be saved.
     if (sqlite3_db_readonly(db_, "main") == 1) return {OpenStatus::Unavailable, "the file is read-only"};
-    result = Setup(fresh);
-    if (result.status == OpenStatus::Ok) sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, static_cast<int*>(nullptr));
-    return result;
+    return Setup(fresh);
 }
 
 OpenResult SqliteStore::Validate(bool& fresh) {
@@ -210,7 +215,9 @@ OpenResult SqliteStore::Validate(bool& fresh) {
                                            ", tables: " + (tableList.empty() ? "none" : tableList)};
     }
     if (version > kSchemaVersion) {
-        // Left alone: a newer build of the game may still want it.
+        // Left alone: a newer build of the game may still want it. It is ours and whole, so
+        // closing may tidy its journal as any client would.
+        sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, static_cast<int*>(nullptr));
         return {OpenStatus::Unavailable, "written by a newer version (schema " + std::to_string(version) + ")"};
     }
     if (version < 1) return {OpenStatus::NotAStore, "unknown schema version " + std::to_string(version)};
@@ -382,9 +389,14 @@ std::string SqliteStore::SetAside(std::string& error) {
             return {};
         }
         // Journal files belong to the bytes they were written for; they follow the file, or a
-        // fresh store would replay them.
+        // fresh store would replay them. Those our own look created hold nothing.
         for (const char* suffix : kSideSuffixes) {
             if (!Exists(path_ + suffix)) continue;
+            if (hadSideFiles_.count(suffix) == 0) {
+                std::error_code ec;
+                fs::remove(path_ + suffix, ec);
+                continue;
+            }
             err = MoveNoReplace(path_ + suffix, aside + suffix);
             if (err != 0) {
                 error = "moved the file to '" + aside + "' but not its '" + suffix + "' file: " + std::strerror(err);

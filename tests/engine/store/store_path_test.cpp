@@ -1,0 +1,71 @@
+// Where the game keeps its store, and the process-wide current store.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <optional>
+#include <string>
+
+#include "engine/store/store.h"
+
+namespace {
+
+// Sets or unsets an environment variable for one scope.
+class EnvOverride {
+public:
+    EnvOverride(const char* name, const char* value) : name_(name) {
+        if (const char* old = getenv(name)) old_ = old;
+        if (value) {
+            setenv(name, value, 1);
+        } else {
+            unsetenv(name);
+        }
+    }
+    ~EnvOverride() {
+        if (old_) {
+            setenv(name_, old_->c_str(), 1);
+        } else {
+            unsetenv(name_);
+        }
+    }
+    EnvOverride(const EnvOverride&) = delete;
+    EnvOverride& operator=(const EnvOverride&) = delete;
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+TEST(DefaultStorePath, PrefersAnAbsoluteXdgDataHomeThenHome) {
+    struct Case {
+        const char* xdg;
+        const char* home;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"/data/xdg", "/home/ana", "/data/xdg/tray-tables-up/store.sqlite"},
+        {nullptr, "/home/ana", "/home/ana/.local/share/tray-tables-up/store.sqlite"},
+        {"", "/home/ana", "/home/ana/.local/share/tray-tables-up/store.sqlite"},
+        {"relative/xdg", "/home/ana", "/home/ana/.local/share/tray-tables-up/store.sqlite"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.xdg ? c.xdg : "(unset)");
+        EnvOverride xdg("XDG_DATA_HOME", c.xdg);
+        EnvOverride home("HOME", c.home);
+        EXPECT_EQ(engine::DefaultStorePath(), c.expected);
+    }
+}
+
+TEST(CurrentStore, IsNeverNull) {
+    auto installed = engine::MakeMemoryStore();
+    engine::Store* raw = installed.get();
+    engine::SetCurrentStore(std::move(installed));
+    EXPECT_EQ(&engine::CurrentStore(), raw);
+    engine::CurrentStore().SetInt("Money", 3);
+    EXPECT_EQ(raw->GetInt("Money"), 3);
+
+    engine::SetCurrentStore(nullptr);  // falls back to a fresh memory store
+    EXPECT_FALSE(engine::CurrentStore().HasKey("Money"));
+    EXPECT_TRUE(engine::CurrentStore().Save());
+}
+
+}  // namespace
