@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <climits>
 #include <cmath>
@@ -13,7 +14,6 @@
 #include <limits>
 #include <map>
 #include <random>
-#include <regex>
 #include <string>
 #include <variant>
 #include <vector>
@@ -273,8 +273,8 @@ TEST_P(DamagedStoreFile, IsSetAsideUnchangedAndAFreshStoreStarts) {
 
     const std::vector<fs::path> aside = AsideFiles(path_);
     ASSERT_EQ(aside.size(), 1u);
-    EXPECT_TRUE(std::regex_match(aside[0].filename().string(), std::regex(R"(store\.sqlite\.corrupt-\d+)")))
-        << aside[0];
+    const std::string stamp = aside[0].filename().string().substr(std::string("store.sqlite.corrupt-").size());
+    EXPECT_TRUE(!stamp.empty() && std::all_of(stamp.begin(), stamp.end(), ::isdigit)) << aside[0];
     EXPECT_EQ(ReadBytes(aside[0]), original);
     ASSERT_EQ(capture.Lines().size(), 1u);
     EXPECT_EQ(capture.Lines()[0].level, engine::LogLevel::Error);
@@ -361,6 +361,17 @@ const BlockedLocation kBlockedLocations[] = {
          fs::create_directories(dir.Path() / "locked");
          fs::permissions(dir.Path() / "locked", fs::perms::owner_read | fs::perms::owner_exec);
          return dir.File("locked/store.sqlite");
+     },
+     true},
+    {"read-only file",
+     [](const TempDir& dir) {
+         const std::string path = dir.File("store.sqlite");
+         auto store = OpenSqliteStore(path);
+         store->SetInt("Money", 5);
+         EXPECT_TRUE(store->Save());
+         store.reset();
+         fs::permissions(path, fs::perms::owner_read);
+         return path;
      },
      true},
 };
