@@ -1,0 +1,319 @@
+#include "engine/scene/scene_file.h"
+
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+
+#include "engine/core/layers.h"
+#include "engine/core/log.h"
+
+namespace engine {
+namespace {
+
+constexpr int kFormat = 1;
+
+std::string Located(const std::string& source, const std::string& path, const std::string& message) {
+    std::string s = "scene \"" + source + "\"";
+    if (!path.empty()) s += ": object \"" + path + "\"";
+    return s + ": " + message;
+}
+
+std::string Quoted(const std::string& s) { return "\"" + s + "\""; }
+
+// Reads values only to see that they fit: references are not followed, messages are dropped
+// (they are given again, with their place, when the scene is created).
+class CheckContext : public ReadContext {
+public:
+    GameObject* ResolvePath(const std::string&) override { return nullptr; }
+    void Defer(std::function<void()>) override {}
+    void Warn(const std::string&) override {}
+};
+
+struct Refused {
+    std::string message;
+};
+
+class Parser {
+public:
+    Parser(std::string source, SceneFile& out) : source_(std::move(source)), out_(out) {}
+
+    void ReadFile(const Json& root) {
+        if (!root.is_object()) Fail("", "the top level must be a JSON object");
+        auto format = root.find("format");
+        if (format == root.end()) Fail("", "no \"format\"; this loader reads format " + std::to_string(kFormat));
+        if (!format->is_number_integer() || format->get<long long>() != kFormat)
+            Fail("", "format " + format->dump() + " is not supported; this loader reads format " +
+                         std::to_string(kFormat));
+        for (auto it = root.begin(); it != root.end(); ++it) {
+            if (it.key() == "format" || it.key() == "name") continue;
+            if (it.key() == "objects") {
+                if (!it->is_array()) Fail("", "\"objects\" must be a list");
+                ReadObjects(*it, "", out_.objects);
+                continue;
+            }
+            Warn("", "unknown key " + Quoted(it.key()));
+        }
+    }
+
+private:
+    [[noreturn]] void Fail(const std::string& path, const std::string& message) {
+        throw Refused{Located(source_, path, message)};
+    }
+    void Warn(const std::string& path, const std::string& message) {
+        out_.warnings.push_back(Located(source_, path, message));
+    }
+
+    void ReadObjects(const Json& list, const std::string& parentPath, std::vector<SceneObject>& out) {
+        const char* listName = parentPath.empty() ? "objects" : "children";
+        for (size_t i = 0; i < list.size(); ++i) {
+            const Json& j = list[i];
+            std::string item = "item " + std::to_string(i) + " of \"" + listName + "\"";
+            if (!j.is_object()) Fail(parentPath, item + " is not an object");
+            auto name = j.find("name");
+            if (name == j.end() || !name->is_string() || name->get<std::string>().empty())
+                Fail(parentPath, item + " has no name");
+            SceneObject o;
+            o.name = name->get<std::string>();
+            o.path = parentPath.empty() ? o.name : parentPath + "/" + o.name;
+            ReadObject(j, o, parentPath.empty());
+            out.push_back(std::move(o));
+        }
+    }
+
+    void ReadObject(const Json& j, SceneObject& o, bool isRoot) {
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            const std::string& key = it.key();
+            const Json& v = *it;
+            if (key == "name") continue;
+            if (key == "tag") {
+                if (!v.is_string()) Fail(o.path, "\"tag\" must be a string");
+                o.tag = v.get<std::string>();
+            } else if (key == "layer") {
+                ReadLayer(v, o);
+            } else if (key == "active") {
+                if (!v.is_boolean()) Fail(o.path, "\"active\" must be true or false");
+                o.active = v.get<bool>();
+            } else if (key == "persistent") {
+                if (!v.is_boolean()) Fail(o.path, "\"persistent\" must be true or false");
+                o.persistent = v.get<bool>();
+                if (o.persistent && !isRoot) {
+                    Warn(o.path, "only root objects can survive scene loads; \"persistent\" is ignored");
+                    o.persistent = false;
+                }
+            } else if (key == "transform") {
+                ReadTransform(v, o);
+            } else if (key == "components") {
+                if (!v.is_array()) Fail(o.path, "\"components\" must be a list");
+                for (size_t i = 0; i < v.size(); ++i) o.components.push_back(ReadComponent(v[i], o, i));
+            } else if (key == "children") {
+                if (!v.is_array()) Fail(o.path, "\"children\" must be a list");
+                ReadObjects(v, o.path, o.children);
+            } else {
+                Warn(o.path, "unknown key " + Quoted(key));
+            }
+        }
+    }
+
+    void ReadLayer(const Json& v, SceneObject& o) {
+        if (v.is_string()) {
+            int layer = LayerMask::NameToLayer(v.get<std::string>());
+            if (layer < 0) Fail(o.path, "layer " + v.dump() + " cannot be given a number");
+            o.layer = layer;
+        } else if (v.is_number_integer() && v.get<int>() >= 0 && v.get<int>() < 32) {
+            o.layer = v.get<int>();
+        } else {
+            Fail(o.path, "\"layer\" must be a layer name or a number from 0 to 31");
+        }
+    }
+
+    void ReadTransform(const Json& t, SceneObject& o) {
+        if (!t.is_object()) Fail(o.path, "\"transform\" must be an object");
+        for (auto it = t.begin(); it != t.end(); ++it) {
+            std::string err;
+            bool ok = true;
+            if (it.key() == "position") ok = Codec<Vector3>::Read(*it, o.position, check_, err);
+            else if (it.key() == "rotation") ok = Codec<Quaternion>::Read(*it, o.rotation, check_, err);
+            else if (it.key() == "scale") ok = Codec<Vector3>::Read(*it, o.scale, check_, err);
+            else Warn(o.path, "unknown key " + Quoted(it.key()) + " in \"transform\"");
+            if (!ok) Fail(o.path, "transform " + Quoted(it.key()) + ": " + err);
+        }
+    }
+
+    SceneComponent ReadComponent(const Json& j, const SceneObject& o, size_t index) {
+        std::string item = "component " + std::to_string(index);
+        if (!j.is_object()) Fail(o.path, item + " is not an object");
+        auto type = j.find("type");
+        if (type == j.end() || !type->is_string() || type->get<std::string>().empty())
+            Fail(o.path, item + " has no \"type\"");
+        SceneComponent c;
+        c.type = type->get<std::string>();
+        if (auto en = j.find("enabled"); en != j.end()) {
+            if (!en->is_boolean()) Fail(o.path, Quoted("enabled") + " of " + c.type + " must be true or false");
+            c.enabled = en->get<bool>();
+        }
+        const TypeInfo* info = TypeRegistry::Get().Find(c.type);
+        if (!info || !info->create) {
+            Warn(o.path, info ? "component type " + Quoted(c.type) + " cannot be created"
+                              : "unknown component type " + Quoted(c.type));
+            return c;
+        }
+        // Every value is read once into a throw-away instance, so a value of the wrong type
+        // refuses the file before anything is created.
+        std::unique_ptr<Component> probe = info->create();
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            if (it.key() == "type" || it.key() == "enabled") continue;
+            const FieldInfo* field = info->FindField(it.key());
+            if (!field) {
+                Warn(o.path, "unknown field " + Quoted(it.key()) + " on " + c.type);
+                continue;
+            }
+            std::string err;
+            if (!field->set(*probe, *it, check_, err))
+                Fail(o.path, "field " + Quoted(it.key()) + " of " + c.type + ": " + err);
+            c.fields[it.key()] = *it;
+        }
+        return c;
+    }
+
+    std::string source_;
+    SceneFile& out_;
+    CheckContext check_;
+};
+
+// Resolves references against the scene being created, then against what the world already
+// holds (objects kept from an earlier scene). Deferred fix-ups keep the place they were read at.
+class SceneContext : public ReadContext {
+public:
+    SceneContext(const SceneFile& scene, World& world) : scene_(scene), world_(world) {}
+
+    void Add(const std::string& path, GameObject* go) {
+        byPath_.emplace(path, go);
+        byName_[go->name()].push_back(go);
+    }
+    void SetWhere(const std::string& path, const std::string& detail) {
+        where_ = Located(scene_.source, path, detail);
+    }
+
+    GameObject* ResolvePath(const std::string& rawPath) override {
+        std::string path = !rawPath.empty() && rawPath[0] == '/' ? rawPath.substr(1) : rawPath;
+        if (auto it = byPath_.find(path); it != byPath_.end()) return it->second;
+        if (path.find('/') == std::string::npos) {
+            if (auto it = byName_.find(path); it != byName_.end()) {
+                if (it->second.size() == 1) return it->second.front();
+                Warn(std::to_string(it->second.size()) + " objects are named " + Quoted(path) +
+                     "; name the one meant by its path");
+                return nullptr;
+            }
+        }
+        WorldReadContext existing(world_);
+        return existing.ResolvePath(path);
+    }
+    void Defer(std::function<void()> fixup) override { deferred_.push_back({where_, std::move(fixup)}); }
+    void Warn(const std::string& message) override { Log::Warning(where_ + ": " + message); }
+    std::string Where() const override { return where_; }
+
+    void RunDeferred() {
+        for (auto& d : deferred_) {
+            where_ = d.where;
+            d.fixup();
+        }
+        deferred_.clear();
+    }
+
+private:
+    struct Deferred {
+        std::string where;
+        std::function<void()> fixup;
+    };
+    const SceneFile& scene_;
+    World& world_;
+    std::string where_;
+    std::map<std::string, GameObject*> byPath_;
+    std::map<std::string, std::vector<GameObject*>> byName_;
+    std::vector<Deferred> deferred_;
+};
+
+int CountObjects(const std::vector<SceneObject>& list) {
+    int n = 0;
+    for (auto& o : list) n += 1 + CountObjects(o.children);
+    return n;
+}
+
+GameObject* Create(const SceneObject& o, Transform* parent, World& world, SceneContext& ctx) {
+    GameObject* go = world.CreateGameObject(o.name, parent);
+    go->SetTag(o.tag);
+    go->SetLayer(o.layer);
+    go->transform().SetLocalPositionAndRotation(o.position, o.rotation);
+    go->transform().SetLocalScale(o.scale);
+    ctx.Add(o.path, go);
+    for (const SceneComponent& spec : o.components) {
+        const TypeInfo* info = TypeRegistry::Get().Find(spec.type);
+        if (!info || !info->create) continue;  // reported while parsing
+        Component* c = go->AddComponentByName(spec.type);
+        c->SetEnabled(spec.enabled);
+        for (auto it = spec.fields.begin(); it != spec.fields.end(); ++it) {
+            ctx.SetWhere(o.path, "field " + Quoted(it.key()) + " of " + spec.type);
+            std::string err;
+            if (!info->FindField(it.key())->set(*c, *it, ctx, err))
+                Log::Error(ctx.Where() + ": " + err);  // parsing accepted it; only a codec with state could
+        }
+    }
+    for (const SceneObject& child : o.children) Create(child, &go->transform(), world, ctx);
+    if (!o.active) go->SetActive(false);
+    if (o.persistent && !parent) world.DontDestroyOnLoad(go);
+    return go;
+}
+
+}  // namespace
+
+int SceneFile::ObjectCount() const { return CountObjects(objects); }
+
+bool ParseScene(const std::string& text, const std::string& source, SceneFile& out, std::string& error) {
+    Json root;
+    try {
+        root = Json::parse(text);
+    } catch (const Json::parse_error& e) {
+        // nlohmann's text is "[json.exception.parse_error.101] parse error at line 3, column 5: ..."
+        std::string what = e.what();
+        auto close = what.find("] ");
+        error = Located(source, "", "not valid JSON: " + (close == std::string::npos ? what : what.substr(close + 2)));
+        return false;
+    }
+    SceneFile parsed;
+    parsed.source = source;
+    try {
+        Parser(source, parsed).ReadFile(root);
+    } catch (const Refused& r) {
+        error = r.message;
+        return false;
+    }
+    out = std::move(parsed);
+    return true;
+}
+
+bool ReadSceneFile(const std::string& path, SceneFile& out, std::string& error, const std::string& source) {
+    const std::string& name = source.empty() ? path : source;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = Located(name, "", "cannot be read");
+        return false;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    return ParseScene(text.str(), name, out, error);
+}
+
+std::vector<GameObject*> InstantiateScene(const SceneFile& scene, World& world) {
+    for (const std::string& w : scene.warnings) Log::Warning(w);
+    SceneContext ctx(scene, world);
+    std::vector<GameObject*> roots;
+    world.BeginBatch();
+    for (const SceneObject& o : scene.objects) roots.push_back(Create(o, nullptr, world, ctx));
+    // Every object exists now: references and event bindings can be resolved.
+    ctx.RunDeferred();
+    world.EndBatch();
+    return roots;
+}
+
+}  // namespace engine
