@@ -103,7 +103,8 @@ bool SceneManager::Advance(Load& load) {
         case 1: {
             std::string err;
             if (!ParseScene(load.text, SourceName(name), load.scene, err)) {
-                Fail(load, "Scene '" + name + "' was not loaded, the current scene stays: " + err);
+                Fail(load, "Scene '" + name + "' was not loaded" +
+                               (activeScene_.empty() ? std::string(": ") : ", the current scene stays: ") + err);
                 return false;
             }
             load.text.clear();

@@ -1,0 +1,135 @@
+// The headless game: the simulation with no window, on a manual clock that steps 60 frames a
+// game second as fast as the machine runs them. Log lines go to the terminal.
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <string>
+
+#include "app/demo_cabin.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/core/world.h"
+#include "engine/scene/scene_manager.h"
+#include "engine/store/store.h"
+
+namespace {
+
+constexpr float kFrameSeconds = 1.0f / 60.0f;
+
+const char* kUsage =
+    "usage: tray_tables_up_headless [options]\n"
+    "Runs the game without a window, on a fixed 60 Hz clock, as fast as it can.\n"
+    "  --scene NAME     the scene to start with (default: demo, a small demo cabin)\n"
+    "  --seconds S      game seconds to run (default: 10)\n"
+    "  --seed N         seed of the random generator (default: a new one, printed)\n"
+    "  --store PATH     the key-value store file (default: the user's data folder)\n"
+    "  --content DIR    the content folder (default: $TTU_CONTENT_DIR or the repository's)\n"
+    "  --help           this text\n";
+
+struct Options {
+    std::string scene = "demo";
+    double seconds = 10;
+    uint64_t seed = 0;
+    bool seeded = false;
+    std::string store;
+    std::string content;
+};
+
+bool ParseNumber(const std::string& text, double& out) {
+    char* end = nullptr;
+    out = std::strtod(text.c_str(), &end);
+    return !text.empty() && end && *end == '\0' && std::isfinite(out);
+}
+
+// Returns -1 to go on, else the exit status.
+int ParseArgs(int argc, char** argv, Options& o) {
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (arg != "--scene" && arg != "--seconds" && arg != "--seed" && arg != "--store" && arg != "--content") {
+            std::fprintf(stderr, "tray_tables_up_headless: unknown option '%s'\n%s", arg.c_str(), kUsage);
+            return 2;
+        }
+        if (i + 1 >= argc) {
+            std::fprintf(stderr, "tray_tables_up_headless: %s needs a value\n", arg.c_str());
+            return 2;
+        }
+        std::string value = argv[++i];
+        double number = 0;
+        if (arg == "--scene") {
+            o.scene = value;
+        } else if (arg == "--store") {
+            o.store = value;
+        } else if (arg == "--content") {
+            o.content = value;
+        } else if (arg == "--seconds") {
+            if (!ParseNumber(value, number) || number < 0) {
+                std::fprintf(stderr, "tray_tables_up_headless: --seconds needs a number of seconds, not '%s'\n",
+                             value.c_str());
+                return 2;
+            }
+            o.seconds = number;
+        } else {
+            char* end = nullptr;
+            unsigned long long seed = std::strtoull(value.c_str(), &end, 10);
+            if (value.empty() || value[0] == '-' || !end || *end != '\0') {
+                std::fprintf(stderr, "tray_tables_up_headless: --seed needs a whole number, not '%s'\n",
+                             value.c_str());
+                return 2;
+            }
+            o.seed = seed;
+            o.seeded = true;
+        }
+    }
+    return -1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    if (int status = ParseArgs(argc, argv, options); status >= 0) return status;
+    if (!options.seeded) options.seed = std::random_device{}();
+
+    RegisterDemoTypes();
+    const std::string storePath = options.store.empty() ? engine::DefaultStorePath() : options.store;
+    engine::SetCurrentStore(engine::OpenSqliteStore(storePath));
+    engine::Random::InitState(options.seed);
+
+    engine::World world;
+    engine::SceneManager& scenes = engine::SceneManager::Of(world);
+    if (!options.content.empty()) scenes.SetContentRoot(options.content);
+
+    const long long frames = std::llround(options.seconds / kFrameSeconds);
+    char line[512];
+    std::snprintf(line, sizeof line,
+                  "Tray Tables Up, headless: scene '%s', seed %llu, %lld frames (%.2f game seconds at 60 Hz)",
+                  options.scene.c_str(), static_cast<unsigned long long>(options.seed), frames, options.seconds);
+    engine::Log::Info(line);
+    engine::Log::Info("Store: " + storePath + "; content: " + scenes.ContentRoot());
+
+    if (!scenes.LoadSceneNow(options.scene)) return 1;  // the reason is logged
+
+    const auto started = std::chrono::steady_clock::now();
+    long long ran = 0;
+    while (ran < frames && !world.quitRequested()) {
+        world.Step(kFrameSeconds);
+        ++ran;
+    }
+    // OnApplicationQuit reaches the components in one last frame that moves no time.
+    world.Quit();
+    world.Step(0);
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+
+    bool saved = engine::CurrentStore().Save();
+    std::snprintf(line, sizeof line, "Ran %lld frames, %.2f game seconds, in %.1f ms of real time", ran,
+                  world.time().time, ms);
+    engine::Log::Info(line);
+    return saved ? 0 : 1;
+}

@@ -1,0 +1,207 @@
+// The scene manager: replacing scenes, refusing bad ones, progressive loads, survivors.
+#include "engine/scene/scene_manager.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/core/log.h"
+#include "scene_test_util.h"
+
+using namespace engine;
+using namespace scene_test;
+
+namespace {
+
+const char* kGood = R"({"format": 1, "objects": [
+  {"name": "Cabin", "children": [{"name": "Door", "components": [{"type": "Door"}]}]}]})";
+
+const char* kOther = R"({"format": 1, "objects": [{"name": "Galley", "components": [{"type": "Lamp"}]}]})";
+
+using SceneManagerTest = SceneFixture;
+
+}  // namespace
+
+TEST_F(SceneManagerTest, LoadSceneReplacesTheSceneAtTheEndOfTheFrame) {
+    Write("good", kGood);
+    Write("other", kOther);
+    ASSERT_TRUE(scenes_->LoadSceneNow("good"));
+    EXPECT_EQ(scenes_->ActiveSceneName(), "good");
+    Ref<Door> oldDoor = world_.Find("Cabin/Door")->GetComponent<Door>();
+
+    std::vector<std::string> loaded;
+    bool galleyAwakeWhenAnnounced = false;
+    scenes_->onSceneLoaded.AddListener([&](std::string name) {
+        loaded.push_back(name);
+        Lamp* lamp = world_.FindObjectOfType<Lamp>();
+        galleyAwakeWhenAnnounced = lamp && lamp->awoken;
+    });
+
+    auto op = scenes_->LoadScene("other");
+    EXPECT_FALSE(op->isDone());
+    EXPECT_NE(world_.Find("Cabin"), nullptr);  // nothing happens before the frame ends
+    world_.Step();
+    EXPECT_TRUE(op->isDone());
+    EXPECT_TRUE(op->error().empty());
+    EXPECT_FLOAT_EQ(op->progress(), 1);
+    EXPECT_EQ(world_.Find("Cabin"), nullptr);
+    EXPECT_TRUE(oldDoor == nullptr);
+    EXPECT_NE(world_.Find("Galley"), nullptr);
+    EXPECT_EQ(scenes_->ActiveSceneName(), "other");
+    EXPECT_EQ(loaded, std::vector<std::string>{"other"});
+    EXPECT_TRUE(galleyAwakeWhenAnnounced);
+}
+
+TEST_F(SceneManagerTest, LoadingTheSameSceneAgainMakesAFreshSetOfObjects) {
+    Write("good", kGood);
+    ASSERT_TRUE(scenes_->LoadSceneNow("good"));
+    Ref<GameObject> first = world_.Find("Cabin/Door");
+    scenes_->LoadScene("good");
+    world_.Step();
+    GameObject* second = world_.Find("Cabin/Door");
+    EXPECT_TRUE(first == nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_TRUE(second->GetComponent<Door>()->awoken);
+    EXPECT_EQ(world_.RootObjects().size(), 1u);
+}
+
+TEST_F(SceneManagerTest, RefusesAMalformedFileAndKeepsTheCurrentScene) {
+    struct Case {
+        const char* what;
+        const char* text;
+        const char* error;  // part of the one error line
+    };
+    const Case cases[] = {
+        {"bad JSON", "{\"format\": 1,\n \"objects\": [\n  {\"name\": \"Intruder\",}\n]}", "not valid JSON: parse error at line 3, column"},
+        {"no format", R"({"objects": [{"name": "Intruder"}]})", "no \"format\"; this loader reads format 1"},
+        {"newer format", R"({"format": 2, "objects": [{"name": "Intruder"}]})", "format 2 is not supported"},
+        {"object without a name", R"({"format": 1, "objects": [{"name": "Intruder"}, {"tag": "x"}]})",
+         "item 1 of \"objects\" has no name"},
+        {"child without a name", R"({"format": 1, "objects": [{"name": "Intruder", "children": [{"name": ""}]}]})",
+         "object \"Intruder\": item 0 of \"children\" has no name"},
+        {"field of the wrong type",
+         R"({"format": 1, "objects": [{"name": "Intruder", "components": [{"type": "Door", "openAngle": "wide"}]}]})",
+         "object \"Intruder\": field \"openAngle\" of Door: expected a number"},
+        {"reference list of the wrong type",
+         R"({"format": 1, "objects": [{"name": "Intruder", "components": [{"type": "Door", "lamps": [3]}]}]})",
+         "field \"lamps\" of Door: item 0: expected an object path"},
+        {"enum name that does not exist",
+         R"({"format": 1, "objects": [{"name": "Intruder", "components": [{"type": "Door", "swing": "Up"}]}]})",
+         "field \"swing\" of Door: unknown value \"Up\""},
+        {"short vector", R"({"format": 1, "objects": [{"name": "Intruder", "transform": {"position": [1, 2]}}]})",
+         "transform \"position\": expected an array of 3 numbers"},
+        {"switch that is not a bool", R"({"format": 1, "objects": [{"name": "Intruder", "active": "yes"}]})",
+         "\"active\" must be true or false"},
+    };
+    Write("good", kGood);
+    ASSERT_TRUE(scenes_->LoadSceneNow("good"));
+    Ref<Door> door = world_.Find("Cabin/Door")->GetComponent<Door>();
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Write("bad", c.text);
+        LogCapture log;
+        auto op = scenes_->LoadScene("bad");
+        world_.Step();
+        EXPECT_TRUE(op->isDone());
+        EXPECT_NE(op->error().find(c.error), std::string::npos) << op->error();
+        EXPECT_NE(op->error().find("Scene 'bad' was not loaded"), std::string::npos) << op->error();
+        EXPECT_NE(op->error().find("bad.json\""), std::string::npos) << op->error();
+        ASSERT_EQ(log.Lines().size(), 1u);
+        EXPECT_EQ(log.Lines()[0].level, LogLevel::Error);
+        EXPECT_EQ(log.Lines()[0].text, op->error());
+
+        EXPECT_TRUE(door != nullptr);
+        EXPECT_EQ(world_.Find("Intruder"), nullptr);
+        EXPECT_EQ(world_.objects().size(), 2u);
+        EXPECT_EQ(scenes_->ActiveSceneName(), "good");
+    }
+}
+
+TEST_F(SceneManagerTest, UnknownSceneNameIsAClearErrorAndChangesNothing) {
+    Write("good", kGood);
+    ASSERT_TRUE(scenes_->LoadSceneNow("good"));
+    LogCapture log;
+    auto op = scenes_->LoadSceneAsync("Missing");
+    world_.Step();
+    EXPECT_TRUE(op->isDone());
+    EXPECT_NE(op->error().find("Scene 'Missing' couldn't be loaded: there is no file"), std::string::npos) << op->error();
+    EXPECT_NE(op->error().find("scenes/Missing.json\" in the content folder"), std::string::npos) << op->error();
+    EXPECT_TRUE(log.Has(LogLevel::Error, op->error()));
+    EXPECT_NE(world_.Find("Cabin/Door"), nullptr);
+    EXPECT_EQ(scenes_->ActiveSceneName(), "good");
+
+    std::string error;
+    EXPECT_FALSE(scenes_->LoadSceneNow("Missing", &error));
+    EXPECT_EQ(error, op->error());
+}
+
+TEST_F(SceneManagerTest, AsyncLoadReportsProgressAndHoldsUntilActivationIsAllowed) {
+    Write("good", kGood);
+    Write("other", kOther);
+    ASSERT_TRUE(scenes_->LoadSceneNow("good"));
+    Ref<GameObject> cabin = world_.Find("Cabin");
+
+    auto op = scenes_->LoadSceneAsync("other");
+    op->allowSceneActivation = false;
+    EXPECT_FLOAT_EQ(op->progress(), 0);
+    std::vector<float> seen;
+    for (int i = 0; i < 6; ++i) {
+        world_.Step();
+        seen.push_back(op->progress());
+        EXPECT_FALSE(op->isDone());
+        EXPECT_TRUE(cabin != nullptr);
+        EXPECT_EQ(world_.Find("Galley"), nullptr);
+    }
+    EXPECT_GT(seen[0], 0);
+    EXPECT_LT(seen[0], 0.9f);  // the load takes more than one frame
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+    EXPECT_FLOAT_EQ(seen.back(), 0.9f);
+    EXPECT_EQ(scenes_->ActiveSceneName(), "good");
+
+    op->allowSceneActivation = true;
+    world_.Step();
+    EXPECT_TRUE(op->isDone());
+    EXPECT_FLOAT_EQ(op->progress(), 1);
+    EXPECT_TRUE(cabin == nullptr);
+    EXPECT_NE(world_.Find("Galley"), nullptr);
+    EXPECT_EQ(scenes_->ActiveSceneName(), "other");
+
+    // Allowed from the start, it still spans a few frames before the scene changes.
+    auto again = scenes_->LoadSceneAsync("good");
+    int frames = 0;
+    while (!again->isDone() && frames < 10) {
+        world_.Step();
+        ++frames;
+    }
+    EXPECT_TRUE(again->isDone());
+    EXPECT_GE(frames, 2);
+    EXPECT_NE(world_.Find("Cabin/Door"), nullptr);
+}
+
+TEST_F(SceneManagerTest, PersistentObjectsSurviveLoadsAndCanBeReferenced) {
+    Write("first", R"({"format": 1, "objects": [
+        {"name": "Keeper", "persistent": true, "components": [{"type": "Lamp"}]},
+        {"name": "Cabin"}]})");
+    Write("second", R"({"format": 1, "objects": [
+        {"name": "Door", "components": [{"type": "Door", "light": "Keeper"}]}]})");
+    ASSERT_TRUE(scenes_->LoadSceneNow("first"));
+    GameObject* made = world_.CreateGameObject("MadeInCode");
+    world_.DontDestroyOnLoad(made);
+    Ref<GameObject> keeper = world_.Find("Keeper");
+    Ref<Lamp> keeperLamp = world_.FindObjectOfType<Lamp>();
+    Ref<GameObject> cabin = world_.Find("Cabin");
+    Ref<GameObject> madeRef = made;
+
+    scenes_->LoadScene("second");
+    world_.Step();
+    EXPECT_TRUE(keeper != nullptr);
+    EXPECT_TRUE(madeRef != nullptr);
+    EXPECT_TRUE(cabin == nullptr);
+    Door* door = world_.Find("Door")->GetComponent<Door>();
+    EXPECT_TRUE(door->light == keeperLamp && keeperLamp != nullptr);
+
+    // The scene that made it, loaded again, makes a second one; survivors are not de-duplicated.
+    scenes_->LoadScene("first");
+    world_.Step();
+    EXPECT_TRUE(keeper != nullptr);
+    EXPECT_EQ(world_.FindObjectsOfType<Lamp>().size(), 2u);
+}
