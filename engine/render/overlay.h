@@ -1,0 +1,55 @@
+#pragma once
+// The overlay drawn over the 3D picture each frame: interface canvases first, then the
+// immediate GUI pass. Plain data, rebuilt every frame, read by the renderer and by tests.
+//
+// Coordinates are pixels with the origin at the top-left corner of the screen and y growing
+// downwards (the interface works in y-up screen pixels and converts when it fills the list).
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/math/math.h"
+#include "engine/render/sprite.h"
+#include "engine/render/texture.h"
+
+namespace engine {
+
+class Component;
+
+enum class OverlayKind { Image, Text };
+// How a filled image is cut: the part of the rectangle kept for fillAmount.
+enum class OverlayFill { None, Horizontal, Vertical, Radial90, Radial180, Radial360 };
+enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
+
+struct OverlayCommand {
+    OverlayKind kind = OverlayKind::Image;
+    Rect rect{};                                   // before `transform`
+    Matrix4x4 transform = Matrix4x4::identity();   // applied to the rect's corners (GUI rotation)
+    Color color = Color::white();                  // group opacity already multiplied in
+    // Image: a sprite, else a texture with uv, else a plain coloured rectangle.
+    std::shared_ptr<Sprite> sprite;
+    std::shared_ptr<Texture2D> texture;
+    Rect uv{0, 0, 1, 1};
+    bool preserveAspect = false;
+    OverlayFill fill = OverlayFill::None;
+    float fillAmount = 1.0f;                       // 0..1
+    int fillOrigin = 0;                            // Horizontal: 0 left, 1 right; Vertical: 0 bottom, 1 top
+    bool fillClockwise = true;
+    // Text.
+    std::string text;
+    float fontSize = 14;
+    TextAnchor alignment = TextAnchor::UpperLeft;
+    std::string font;
+    // Clipping (masks, scroll views).
+    bool clip = false;
+    Rect clipRect{};
+    // The component that drew it (null for the GUI pass).
+    const Component* source = nullptr;
+};
+
+struct OverlayDrawList {
+    std::vector<OverlayCommand> commands;
+    void Clear() { commands.clear(); }
+};
+
+}  // namespace engine
