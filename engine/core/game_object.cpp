@@ -187,7 +187,9 @@ RoutineId Component::StartRoutine(Routine r) {
         return 0;
     }
     const TimeState& t = world().time();
-    return routines_.Start(std::move(r), t.time, t.unscaledTime);
+    RoutineId id = routines_.Start(std::move(r), t.time, t.unscaledTime, t.frameCount);
+    if (!routines_.Empty()) world().AddTicker(this);
+    return id;
 }
 
 bool Component::StopRoutine(RoutineId id) { return routines_.Stop(id); }
@@ -195,9 +197,11 @@ void Component::StopAllRoutines() { routines_.StopAll(); }
 
 void Component::Invoke(const std::string& method, float delay) {
     invokes_.push_back({method, world().time().time + std::max(0.0f, delay), 0});
+    world().AddTicker(this);
 }
 void Component::InvokeRepeating(const std::string& method, float delay, float period) {
     invokes_.push_back({method, world().time().time + std::max(0.0f, delay), period});
+    world().AddTicker(this);
 }
 void Component::CancelInvoke() { invokes_.clear(); }
 void Component::CancelInvoke(const std::string& method) {
@@ -243,6 +247,7 @@ void GameObject::CollectHierarchy(std::vector<GameObject*>& out) {
 
 void GameObject::PropagateActivation() {
     if (world_->batching() || IsDestroyPending()) return;
+    World::IterationGuard guard(*world_);
     std::vector<GameObject*> all;
     CollectHierarchy(all);
     for (GameObject* go : all) {
@@ -264,11 +269,15 @@ void GameObject::PropagateActivation() {
     }
 }
 
-Component* GameObject::Attach(std::unique_ptr<Component> c, std::type_index type) {
+Component* GameObject::Attach(std::unique_ptr<Component> c, std::type_index type, uint8_t callbacks) {
     Component* raw = c.get();
     raw->gameObject_ = this;
     raw->type_ = type;
+    raw->callbacks_ = callbacks;
     raw->SetName(name_);
+    // Added to an object on its way out (from its own OnDestroy, say): it goes with the object
+    // and never wakes.
+    if (IsDestroyPending()) raw->destroyPending_ = true;
     components_.push_back(std::move(c));
     world_->Register(raw);
     if (activeInHierarchy() && !world_->batching()) world_->Wake(raw);
@@ -281,7 +290,7 @@ Component* GameObject::AddComponentByName(const std::string& typeName) {
         Log::Warning("Unknown component type \"" + typeName + "\" on " + Path());
         return nullptr;
     }
-    return Attach(info->create(), info->type);
+    return Attach(info->create(), info->type, info->frameCallbacks);
 }
 
 std::string GameObject::Path() const {

@@ -17,6 +17,7 @@
 //   OnDestroy()  at the end of the frame in which its object (or it) was destroyed, if it was
 //                ever awake. Its object and siblings still exist; Refs to it are not yet empty.
 // Plus OnTriggerEnter/Exit (during the physics step), OnApplicationFocus/Pause/Quit.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -33,6 +34,16 @@ class GameObject;
 class Component;
 class World;
 class Collider;
+
+namespace detail {
+// Which per-frame callbacks a component type overrides, worked out at compile time, so the
+// frame loop only visits the components that have something to do in each phase. A type that
+// does not inherit the base version unchanged (or whose member cannot be named) counts as
+// overriding it.
+enum FrameCallback : uint8_t { kUpdate = 1, kLateUpdate = 2, kFixedUpdate = 4, kOnGUI = 8, kAllCallbacks = 15 };
+template <class T>
+constexpr uint8_t FrameCallbacksOf();
+}  // namespace detail
 
 class Transform {
 public:
@@ -177,7 +188,9 @@ private:
     bool awoken_ = false;
     bool started_ = false;
     bool activeAndEnabled_ = false;  // last state reported through OnEnable/OnDisable
-    bool destroyed_ = false;         // OnDestroy has run
+    bool destroyed_ = false;         // OnDestroy has run (the memory goes when the world compacts)
+    bool ticking_ = false;           // in the world's list of components with routines or invokes
+    uint8_t callbacks_ = detail::kAllCallbacks;
     RoutineSet routines_;
     std::vector<PendingInvoke> invokes_;
     std::type_index type_ = typeid(void);
@@ -225,7 +238,8 @@ private:
     friend class World;
     friend class Component;
     friend class Transform;
-    Component* Attach(std::unique_ptr<Component> c, std::type_index type);
+    Component* Attach(std::unique_ptr<Component> c, std::type_index type,
+                      uint8_t callbacks = detail::kAllCallbacks);
     void PropagateActivation();
     void CollectHierarchy(std::vector<GameObject*>& out);
 
@@ -241,10 +255,25 @@ private:
 
 // ---- templates ----
 
+template <class T>
+constexpr uint8_t detail::FrameCallbacksOf() {
+    uint8_t m = 0;
+    if constexpr (!requires { requires std::is_same_v<decltype(&T::Update), void (Component::*)()>; })
+        m |= kUpdate;
+    if constexpr (!requires { requires std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>; })
+        m |= kLateUpdate;
+    if constexpr (!requires { requires std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>; })
+        m |= kFixedUpdate;
+    if constexpr (!requires { requires std::is_same_v<decltype(&T::OnGUI), void (Component::*)()>; })
+        m |= kOnGUI;
+    return m;
+}
+
 template <class T, class... Args>
 T* GameObject::AddComponent(Args&&... args) {
     static_assert(std::is_base_of_v<Component, T>, "components derive from engine::Component");
-    return static_cast<T*>(Attach(std::make_unique<T>(std::forward<Args>(args)...), typeid(T)));
+    return static_cast<T*>(Attach(std::make_unique<T>(std::forward<Args>(args)...), typeid(T),
+                                  detail::FrameCallbacksOf<T>()));
 }
 
 template <class T>

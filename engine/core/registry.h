@@ -127,6 +127,7 @@ struct TypeInfo {
     std::string name;
     std::type_index type = typeid(void);
     std::function<std::unique_ptr<Component>()> create;  // null for abstract types
+    uint8_t frameCallbacks = detail::kAllCallbacks;       // what create's components override
     std::vector<FieldInfo> fields;
     std::vector<MethodInfo> methods;
     const FieldInfo* FindField(const std::string& n) const;
@@ -225,6 +226,7 @@ public:
         info->type = typeid(T);
         if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>) {
             info->create = [] { return std::make_unique<T>(); };
+            info->frameCallbacks = detail::FrameCallbacksOf<T>();
         }
         Binder<T> b(*info);
         if constexpr (requires(Binder<T>& bb) { T::Bind(bb); }) T::Bind(b);

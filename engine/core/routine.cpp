@@ -11,27 +11,35 @@ double g_realTime = 0;
 double detail::RoutineClock::GameTime() { return g_gameTime; }
 double detail::RoutineClock::RealTime() { return g_realTime; }
 
+namespace {
+// Innermost frame first, as a call stack unwinds: a child may still use its parent's locals
+// (through a pointer or reference it was given) in its own destructors.
+void DestroyFrames(Routine::Handle h) {
+    if (!h) return;
+    DestroyFrames(h.promise().child);
+    h.destroy();
+}
+}  // namespace
+
 void Routine::Destroy() {
     if (!h_) return;
     // A routine that was never started, or is being discarded, owns its child chain.
-    Handle h = h_;
-    while (h) {
-        Handle child = h.promise().child;
-        h.destroy();
-        h = child;
-    }
-    h_ = {};
+    DestroyFrames(std::exchange(h_, {}));
 }
 
 void RoutineSet::DestroyChain(Routine::Handle top) {
     Routine r(top);  // its destructor destroys the whole chain
 }
 
-bool RoutineSet::Advance(Routine::Handle top, double gameTime, double realTime, bool firstStep) {
+bool RoutineSet::Advance(size_t index, double gameTime, double realTime, bool firstStep) {
     g_gameTime = gameTime;
     g_realTime = realTime;
+    const Routine::Handle top = entries_[index].top;
     bool resumedByWait = false;
     while (true) {
+        // Stopped by its own last step (or by one it started): go no further, not even into
+        // a child it was about to await.
+        if (entries_[index].stopped) return false;
         Routine::Handle parent{};
         Routine::Handle h = top;
         while (h.promise().wait == WaitKind::Child && h.promise().child) {
@@ -69,46 +77,48 @@ bool RoutineSet::Advance(Routine::Handle top, double gameTime, double realTime, 
     }
 }
 
-RoutineId RoutineSet::Start(Routine r, double gameTime, double realTime) {
+RoutineId RoutineSet::Start(Routine r, double gameTime, double realTime, long long frame) {
     if (!r.Valid()) return 0;
-    Routine::Handle h = r.Release();
     RoutineId id = nextId_++;
-    entries_.push_back({id, h, false});
+    size_t index = entries_.size();
+    entries_.push_back({id, r.Release(), false, frame});
     ++running_;
-    bool ended = Advance(h, gameTime, realTime, true);
+    if (Advance(index, gameTime, realTime, true)) MarkStopped(entries_[index]);
+    bool ended = entries_[index].stopped;
     --running_;
-    if (ended) {
-        for (auto& e : entries_)
-            if (e.id == id) e.stopped = true;
-    }
     if (running_ == 0) Sweep();
     return ended ? 0 : id;
 }
 
-void RoutineSet::Tick(double gameTime, double realTime) {
+void RoutineSet::Tick(double gameTime, double realTime, long long frame) {
     ++running_;
     // Routines started during this tick already ran their first step; they wait for next frame.
     size_t n = entries_.size();
     for (size_t i = 0; i < n && i < entries_.size(); ++i) {
         if (entries_[i].stopped) continue;
-        Routine::Handle h = entries_[i].top;
-        if (Advance(h, gameTime, realTime, false)) entries_[i].stopped = true;
+        if (frame >= 0 && entries_[i].startFrame == frame) continue;  // started earlier this frame
+        if (Advance(i, gameTime, realTime, false)) MarkStopped(entries_[i]);
     }
     --running_;
     if (running_ == 0) Sweep();
 }
 
 void RoutineSet::Sweep() {
-    auto it = std::stable_partition(entries_.begin(), entries_.end(), [](const Entry& e) { return !e.stopped; });
-    std::vector<Entry> dead(it, entries_.end());
-    entries_.erase(it, entries_.end());
-    for (auto& e : dead) DestroyChain(e.top);
+    if (!anyStopped_) return;
+    anyStopped_ = false;
+    // Out of the list first: the frames' destructors may start or stop routines here.
+    std::vector<Routine::Handle> dead;
+    std::erase_if(entries_, [&dead](const Entry& e) {
+        if (e.stopped) dead.push_back(e.top);
+        return e.stopped;
+    });
+    for (Routine::Handle h : dead) DestroyChain(h);
 }
 
 bool RoutineSet::Stop(RoutineId id) {
     for (auto& e : entries_) {
         if (e.id == id && !e.stopped) {
-            e.stopped = true;
+            MarkStopped(e);
             if (running_ == 0) Sweep();
             return true;
         }
@@ -117,7 +127,7 @@ bool RoutineSet::Stop(RoutineId id) {
 }
 
 void RoutineSet::StopAll() {
-    for (auto& e : entries_) e.stopped = true;
+    for (auto& e : entries_) MarkStopped(e);
     if (running_ == 0) Sweep();
 }
 

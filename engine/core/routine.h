@@ -143,10 +143,12 @@ public:
     RoutineSet& operator=(const RoutineSet&) = delete;
     ~RoutineSet() { StopAll(); }
 
-    // Runs the first step now. Returns 0 if the routine ended in that step.
-    RoutineId Start(Routine r, double gameTime, double realTime);
+    // Runs the first step now. Returns 0 if the routine ended (or was stopped) in that step.
+    // `frame` is the world's frame count: a routine started in a frame never resumes in that
+    // same frame's Tick, whichever phase started it.
+    RoutineId Start(Routine r, double gameTime, double realTime, long long frame = -1);
     // Resumes every routine whose wait is over; called once a frame by the world.
-    void Tick(double gameTime, double realTime);
+    void Tick(double gameTime, double realTime, long long frame = -1);
     bool Stop(RoutineId id);
     void StopAll();
     int Count() const;
@@ -157,14 +159,22 @@ private:
         RoutineId id;
         Routine::Handle top;
         bool stopped = false;
+        long long startFrame = -1;
     };
     void Sweep();
-    // Runs the innermost frame of `top` while its wait is satisfied; true when top has ended.
-    static bool Advance(Routine::Handle top, double gameTime, double realTime, bool firstStep);
+    void MarkStopped(Entry& e) {
+        e.stopped = true;
+        anyStopped_ = true;
+    }
+    // Runs the innermost frame of entry `index` while its wait is satisfied; true when the
+    // routine has ended. Stops as soon as the entry is stopped (by its own step or another).
+    // Indices stay valid while running_ > 0: entries are only appended until the next Sweep.
+    bool Advance(size_t index, double gameTime, double realTime, bool firstStep);
     static void DestroyChain(Routine::Handle top);
     std::vector<Entry> entries_;
     RoutineId nextId_ = 1;
     int running_ = 0;  // > 0 while a routine step runs: stops are then deferred
+    bool anyStopped_ = false;  // some entry waits for Sweep
 };
 
 }  // namespace engine

@@ -17,11 +17,16 @@ World::World() { Worlds().push_back(this); }
 
 World::~World() {
     tearingDown_ = true;
-    // Components see OnDisable and OnDestroy, as when the game quits.
-    for (auto& go : objects_)
-        for (auto& c : go->components_) Retire(c.get());
+    ++iterating_;
+    // Components see OnDisable and OnDestroy, as when the game quits. Index loops: those
+    // callbacks may still create objects and add components (which no longer wake).
+    for (size_t i = 0; i < objects_.size(); ++i) {
+        GameObject* go = objects_[i].get();
+        for (size_t k = 0; k < go->components_.size(); ++k) Retire(go->components_[k].get());
+    }
     for (auto* s : systemOrder_)
-        for (auto& go : objects_) s->OnObjectFreed(*go);
+        for (size_t i = 0; i < objects_.size(); ++i)
+            if (objects_[i]->sceneHandle_ != -1) s->OnObjectFreed(*objects_[i]);
     // Break the hierarchy before freeing so no transform walks a freed parent.
     for (auto& go : objects_) {
         go->transform_.parent_ = nullptr;
@@ -60,14 +65,36 @@ GameObject* World::CreateGameObject(const std::string& name, Transform* parent) 
     return raw;
 }
 
-void World::Register(Component* c) { components_.push_back(c); }
+void World::Register(Component* c) {
+    components_.push_back(c);
+    if (c->callbacks_ & detail::kUpdate) updaters_.push_back(c);
+    if (c->callbacks_ & detail::kLateUpdate) lateUpdaters_.push_back(c);
+    if (c->callbacks_ & detail::kFixedUpdate) fixedUpdaters_.push_back(c);
+    if (c->callbacks_ & detail::kOnGUI) guiUpdaters_.push_back(c);
+}
+
+void World::AddTicker(Component* c) {
+    if (c->ticking_ || c->destroyed_) return;
+    c->ticking_ = true;
+    if (inTickPhase_) newTickers_.push_back(c);
+    else InsertTicker(c);
+}
+
+void World::InsertTicker(Component* c) {
+    // Instance ids grow with creation, so this keeps creation order (and usually appends).
+    auto at = std::upper_bound(tickers_.begin(), tickers_.end(), c,
+                               [](const Component* a, const Component* b) { return a->InstanceId() < b->InstanceId(); });
+    tickers_.insert(at, c);
+}
 
 void World::Wake(Component* c) {
     if (batching()) {
         batchWake_.push_back(c);
         return;
     }
-    if (c->destroyed_ || c->IsDestroyPending()) return;
+    if (tearingDown_ || c->destroyed_ || c->IsDestroyPending()) return;
+    // A callback earlier in the same activation pass may have switched the object off again.
+    if (!c->gameObject().activeInHierarchy()) return;
     if (!c->awoken_) {
         c->awoken_ = true;
         c->Awake();
@@ -84,6 +111,7 @@ void World::BeginBatch() { ++batching_; }
 
 void World::EndBatch() {
     if (batching_ == 0 || --batching_ > 0) return;
+    IterationGuard guard(*this);
     std::vector<Component*> wake;
     wake.swap(batchWake_);
     // Components attached while batching were never queued; wake every one of them now,
@@ -143,48 +171,59 @@ void World::DontDestroyOnLoad(GameObject* go) {
 }
 
 void World::FreeObject(GameObject* go) {
-    // Children first, so a parent never outlives... rather: every descendant goes with it.
+    // The object goes with every descendant. Index loops: OnDisable and OnDestroy may add
+    // components (they never wake on an object on its way out).
     std::vector<GameObject*> all;
     go->CollectHierarchy(all);
     for (GameObject* g : all)
-        for (auto& c : g->components_) Retire(c.get());
+        for (size_t k = 0; k < g->components_.size(); ++k) Retire(g->components_[k].get());
     for (GameObject* g : all)
         for (auto* s : systemOrder_) s->OnObjectFreed(*g);
     if (go->transform_.parent_) std::erase(go->transform_.parent_->children_, &go->transform_);
     go->transform_.parent_ = nullptr;
+    // Refs empty now; the memory goes in CompactLists.
     for (GameObject* g : all) {
-        for (auto& c : g->components_) std::replace(components_.begin(), components_.end(), c.get(), static_cast<Component*>(nullptr));
-        g->sceneHandle_ = -1;  // marks it for removal in CompactLists
+        g->alive_.reset();
+        for (auto& c : g->components_) c->alive_.reset();
+        g->sceneHandle_ = -1;
     }
     listsDirty_ = true;
 }
 
 void World::ProcessDestroys() {
-    // Destroy callbacks may destroy more; loop until quiet.
-    for (int guard = 0; guard < 64 && (!destroyQueue_.empty() || !componentDestroyQueue_.empty()); ++guard) {
-        std::vector<Component*> comps;
-        comps.swap(componentDestroyQueue_);
-        for (Component* c : comps) {
-            GameObject& go = c->gameObject();
-            if (go.sceneHandle_ == -1) continue;
-            Retire(c);
-            std::replace(components_.begin(), components_.end(), c, static_cast<Component*>(nullptr));
-            std::erase_if(go.components_, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
-            listsDirty_ = true;
+    {
+        IterationGuard iterating(*this);
+        // Destroy callbacks may destroy more; loop until quiet.
+        for (int guard = 0; guard < 64 && (!destroyQueue_.empty() || !componentDestroyQueue_.empty()); ++guard) {
+            std::vector<Component*> comps;
+            comps.swap(componentDestroyQueue_);
+            for (Component* c : comps) {
+                if (c->gameObject().sceneHandle_ == -1 || c->destroyed_) continue;
+                Retire(c);
+                c->alive_.reset();
+                listsDirty_ = true;
+            }
+            std::vector<GameObject*> objs;
+            objs.swap(destroyQueue_);
+            for (GameObject* go : objs)
+                if (go->sceneHandle_ != -1) FreeObject(go);
         }
-        std::vector<GameObject*> objs;
-        objs.swap(destroyQueue_);
-        for (GameObject* go : objs)
-            if (go->sceneHandle_ != -1) FreeObject(go);
     }
     CompactLists();
 }
 
 void World::CompactLists() {
-    if (!listsDirty_) return;
+    // Not while a loop (a frame phase, an activation pass, an outer destroy pass) walks the
+    // lists: the next end of frame will do it.
+    if (!listsDirty_ || iterating_ > 0) return;
     listsDirty_ = false;
-    std::erase(components_, nullptr);
-    std::erase_if(pendingStart_, [](Component* c) { return c->destroyed_; });
+    auto gone = [](const Component* c) { return c->destroyed_ || c->gameObject_->sceneHandle_ == -1; };
+    for (auto* list : {&components_, &updaters_, &lateUpdaters_, &fixedUpdaters_, &guiUpdaters_, &tickers_,
+                       &pendingStart_})
+        std::erase_if(*list, gone);
+    for (auto& go : objects_)
+        if (go->sceneHandle_ != -1)
+            std::erase_if(go->components_, [](const std::unique_ptr<Component>& c) { return c->destroyed_; });
     std::erase_if(objects_, [](const std::unique_ptr<GameObject>& g) { return g->sceneHandle_ == -1; });
 }
 
@@ -251,14 +290,14 @@ int World::BeginNewScene() {
 void World::SendFocus(bool hasFocus) {
     platformEvents_.push_back([this, hasFocus] {
         for (size_t i = 0; i < components_.size(); ++i)
-            if (Component* c = components_[i]; c && c->activeAndEnabled_) c->OnApplicationFocus(hasFocus);
+            if (Component* c = components_[i]; c->activeAndEnabled_) c->OnApplicationFocus(hasFocus);
     });
 }
 
 void World::SendPause(bool paused) {
     platformEvents_.push_back([this, paused] {
         for (size_t i = 0; i < components_.size(); ++i)
-            if (Component* c = components_[i]; c && c->activeAndEnabled_) c->OnApplicationPause(paused);
+            if (Component* c = components_[i]; c->activeAndEnabled_) c->OnApplicationPause(paused);
     });
 }
 
@@ -266,7 +305,7 @@ void World::Quit() {
     platformEvents_.push_back([this] {
         quitRequested_ = true;
         for (size_t i = 0; i < components_.size(); ++i)
-            if (Component* c = components_[i]; c && c->activeAndEnabled_) c->OnApplicationQuit();
+            if (Component* c = components_[i]; c->activeAndEnabled_) c->OnApplicationQuit();
     });
 }
 
@@ -291,84 +330,116 @@ void World::RunPendingStarts() {
     }
 }
 
+void World::TickRoutinesAndInvokes() {
+    inTickPhase_ = true;
+    bool left = false;
+    for (size_t i = 0; i < tickers_.size(); ++i) {
+        Component* c = tickers_[i];
+        if (!c) continue;
+        if (!c->destroyed_) {
+            if (!c->routines_.Empty()) c->routines_.Tick(time_.time, time_.unscaledTime, time_.frameCount);
+            if (!c->invokes_.empty()) RunInvokes(c);
+        }
+        if (c->destroyed_ || (c->routines_.Empty() && c->invokes_.empty())) {
+            c->ticking_ = false;
+            tickers_[i] = nullptr;
+            left = true;
+        }
+    }
+    inTickPhase_ = false;
+    if (left) std::erase(tickers_, nullptr);
+    for (Component* c : newTickers_) {
+        if (c->ticking_ && !c->destroyed_) InsertTicker(c);
+        else c->ticking_ = false;
+    }
+    newTickers_.clear();
+}
+
+void World::RunInvokes(Component* c) {
+    // Only the calls pending when the pass began: one that invokes itself with no delay runs
+    // next frame rather than looping here.
+    size_t n = c->invokes_.size();
+    for (size_t k = 0; k < n && k < c->invokes_.size(); ++k) {
+        // The same tolerance as timed waits, so a delay written as a float is not a frame late.
+        if (c->invokes_[k].due > time_.time + 1e-6) continue;
+        std::string method = c->invokes_[k].method;
+        if (c->invokes_[k].period > 0) {
+            c->invokes_[k].due += c->invokes_[k].period;
+        } else {
+            c->invokes_.erase(c->invokes_.begin() + static_cast<long>(k));
+            --k;
+            --n;
+        }
+        CallResult r = CallMethod(*c, method);
+        if (!r.called())
+            Log::Warning("Trying to Invoke method: " + c->TypeName() + "." + method + " couldn't be called.");
+        if (c->destroyed_) break;
+    }
+}
+
 void World::Step(float dt) {
     if (dt < 0) dt = 0;
     MakeCurrent();
+    {
+        // Index loops throughout: callbacks may add objects and components (which wait for
+        // their Start), and nothing is freed before the end of the frame.
+        IterationGuard iterating(*this);
 
-    // 1. platform events and input
-    DeliverPlatformEvents();
-    for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->BeginFrame(*this);
+        // 1. platform events and input
+        DeliverPlatformEvents();
+        for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->BeginFrame(*this);
 
-    // 2. time
-    time_.frameCount++;
-    time_.unscaledDeltaTime = dt;
-    time_.unscaledTime += dt;
-    time_.deltaTime = dt * time_.timeScale;
-    time_.time += time_.deltaTime;
+        // 2. time
+        time_.frameCount++;
+        time_.unscaledDeltaTime = dt;
+        time_.unscaledTime += dt;
+        time_.deltaTime = dt * time_.timeScale;
+        time_.time += time_.deltaTime;
 
-    // 3. starts, then fixed steps
-    RunPendingStarts();
-    fixedAccumulator_ += time_.deltaTime;
-    const float fixedDt = time_.fixedDeltaTime;
-    int fixedSteps = 0;
-    while (fixedDt > 0 && fixedAccumulator_ + 1e-9 >= fixedDt && fixedSteps < 8) {
-        fixedAccumulator_ -= fixedDt;
-        ++fixedSteps;
-        time_.fixedTime += fixedDt;
-        time_.inFixedStep = true;
-        float frameDelta = time_.deltaTime;
-        time_.deltaTime = fixedDt;  // FixedUpdate reads the fixed step as its delta
-        for (size_t i = 0; i < components_.size(); ++i)
-            if (Component* c = components_[i]; c && c->activeAndEnabled_ && c->started_) c->FixedUpdate();
-        for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->FixedStep(*this, fixedDt);
-        time_.deltaTime = frameDelta;
-        time_.inFixedStep = false;
-    }
-    if (fixedSteps == 8) fixedAccumulator_ = 0;  // a very long frame: drop the backlog
+        // 3. starts, then fixed steps
+        RunPendingStarts();
+        fixedAccumulator_ += time_.deltaTime;
+        const float fixedDt = time_.fixedDeltaTime;
+        int fixedSteps = 0;
+        while (fixedDt > 0 && fixedAccumulator_ + 1e-9 >= fixedDt && fixedSteps < 8) {
+            fixedAccumulator_ -= fixedDt;
+            ++fixedSteps;
+            time_.fixedTime += fixedDt;
+            time_.inFixedStep = true;
+            float frameDelta = time_.deltaTime;
+            time_.deltaTime = fixedDt;  // FixedUpdate reads the fixed step as its delta
+            for (size_t i = 0; i < fixedUpdaters_.size(); ++i)
+                if (Component* c = fixedUpdaters_[i]; c->activeAndEnabled_ && c->started_) c->FixedUpdate();
+            for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->FixedStep(*this, fixedDt);
+            time_.deltaTime = frameDelta;
+            time_.inFixedStep = false;
+        }
+        if (fixedSteps == 8) fixedAccumulator_ = 0;  // a very long frame: drop the backlog
 
-    // 4. update
-    for (size_t i = 0; i < components_.size(); ++i)
-        if (Component* c = components_[i]; c && c->activeAndEnabled_ && c->started_) c->Update();
+        // 4. update
+        for (size_t i = 0; i < updaters_.size(); ++i)
+            if (Component* c = updaters_[i]; c->activeAndEnabled_ && c->started_) c->Update();
 
-    // 5. routines and delayed calls
-    for (size_t i = 0; i < components_.size(); ++i) {
-        Component* c = components_[i];
-        if (!c || c->destroyed_) continue;
-        if (!c->routines_.Empty()) c->routines_.Tick(time_.time, time_.unscaledTime);
-        if (!c->invokes_.empty()) {
-            for (size_t k = 0; k < c->invokes_.size(); ++k) {
-                if (c->invokes_[k].due > time_.time + 1e-9) continue;
-                std::string method = c->invokes_[k].method;
-                if (c->invokes_[k].period > 0) {
-                    c->invokes_[k].due += c->invokes_[k].period;
-                } else {
-                    c->invokes_.erase(c->invokes_.begin() + static_cast<long>(k));
-                    --k;
-                }
-                CallResult r = CallMethod(*c, method);
-                if (!r.called())
-                    Log::Warning("Trying to Invoke method: " + c->TypeName() + "." + method + " couldn't be called.");
-                if (c->destroyed_) break;
+        // 5. routines and delayed calls
+        TickRoutinesAndInvokes();
+        for (size_t i = 0; i < delayedDestroys_.size(); ++i) {
+            if (delayedDestroys_[i].due <= time_.time + 1e-6) {
+                if (GameObject* go = delayedDestroys_[i].go.get()) Destroy(go);
+                delayedDestroys_.erase(delayedDestroys_.begin() + static_cast<long>(i));
+                --i;
             }
         }
-    }
-    for (size_t i = 0; i < delayedDestroys_.size(); ++i) {
-        if (delayedDestroys_[i].due <= time_.time) {
-            if (GameObject* go = delayedDestroys_[i].go.get()) Destroy(go);
-            delayedDestroys_.erase(delayedDestroys_.begin() + static_cast<long>(i));
-            --i;
-        }
-    }
 
-    // 6. systems, late update
-    for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->Update(*this);
-    for (size_t i = 0; i < components_.size(); ++i)
-        if (Component* c = components_[i]; c && c->activeAndEnabled_ && c->started_) c->LateUpdate();
+        // 6. systems, late update
+        for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->Update(*this);
+        for (size_t i = 0; i < lateUpdaters_.size(); ++i)
+            if (Component* c = lateUpdaters_[i]; c->activeAndEnabled_ && c->started_) c->LateUpdate();
 
-    // 7. render and interface pass
-    for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->Render(*this);
-    for (size_t i = 0; i < components_.size(); ++i)
-        if (Component* c = components_[i]; c && c->activeAndEnabled_ && c->started_) c->OnGUI();
+        // 7. render and interface pass
+        for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->Render(*this);
+        for (size_t i = 0; i < guiUpdaters_.size(); ++i)
+            if (Component* c = guiUpdaters_[i]; c->activeAndEnabled_ && c->started_) c->OnGUI();
+    }
 
     // 8. end of frame
     ProcessDestroys();

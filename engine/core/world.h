@@ -71,7 +71,8 @@ public:
     void Destroy(GameObject* go);
     void Destroy(Component* c);
     void Destroy(GameObject* go, float delaySeconds);  // game time
-    // Frees an object now; only for tools and tests that must not wait for the frame end.
+    // Destroys an object now (OnDisable, OnDestroy, Refs empty); only for tools and tests that
+    // must not wait for the frame end. Inside a frame its memory is reclaimed at the frame end.
     void DestroyImmediate(GameObject* go);
     void DontDestroyOnLoad(GameObject* go);
 
@@ -122,7 +123,20 @@ public:
 private:
     friend class GameObject;
     friend class Component;
+    // While a loop walks the object or component lists, memory is not freed and lists are not
+    // compacted (an immediate destroy inside a callback only empties Refs and runs callbacks).
+    struct IterationGuard {
+        explicit IterationGuard(World& w) : world(w) { ++world.iterating_; }
+        ~IterationGuard() { --world.iterating_; }
+        IterationGuard(const IterationGuard&) = delete;
+        IterationGuard& operator=(const IterationGuard&) = delete;
+        World& world;
+    };
     void Register(Component* c);
+    void AddTicker(Component* c);
+    void InsertTicker(Component* c);
+    void TickRoutinesAndInvokes();
+    void RunInvokes(Component* c);
     void Wake(Component* c);
     void Retire(Component* c);  // OnDisable / OnDestroy
     void RunPendingStarts();
@@ -133,7 +147,16 @@ private:
 
     TimeState time_;
     std::vector<std::unique_ptr<GameObject>> objects_;
-    std::vector<Component*> components_;  // creation order; null where removed
+    // Creation order. Components stay listed (flagged destroyed_) until CompactLists frees them.
+    std::vector<Component*> components_;
+    // The components whose type overrides each per-frame callback, in creation order.
+    std::vector<Component*> updaters_, lateUpdaters_, fixedUpdaters_, guiUpdaters_;
+    // Components with routines or delayed calls, in creation order; null where one left
+    // during the routine phase. Joiners during that phase wait in newTickers_.
+    std::vector<Component*> tickers_;
+    std::vector<Component*> newTickers_;
+    bool inTickPhase_ = false;
+    int iterating_ = 0;
     std::vector<Component*> pendingStart_;
     std::vector<GameObject*> destroyQueue_;
     std::vector<Component*> componentDestroyQueue_;
@@ -174,7 +197,7 @@ inline long long frameCount() { return World::Current().time().frameCount; }
 template <class T>
 T* World::FindObjectOfType(bool includeInactive) const {
     for (Component* c : components_) {
-        if (!c || c->IsDestroyPending() || c->destroyed_) continue;
+        if (c->IsDestroyPending() || c->destroyed_) continue;
         if (!includeInactive && !c->gameObject().activeInHierarchy()) continue;
         if (auto* t = dynamic_cast<T*>(c)) return t;
     }
@@ -185,7 +208,7 @@ template <class T>
 std::vector<T*> World::FindObjectsOfType(bool includeInactive) const {
     std::vector<T*> out;
     for (Component* c : components_) {
-        if (!c || c->IsDestroyPending() || c->destroyed_) continue;
+        if (c->IsDestroyPending() || c->destroyed_) continue;
         if (!includeInactive && !c->gameObject().activeInHierarchy()) continue;
         if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
     }
