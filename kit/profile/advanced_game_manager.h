@@ -24,6 +24,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/registry.h"
+#include "engine/input/key_code.h"
 #include "kit/hud/mode.h"
 #include "kit/profile/collactable_type.h"
 
@@ -49,6 +50,11 @@ public:
     Mode CurrentMode = Mode::Free;
     int StartingMoneyAmount = 50;
     int StartingExpAmount = 1;
+    // The interact key, read by the player through the input kit (so on-screen buttons can
+    // stand for it). The other two are bindings scenes may set; nothing reads them yet.
+    engine::KeyCode InteractingKey = engine::KeyCode::E;
+    engine::KeyCode RepairingKey = engine::KeyCode::R;
+    engine::KeyCode GrabbingKey = engine::KeyCode::G;
     // The frame rate asked for at start (60); the desktop app paces its frames by it.
     int targetFrameRate = 0;
 

@@ -1,0 +1,29 @@
+#include "kit/player/hero_player_script.h"
+
+#include <algorithm>
+
+#include "engine/core/singleton.h"
+
+namespace Corvale {
+
+void HeroPlayerScript::Bind(engine::Binder<HeroPlayerScript>& b) {
+    b.Field("Health", &HeroPlayerScript::Health);
+    b.Field("TotalHealth", &HeroPlayerScript::TotalHealth);
+    b.Field("Stamina", &HeroPlayerScript::Stamina);
+    b.Field("TotalStamina", &HeroPlayerScript::TotalStamina);
+    b.Method("Heal", &HeroPlayerScript::Heal);
+    b.Method("Rest", &HeroPlayerScript::Rest);
+}
+
+void HeroPlayerScript::Awake() { engine::ClaimSingleton(Instance, this); }
+
+void HeroPlayerScript::Start() {
+    TotalHealth = Health;
+    TotalStamina = Stamina;
+}
+
+void HeroPlayerScript::Heal() { Health = std::min(Health + 50, TotalHealth); }
+
+void HeroPlayerScript::Rest() { Stamina = std::min(Stamina + 50, TotalStamina); }
+
+}  // namespace Corvale

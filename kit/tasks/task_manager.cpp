@@ -1,0 +1,294 @@
+#include "kit/tasks/task_manager.h"
+
+#include <algorithm>
+
+#include "engine/core/log.h"
+#include "engine/core/singleton.h"
+#include "engine/core/world.h"
+#include "engine/render/sprite.h"
+#include "engine/store/store.h"
+#include "engine/ui/button.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "kit/audio/audio_manager.h"
+#include "kit/hud/target_pointer.h"
+#include "kit/profile/advanced_game_manager.h"
+#include "kit/tasks/task_hooks.h"
+#include "kit/tasks/template_copy.h"
+
+namespace Corvale {
+
+namespace {
+
+std::string DoneKey(int id) { return "Task" + std::to_string(id); }
+std::string AmountKey(int id) { return "Task_Amount" + std::to_string(id); }
+std::string AssignedKey(int id) { return "TaskAssigned" + std::to_string(id); }
+
+void WriteInt(const std::string& key, int value) {
+    engine::Store& store = engine::CurrentStore();
+    store.SetInt(key, value);
+    store.Save();
+}
+
+void SetText(const engine::Ref<engine::Text>& t, const std::string& s) {
+    if (engine::Text* text = t.get()) text->SetText(s);
+}
+
+}  // namespace
+
+void TaskItem::BindRecord(engine::RecordBinder<TaskItem>& b) {
+    b.Field("Starting_Object", &TaskItem::Starting_Object);
+    b.Field("Starting_Event_Name", &TaskItem::Starting_Event_Name);
+    b.Field("ID", &TaskItem::ID);
+    b.Field("Title", &TaskItem::Title);
+    b.Field("Description", &TaskItem::Description);
+    b.Field("Icon", &TaskItem::Icon);
+    b.Field("isDone", &TaskItem::isDone);
+    b.Field("isAssigned", &TaskItem::isAssigned);
+    b.Field("CoinAmount", &TaskItem::CoinAmount);
+    b.Field("ShowMarker", &TaskItem::ShowMarker);
+    b.Field("MarkerName", &TaskItem::MarkerName);
+    b.Field("Amount", &TaskItem::Amount);
+    b.Field("TotalAmount", &TaskItem::TotalAmount);
+    b.Field("ObjectiveName", &TaskItem::ObjectiveName);
+    b.Field("End_Object", &TaskItem::End_Object);
+    b.Field("End_Event_Name", &TaskItem::End_Event_Name);
+    b.Field("NextTaskIDToAssign", &TaskItem::NextTaskIDToAssign);
+}
+
+void TaskItemUI::Bind(engine::Binder<TaskItemUI>& b) {
+    b.Field("Description", &TaskItemUI::Description);
+    b.Field("Counter_Text", &TaskItemUI::Counter_Text);
+    b.Field("Image", &TaskItemUI::Image);
+    b.Field("Counter_Image", &TaskItemUI::Counter_Image);
+    b.Field("textHeading", &TaskItemUI::textHeading);
+    b.Field("ID", &TaskItemUI::ID);
+}
+
+void TaskManager::Bind(engine::Binder<TaskManager>& b) {
+    b.Field("Tasks", &TaskManager::Tasks);
+    b.Field("TaskUIs", &TaskManager::TaskUIs);
+    b.Field("TaskTemplate", &TaskManager::TaskTemplate);
+    b.Field("Panel_Task", &TaskManager::Panel_Task);
+    b.Field("Sprite_Tick", &TaskManager::Sprite_Tick);
+    b.Field("AssignTheTaskOnStart", &TaskManager::AssignTheTaskOnStart);
+    b.Method("AssignTask", &TaskManager::AssignTask);
+    b.Method("DoneTask", &TaskManager::DoneTask);
+    b.Method("UnDoneTask", &TaskManager::UnDoneTask);
+    b.Method("CheckTask", &TaskManager::CheckTask);
+    b.Method("ReverseCheckTask", &TaskManager::ReverseCheckTask);
+    b.Method("CheckDoorTaskAndEnableButton", &TaskManager::CheckDoorTaskAndEnableButton);
+    b.Method("RemoveTarget", &TaskManager::RemoveTarget);
+    b.Method("CheckTaskAssignment", &TaskManager::CheckTaskAssignment);
+    b.Method("ResetForNewFlight", &TaskManager::ResetForNewFlight);
+}
+
+void TaskManager::Awake() { engine::ClaimSingleton(Instance, this); }
+
+void TaskManager::Start() {
+    // Restore: state of every task first, then the rows of the open, assigned ones.
+    for (TaskItem& task : Tasks) LoadState(task);
+    for (TaskItem& task : Tasks) {
+        if (task.isDone || !task.isAssigned) continue;
+        // Restored rows keep the template's heading, play no sound and skip the assignment rule.
+        CreateRow(task);
+        NotifyStartingObject(task);
+        PointMarker(task);
+    }
+    if (!AssignTheTaskOnStart || Tasks.empty()) return;
+    // The lowest ID; on a tie the earlier task in the list.
+    auto lowest = std::min_element(Tasks.begin(), Tasks.end(),
+                                   [](const TaskItem& a, const TaskItem& b) { return a.ID < b.ID; });
+    if (!lowest->isDone) AssignTask(lowest->ID);
+}
+
+void TaskManager::LoadState(TaskItem& task) {
+    const engine::Store& store = engine::CurrentStore();
+    if (store.GetInt(DoneKey(task.ID), 0) != 0) {
+        task.isDone = true;  // Amount stays as it is
+    } else {
+        task.isDone = false;
+        task.Amount = store.GetInt(AmountKey(task.ID), task.TotalAmount);
+    }
+    task.isAssigned = store.GetInt(AssignedKey(task.ID), 0) != 0;
+}
+
+void TaskManager::AssignTask(int taskID) { StartRoutine(WaitAndAssign(taskID)); }
+
+engine::Routine TaskManager::WaitAndAssign(int taskID) {
+    co_await engine::WaitSeconds(1.3);
+    TaskItem* task = FindTask(taskID);
+    if (!task) co_return;
+    const engine::Store& store = engine::CurrentStore();
+    task->isDone = store.GetInt(DoneKey(taskID), 0) != 0;
+    task->Amount = store.GetInt(AmountKey(taskID), task->TotalAmount);
+    if (task->isDone) co_return;
+    if (!FindRow(taskID)) {
+        if (AudioManager* audio = AudioManager::Instance.get()) audio->Play_ObjectiveAssigned();
+        if (TaskItemUI* row = CreateRow(*task)) SetText(row->textHeading, task->Title);
+        WriteInt(AssignedKey(taskID), 1);
+        NotifyStartingObject(*task);
+        // The starting object's method may have run anything; look the task up again.
+        task = FindTask(taskID);
+        if (!task) co_return;
+        task->isAssigned = true;
+        PointMarker(*task);
+    }
+    CheckTaskAssignment(*task);
+}
+
+void TaskManager::DoneTask(int taskID) {
+    TaskItem* task = FindTask(taskID);
+    if (!task || task->isDone || LowerTaskOpen(taskID)) return;
+    task->Amount -= 1;
+    if (task->Amount > 0) {
+        WriteInt(AmountKey(taskID), task->Amount);
+        SetCounters(taskID, task->Amount);
+        return;
+    }
+    task->Amount = 0;
+    task->isDone = true;
+    WriteInt(DoneKey(taskID), 1);
+    StartRoutine(TaskDone(taskID));
+}
+
+void TaskManager::UnDoneTask(int taskID) {
+    TaskItem* task = FindTask(taskID);
+    if (!task || task->isDone || LowerTaskOpen(taskID)) return;
+    task->Amount += 1;
+    WriteInt(AmountKey(taskID), task->Amount);
+    SetCounters(taskID, task->Amount);
+}
+
+engine::Routine TaskManager::TaskDone(int taskID) {
+    TaskItem* found = FindTask(taskID);
+    TaskItemUI* firstRow = FindRow(taskID);
+    // Finished without a row (never assigned): stored as done, nothing else.
+    if (!found || !firstRow) co_return;
+    const TaskItem task = *found;  // the routine works from what the task was when it finished
+    engine::Ref<TaskItemUI> row = firstRow;
+
+    if (engine::Image* image = firstRow->Image.get()) image->sprite = Sprite_Tick;
+    if (engine::Text* text = firstRow->Description.get()) text->color = engine::Color(0, 1, 0, 1);
+    RemoveTarget();
+
+    co_await engine::WaitSeconds(2.0);
+    if (AdvancedGameManager* profile = AdvancedGameManager::Instance.get(); profile && task.CoinAmount > 0)
+        profile->Get(CollactableType::Money, task.CoinAmount);
+    if (TaskItemUI* r = row.get()) r->gameObject().SetActive(false);  // hidden; it stays in TaskUIs
+    if (AudioManager* audio = AudioManager::Instance.get()) audio->Play_ObjectiveCompleted();
+    if (!task.End_Object.empty()) engine::CallByName(world(), task.End_Object, task.End_Event_Name);
+
+    co_await engine::WaitSeconds(1.0);
+    if (task.NextTaskIDToAssign != 0) AssignTask(task.NextTaskIDToAssign);
+    if (taskID == DoorTaskID)
+        CheckDoorTaskAndEnableButton(TaskHooks::takeOffButton ? TaskHooks::takeOffButton() : nullptr);
+}
+
+void TaskManager::CheckTask(const std::string& objectiveName) {
+    // Index walk: DoneTask never adds rows, but stay safe if an event does.
+    for (size_t i = 0; i < TaskUIs.size(); ++i) {
+        TaskItemUI* row = TaskUIs[i].get();
+        if (!row) continue;
+        int id = row->ID;
+        TaskItem* task = FindTask(id);
+        if (task && !task->isDone && task->isAssigned && task->ObjectiveName == objectiveName) DoneTask(id);
+    }
+}
+
+void TaskManager::ReverseCheckTask(const std::string& objectiveName) {
+    for (size_t i = 0; i < TaskUIs.size(); ++i) {
+        TaskItemUI* row = TaskUIs[i].get();
+        if (!row) continue;
+        int id = row->ID;
+        TaskItem* task = FindTask(id);
+        if (task && !task->isDone && task->isAssigned && task->ObjectiveName == objectiveName) UnDoneTask(id);
+    }
+}
+
+void TaskManager::CheckDoorTaskAndEnableButton(engine::Ref<engine::Button> takeOff) {
+    TaskItem* door = FindTask(DoorTaskID);
+    if (!door || !door->isDone) return;  // never made non-interactable here
+    if (engine::Button* button = takeOff.get()) button->interactable = true;
+    engine::Log::Info("All doors shut! Button unlocked");
+}
+
+void TaskManager::RemoveTarget() {
+    if (TargetPointer* arrow = TargetPointer::Instance.get()) arrow->PointedTarget = nullptr;
+}
+
+void TaskManager::CheckTaskAssignment(const TaskItem& task) {
+    if (task.ObjectiveName != CoffeeServiceObjective) return;
+    // The game shows its drinks cart and sets the flight in flight.
+    if (TaskHooks::onCoffeeServiceAssigned) TaskHooks::onCoffeeServiceAssigned();
+    engine::Log::Info("coffes ");
+}
+
+void TaskManager::ResetForNewFlight() {
+    StopAllRoutines();
+    for (auto& row : TaskUIs)
+        if (TaskItemUI* r = row.get()) world().Destroy(&r->gameObject());
+    TaskUIs.clear();
+    RemoveTarget();
+    for (TaskItem& task : Tasks) LoadState(task);
+}
+
+TaskItem* TaskManager::FindTask(int taskID) {
+    for (TaskItem& t : Tasks)
+        if (t.ID == taskID) return &t;
+    return nullptr;
+}
+
+TaskItemUI* TaskManager::FindRow(int taskID) const {
+    for (const auto& ref : TaskUIs)
+        if (TaskItemUI* r = ref.get(); r && !r->IsDestroyPending() && r->ID == taskID) return r;
+    return nullptr;
+}
+
+bool TaskManager::LowerTaskOpen(int taskID) const {
+    return std::any_of(Tasks.begin(), Tasks.end(), [taskID](const TaskItem& t) { return t.ID < taskID && !t.isDone; });
+}
+
+TaskItemUI* TaskManager::CreateRow(const TaskItem& task) {
+    engine::GameObject* templ = TaskTemplate.get();
+    if (!templ) {
+        engine::Log::Warning("TaskManager: no task row template; the row of task " + std::to_string(task.ID) +
+                             " is not shown");
+        return nullptr;
+    }
+    engine::GameObject* panel = Panel_Task.get();
+    engine::GameObject* copy = CopyTemplate(*templ, panel ? &panel->transform() : nullptr);
+    TaskItemUI* row = copy->GetComponent<TaskItemUI>();
+    if (!row) {
+        engine::Log::Warning("TaskManager: the task row template " + templ->name() + " has no TaskItemUI");
+        world().Destroy(copy);
+        return nullptr;
+    }
+    SetText(row->Description, task.Description);
+    if (engine::Image* image = row->Image.get()) image->sprite = task.Icon;
+    row->ID = task.ID;
+    if (engine::Image* counter = row->Counter_Image.get()) counter->gameObject().SetActive(task.Amount > 1);
+    if (task.Amount > 1) SetText(row->Counter_Text, std::to_string(task.Amount));
+    TaskUIs.push_back(row);
+    return row;
+}
+
+void TaskManager::NotifyStartingObject(const TaskItem& task) {
+    if (!task.Starting_Object.empty()) engine::CallByName(world(), task.Starting_Object, task.Starting_Event_Name);
+}
+
+void TaskManager::PointMarker(const TaskItem& task) {
+    if (!task.ShowMarker || task.MarkerName.empty()) return;
+    engine::GameObject* marker = world().Find(task.MarkerName);
+    TargetPointer* arrow = TargetPointer::Instance.get();
+    if (!marker || !arrow) return;
+    arrow->SetEnabled(true);
+    arrow->PointedTarget = marker;
+}
+
+void TaskManager::SetCounters(int taskID, int amount) {
+    for (auto& ref : TaskUIs)
+        if (TaskItemUI* r = ref.get(); r && r->ID == taskID) SetText(r->Counter_Text, std::to_string(amount));
+}
+
+}  // namespace Corvale
