@@ -1,0 +1,78 @@
+#pragma once
+// Canvases (the roots of interface trees, drawn over the 3D picture in sortingOrder, lowest
+// first; equal orders in the order they were enabled), the scaler that sets a canvas's units
+// from the screen size, and interface groups.
+#include "engine/core/registry.h"
+#include "engine/math/math.h"
+
+namespace engine {
+
+class RectTransform;
+
+// Every mode is drawn as a screen overlay; the other names are accepted for scene files.
+enum class RenderMode { ScreenSpaceOverlay, ScreenSpaceCamera, WorldSpace };
+
+class Canvas : public Component {
+public:
+    static void Bind(Binder<Canvas>& b);
+
+    RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
+    int sortingOrder = 0;
+    // Canvas units per pixel divisor: the canvas spans screen / scaleFactor units. A
+    // CanvasScaler on the same object overrides it.
+    float scaleFactor = 1.0f;
+
+    // The scale in use (the scaler's when there is an enabled one).
+    float EffectiveScale() const;
+    // The top canvas of this one's tree (itself when it is not nested).
+    Canvas* rootCanvas() const;
+    bool isRootCanvas() const { return rootCanvas() == this; }
+    uint64_t enableStamp() const { return stamp_; }
+
+    void Awake() override;  // adds a RectTransform when the object has none
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    uint64_t stamp_ = 0;
+};
+
+class CanvasScaler : public Component {
+public:
+    enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize, ConstantPhysicalSize };
+    static void Bind(Binder<CanvasScaler>& b);
+
+    ScaleMode uiScaleMode = ScaleMode::ConstantPixelSize;
+    float scaleFactor = 1.0f;                    // ConstantPixelSize
+    Vector2 referenceResolution{800, 600};       // ScaleWithScreenSize
+    float matchWidthOrHeight = 0.0f;             // 0: match width, 1: match height (log blend)
+    float physicalUnitDpi = 96.0f;               // ConstantPhysicalSize: units are 1/dpi inch
+
+    float ComputeScale(int screenWidth, int screenHeight, float screenDpi) const;
+};
+
+// A group of interface elements that share one opacity and input switches. Nested groups
+// multiply their alphas and AND their switches, up to and including a group that ignores
+// its parents. A disabled group component has no effect.
+class CanvasGroup : public Component {
+public:
+    static void Bind(Binder<CanvasGroup>& b);
+
+    float alpha = 1.0f;           // read clamped to 0..1
+    bool interactable = true;     // elements under it can be pressed
+    bool blocksRaycasts = true;   // elements under it are hit by the pointer at all
+    bool ignoreParentGroups = false;
+
+    // The combined state of every group over an object (neutral when there are none).
+    struct State {
+        float alpha = 1.0f;
+        bool interactable = true;
+        bool blocksRaycasts = true;
+    };
+    static State Combined(const GameObject& go);
+};
+
+}  // namespace engine
+
+TTU_ENUM_NAMES(engine::RenderMode, "ScreenSpaceOverlay", "ScreenSpaceCamera", "WorldSpace");
+TTU_ENUM_NAMES(engine::CanvasScaler::ScaleMode, "ConstantPixelSize", "ScaleWithScreenSize", "ConstantPhysicalSize");

@@ -1,0 +1,107 @@
+#pragma once
+// The on-screen touch controls. Each feeds the input system's virtual axes and buttons, so
+// game code reads touches through the same axes and keys as the keyboard; the input module's
+// TouchRig switch turns all of them off at once. Each needs a raycast-target graphic on its
+// object (an image, or an invisible graphic) to be pressed.
+#include <memory>
+#include <string>
+
+#include "engine/input/key_code.h"
+#include "engine/input/virtual_input.h"
+#include "engine/ui/pointer_events.h"
+#include "engine/ui/rect_transform.h"
+
+namespace engine {
+
+// A joystick: pressing inside it and dragging moves its handle up to movementRange pixels
+// from the centre (the press point when floating); the axes read the offset / movementRange,
+// -1..1 each (a dead zone fraction reads 0). Releasing recentres and zeroes the axes.
+class TouchJoystick : public Component, public PointerHandler {
+public:
+    static void Bind(Binder<TouchJoystick>& b);
+
+    std::string horizontalAxisName = "Horizontal";
+    std::string verticalAxisName = "Vertical";
+    float movementRange = 0;   // pixels; 0: half the joystick's width on screen
+    float deadZone = 0;        // fraction of the range
+    bool floating = false;     // centre at the press point instead of the rectangle's centre
+    Ref<RectTransform> handle; // moved with the stick, if set
+
+    Vector2 value() const { return value_; }
+
+    uint32_t HandledEvents() const override { return Down | Up | BeginDrag | Drag | EndDrag; }
+    void OnPointerDown(PointerEvent& e) override;
+    void OnPointerUp(PointerEvent& e) override;
+    void OnBeginDrag(PointerEvent& e) override { OnDrag(e); }
+    void OnDrag(PointerEvent& e) override;
+    void OnEndDrag(PointerEvent&) override {}
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    void SetStick(Vector2 v);
+    std::shared_ptr<VirtualAxis> h_, v_;
+    Vector2 center_{};
+    Vector2 value_{};
+    bool held_ = false;
+};
+
+// A look area: while pressed, each frame's drag movement (in pixels) feeds "Mouse X" and
+// "Mouse Y" as movement / dpi x sensitivity; frames without movement read 0. The mouse's
+// own movement already feeds those axes, so by default only touches feed them.
+class TouchLookArea : public Component, public PointerHandler {
+public:
+    static void Bind(Binder<TouchLookArea>& b);
+
+    std::string horizontalAxisName = "Mouse X";
+    std::string verticalAxisName = "Mouse Y";
+    float sensitivity = 0.25f;
+    bool acceptMouse = false;
+
+    Vector2 value() const { return value_; }
+
+    uint32_t HandledEvents() const override { return Down | Up | BeginDrag | Drag | EndDrag; }
+    void OnPointerDown(PointerEvent& e) override;
+    void OnPointerUp(PointerEvent& e) override;
+    void OnBeginDrag(PointerEvent& e) override { OnDrag(e); }
+    void OnDrag(PointerEvent& e) override;
+    void OnEndDrag(PointerEvent&) override {}
+
+    // Called by the interface system after each frame's pointer events: moves this frame's
+    // accumulated drag into the axes.
+    void Flush();
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    std::shared_ptr<VirtualAxis> h_, v_;
+    Vector2 pending_{};
+    Vector2 value_{};
+    int activePointer_ = -2;  // -2: not pressed
+};
+
+// A button: held while pressed, feeding a virtual button of buttonName that stands for key.
+class TouchButton : public Component, public PointerHandler {
+public:
+    static void Bind(Binder<TouchButton>& b);
+
+    std::string buttonName = "Jump";
+    KeyCode key = KeyCode::None;
+
+    bool held() const { return button_ && button_->GetButton(); }
+
+    uint32_t HandledEvents() const override { return Down | Up; }
+    void OnPointerDown(PointerEvent& e) override;
+    void OnPointerUp(PointerEvent& e) override;
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    std::shared_ptr<VirtualButton> button_;
+    int presses_ = 0;
+};
+
+}  // namespace engine

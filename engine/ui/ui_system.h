@@ -1,0 +1,129 @@
+#pragma once
+// The interface system of a world. At the start of every frame (right after input is read) it
+// lays out the canvases, then turns the pointer into element events:
+//   press    the topmost element hit at the pointer (canvases by sortingOrder, highest first;
+//            inside a canvas the element drawn last, i.e. later siblings and children over
+//            their parents) gets Down; the press belongs to the nearest handler upwards.
+//   move     past dragThreshold pixels, the nearest drag handler upwards from the pressed
+//            element (a slider, a scroll list, the joystick) gets BeginDrag, then Drag each
+//            frame the pointer moves; a drag cancels the click.
+//   release  Up to the pressed handler; Click to the nearest click handler upwards when the
+//            release is over the same element chain and no drag began. Buttons then check
+//            that they are still interactable.
+// An element is hit when its graphic has raycastTarget set, its object is active, every group
+// over it blocks raycasts, its canvas is enabled and the point is inside its rectangle (and
+// every mask over it). A hit element with no handler still takes the press (it blocks what
+// lies beneath). While the pointer is locked the interface gets no pointer events.
+//
+// Pointers: the mouse (id -1, the primary button) from the input system, plus touches that a
+// touch-screen platform or a test injects (ids from 0); each press is followed independently.
+#include <map>
+#include <vector>
+
+#include "engine/core/world.h"
+#include "engine/math/math.h"
+#include "engine/render/overlay.h"
+#include "engine/ui/pointer_events.h"
+
+namespace engine {
+
+class Canvas;
+class Graphic;
+
+class UISystem : public WorldSystem {
+public:
+    static UISystem& Of(World& world);
+
+    int Order() const override { return 50; }  // after input
+    void BeginFrame(World& w) override;
+    void Render(World& w) override;
+    void EndFrame(World& w) override;
+    void OnObjectFreed(GameObject& go) override;
+
+    // ---- touches (applied at the next frame's start, in order) ----
+    void TouchDown(int id, Vector2 screenPoint);
+    void TouchMove(int id, Vector2 screenPoint);
+    void TouchUp(int id);
+
+    // ---- queries ----
+    // Whether the pointer (mouse: -1) is over an element that the pointer hits.
+    bool IsPointerOverUI(int pointerId = -1) const;
+    // Every element hit at a screen point, topmost first.
+    std::vector<GameObject*> RaycastAll(Vector2 screenPoint) const;
+    GameObject* Raycast(Vector2 screenPoint) const;  // the topmost, or null
+
+    // The element last pressed that is selectable (or set in code); null when none.
+    GameObject* currentSelectedGameObject() const { return selected_.get(); }
+    void SetSelectedGameObject(GameObject* go) { selected_ = go; }
+
+    float dragThreshold = 10.0f;  // pixels
+
+    // Runs every layout group now (done anyway before hit testing and drawing).
+    void LayoutNow() const;
+    // The canvases' draw commands, lowest sorting order first (what the renderer draws
+    // before the GUI pass).
+    void BuildDrawList(OverlayDrawList& list) const;
+
+    // Canvases register themselves.
+    void Add(Canvas* c);
+    void Remove(Canvas* c);
+    uint64_t NextStamp() { return ++stamp_; }
+
+    // ---- the immediate GUI pass (see gui.h) ----
+    OverlayDrawList& guiList() { return gui_; }
+    bool inGuiPass() const { return inGui_; }
+
+    // One element under the pointer, with everything that decides hits and drawing.
+    struct Node {
+        GameObject* object = nullptr;
+        Graphic* graphic = nullptr;
+        Rect screenRect{};
+        float alpha = 1;
+        bool interactable = true;
+        bool blocksRaycasts = true;
+        bool clip = false;
+        Rect clipRect{};
+        int canvasOrder = 0;
+    };
+    // Every visible graphic in drawing order (bottom first).
+    std::vector<Node> CollectGraphics() const;
+
+private:
+    struct Pointer {
+        bool down = false;
+        Vector2 position{};
+        Vector2 lastPosition{};
+        Vector2 pressPosition{};
+        Ref<GameObject> pressed;       // the hit element
+        Ref<Component> downHandler;    // got Down
+        Ref<Component> dragHandler;    // got BeginDrag
+        bool dragging = false;
+    };
+    struct TouchEvent {
+        int id;
+        int phase;  // 0 down, 1 move, 2 up
+        Vector2 point;
+    };
+    void Press(Pointer& p, int id);
+    void Move(Pointer& p, int id);
+    void Release(Pointer& p, int id);
+    void ReleaseAll();
+
+    std::vector<Canvas*> canvases_;
+    std::map<int, Pointer> pointers_;
+    std::vector<TouchEvent> touchQueue_;
+    Ref<GameObject> selected_;
+    OverlayDrawList gui_;
+    bool inGui_ = false;
+    bool hookedRenderer_ = false;
+    uint64_t stamp_ = 0;
+};
+
+// The interface system of the current world.
+namespace EventSystem {
+bool IsPointerOverGameObject(int pointerId = -1);
+GameObject* currentSelectedGameObject();
+void SetSelectedGameObject(GameObject* go);
+}  // namespace EventSystem
+
+}  // namespace engine
