@@ -1,5 +1,6 @@
 #include "engine/core/random.h"
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 
@@ -27,7 +28,11 @@ int Range(int minInclusive, int maxExclusive) {
     return static_cast<int>(minInclusive + static_cast<int64_t>(d(Gen())));
 }
 
-float Range(float minInclusive, float maxInclusive) { return minInclusive + (maxInclusive - minInclusive) * Unit(); }
+float Range(float minInclusive, float maxInclusive) {
+    float v = minInclusive + (maxInclusive - minInclusive) * Unit();
+    // Rounding can land a hair beyond the far end; both ends are part of the range.
+    return std::clamp(v, std::min(minInclusive, maxInclusive), std::max(minInclusive, maxInclusive));
+}
 
 float value() { return Unit(); }
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/log.h"
+#include "engine/core/registry.h"
 #include "tests/engine/core/probe.h"
 
 using namespace engine;
@@ -273,6 +274,52 @@ TEST_F(Lifecycle, DestroyCallbacksMayCreateObjects) {
                                                }});
         t.Step();
     }
+}
+
+TEST_F(Lifecycle, DestroyImmediateInsideAFrame) {
+    GameObject* victim = nullptr;
+    AddProbe(w.CreateGameObject("A"), {.update = [&](Probe& self) {
+                                           if (self.updates == 2) self.world().DestroyImmediate(victim);
+                                       }});
+    victim = w.CreateGameObject("V");
+    Probe* pv = AddProbe(victim);
+    Ref<Probe> ref = pv;
+    pv->StartRoutine(Note("V.Routine"));
+    AddProbe(w.CreateGameObject("Z"));
+    w.Step();
+    Journal().clear();
+    w.Step();
+    // V goes at once, before its turn in this frame's Update; the frame carries on around it.
+    EXPECT_EQ(Journal(), (Lines{"A.Update", "V.OnDisable", "V.OnDestroy", "Z.Update", "A.LateUpdate",
+                                "Z.LateUpdate", "A.OnGUI", "Z.OnGUI"}));
+    EXPECT_FALSE(ref) << "Refs empty at once";
+    EXPECT_EQ(w.Find("V"), nullptr);
+    EXPECT_EQ(w.objects().size(), 2u);
+}
+
+// Types that override only some callbacks, through a base class, or made by name.
+class LateOnly : public Component {
+public:
+    void LateUpdate() override { ++late; }
+    int late = 0;
+};
+class Ticking : public Component {
+public:
+    void Update() override { ++updates; }
+    int updates = 0;
+};
+class DerivedTicking : public Ticking {};
+
+TEST_F(Lifecycle, CallbacksReachEveryTypeThatOverridesThem) {
+    RegisterComponent<DerivedTicking>("DerivedTicking");
+    GameObject* go = w.CreateGameObject("G");
+    auto* late = go->AddComponent<LateOnly>();
+    auto* derived = go->AddComponent<DerivedTicking>();
+    auto* byName = static_cast<DerivedTicking*>(go->AddComponentByName("DerivedTicking"));
+    w.StepFrames(3);
+    EXPECT_EQ(late->late, 3);
+    EXPECT_EQ(derived->updates, 3);
+    EXPECT_EQ(byName->updates, 3);
 }
 
 // ---- platform events ----
