@@ -9,8 +9,10 @@
 //   }
 //   StartRoutine(Blink(light));                    // runs up to the first wait at once
 //
-// Every wait names its clock. A routine may also co_await another Routine, which then runs to
-// its end first. Stopping the owner's routines, switching its object off or destroying it
+// Every wait names its clock, and no wait ends in the frame it began: a routine started during
+// a frame (in Update, Start, or another routine) resumes in the next frame at the earliest.
+// A routine may also co_await another Routine, which then runs to its end first (its first step
+// at once, inside the parent's step). Stopping the owner's routines, switching its object off or destroying it
 // destroys the coroutine frames where they stand (locals' destructors run). Routine is move-only.
 #include <coroutine>
 #include <exception>
