@@ -40,6 +40,12 @@ public:
     void Pause(bool withChildren = true);
     void Clear(bool withChildren = true);
 
+    // The forms scene bindings call ("Play", "Stop", "Pause", "Clear": children included).
+    void PlayEffect() { Play(); }
+    void StopEffect() { Stop(); }
+    void PauseEffect() { Pause(); }
+    void ClearEffect() { Clear(); }
+
     bool isPlaying() const { return playing_; }
     bool isPaused() const { return paused_; }
     bool isStopped() const { return !playing_ && !paused_ && !IsAlive(); }
@@ -58,8 +64,10 @@ private:
     void Advance(float dt);
     bool playing_ = false;
     bool paused_ = false;
+    bool active_ = false;     // a simulation runs (particles may be alive)
     float time_ = 0;          // since Play
     float emitEnd_ = -1;      // time emission stopped (-1 while emitting)
+    float clearedAt_ = 0;     // particles emitted before this time are gone
     int playCount_ = 0;
 };
 

@@ -95,6 +95,7 @@ private:
     std::vector<CameraBrain*> brains_;
     std::vector<Outline*> outlines_;
     uint64_t stamp_ = 0;
+    bool frameOpen_ = false;  // BeginFrame was called this frame
 };
 
 }  // namespace engine
