@@ -1,0 +1,34 @@
+#include "game/flight/level_manager.h"
+
+#include "engine/core/log.h"
+#include "engine/core/singleton.h"
+#include "engine/ui/button.h"
+#include "engine/ui/image.h"
+#include "game/flight/flight_manager.h"
+
+void LevelManager::Bind(engine::Binder<LevelManager>& b) {
+    b.Field("completePanel", &LevelManager::completePanel);
+    b.Field("nextButton", &LevelManager::nextButton);
+}
+
+void LevelManager::Awake() { engine::ClaimUniqueSingleton(Instance, this); }
+
+void LevelManager::Start() {
+    if (Instance.get() != this) return;  // a duplicate on its way out
+    FlightManager* flights = FlightManager::Instance.get();
+    if (!flights) {
+        engine::Log::Error("LevelManager on " + gameObject().Path() + " found no FlightManager in the scene");
+        return;
+    }
+    engine::Ref<LevelManager> self = this;
+    flights->onLevelComplete.AddListener([self] {
+        if (self) self->EnableNextButton();
+    });
+    if (engine::Button* next = nextButton.get()) next->interactable = false;
+    flights->Initialize();
+}
+
+void LevelManager::EnableNextButton() {
+    if (engine::Button* next = nextButton.get()) next->interactable = true;
+    engine::Log::Info("Level complete! Ready for next flight.");
+}

@@ -1,0 +1,43 @@
+#include "game/register_types.h"
+
+#include "engine/core/registry.h"
+#include "game/flight/boarding_manager.h"
+#include "game/flight/flight_display.h"
+#include "game/flight/flight_manager.h"
+#include "game/flight/level_manager.h"
+#include "game/others/bgm.h"
+#include "game/others/button_invoker.h"
+#include "game/others/camera_offset.h"
+#include "game/others/delay_trigger_event.h"
+#include "game/others/door.h"
+#include "game/others/environment_loader.h"
+#include "game/others/event_triggers.h"
+#include "game/others/haptic_manager.h"
+#include "game/others/pre_recorded_announcements.h"
+#include "game/others/timer.h"
+#include "game/session/game_manager.h"
+
+void RegisterGameTypes() {
+    // session
+    engine::RegisterComponent<GameManager>("GameManager");
+    // flight
+    engine::RegisterComponent<FlightManager>("FlightManager");
+    engine::RegisterComponent<BoardingManager>("BoardingManager");
+    engine::RegisterComponent<LevelManager>("LevelManager");
+    engine::RegisterComponent<FlightDisplay>("FlightDisplay");
+    // announcements and timer
+    engine::RegisterComponent<PreRecordedAnnouncements>("PreRecordedAnnouncements");
+    engine::RegisterComponent<Timer>("Timer");
+    // scene event components
+    engine::RegisterComponent<EventTriggers>("EventTriggers");
+    engine::RegisterComponent<EventTriggersDelay>("EventTriggersDelay");
+    engine::RegisterComponent<ConditionalTriggerEvents>("ConditionalTriggerEvents");
+    engine::RegisterComponent<DelayTriggerEvent>("DelayTriggerEvent");
+    engine::RegisterComponent<ButtonInvoker>("ButtonInvoker");
+    engine::RegisterComponent<BGM>("BGM");
+    engine::RegisterComponent<EnvironmentLoader>("EnvironmentLoader");
+    engine::RegisterComponent<Door>("Door");
+    engine::RegisterComponent<CameraOffset>("CameraOffset");
+    engine::RegisterComponent<HapticManager>("HapticManager");
+    // passengers and tray
+}

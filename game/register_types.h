@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers every component type of the game with the names scenes use.
+void RegisterGameTypes();
