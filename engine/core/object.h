@@ -12,6 +12,10 @@
 
 namespace engine {
 
+namespace detail {
+[[noreturn]] void EmptyRefUsed();
+}  // namespace detail
+
 class Object {
 public:
     Object();
@@ -53,8 +57,16 @@ public:
     }
 
     T* get() const { return (ptr_ && !alive_.expired()) ? ptr_ : nullptr; }
-    T* operator->() const { return get(); }
-    T& operator*() const { return *get(); }
+    // Reaching through an empty Ref stops the program with a message rather than crashing at
+    // some address. (The liveness test is an atomic read, so the compiler cannot tell that
+    // `if (ref) ref->x` reads it twice with one answer; the check also keeps -Wnull-dereference
+    // quiet for that pattern.)
+    T* operator->() const {
+        T* p = get();
+        if (!p) detail::EmptyRefUsed();
+        return p;
+    }
+    T& operator*() const { return *operator->(); }
     explicit operator bool() const { return get() != nullptr; }
 
     friend bool operator==(const Ref& a, std::nullptr_t) { return a.get() == nullptr; }
