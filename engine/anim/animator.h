@@ -14,9 +14,11 @@
 // tests can read them back) and has no state. With a controller, naming a parameter it lacks, or
 // of another type, logs a warning naming the object and the parameter and changes nothing.
 //
-// Lifecycle: the state machine starts in the default state on the first frame it runs; OnEnable
-// registers with the animation system, OnDisable leaves it (the state and parameters stay).
+// Lifecycle: OnEnable registers with the animation system and, the first time, enters the
+// default state (or the first state); OnDisable leaves the system (state and parameters stay).
+// A controller assigned later takes effect at the next frame, starting in its default state.
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 
@@ -49,7 +51,8 @@ public:
     // ---- states ----
     // Jumps to the named state at normalizedTime (0 = its start); a warning naming the object
     // when the controller has no such state.
-    void Play(const std::string& stateName, float normalizedTime = 0);
+    void Play(const std::string& stateName) { Play(stateName, 0); }
+    void Play(const std::string& stateName, float normalizedTime);
     const std::string& currentStateName() const { return state_; }
     bool IsInState(const std::string& name) const { return state_ == name; }
     // Time in the current state over its length (1 = one full run; goes past 1 when looping).
@@ -70,14 +73,18 @@ private:
         float value;
     };
     Param* Lookup(const std::string& name, AnimatorParameterType type, bool create);
-    const Param* Find(const std::string& name) const;
-    void Reset();
+    const Param* Find(const std::string& name, AnimatorParameterType type) const;
+    void Sync() const;  // parameters follow the controller
     void Enter(const std::string& state, float normalizedTime);
     bool Holds(const AnimatorTransition& t) const;
     void Consume(const AnimatorTransition& t);
 
-    std::map<std::string, Param> params_;
-    std::shared_ptr<AnimatorController> built_;  // the controller params_ were made for
+    void Warn(const std::string& name, const std::string& what) const;
+    const AnimatorState* CurrentState() const;
+
+    mutable std::map<std::string, Param> params_;
+    mutable std::shared_ptr<AnimatorController> built_;  // the controller params_ were made for
+    mutable std::set<std::string> warned_;
     std::string state_;
     float stateTime_ = 0;
     int changes_ = 0;

@@ -24,8 +24,8 @@
 // the animation system's Update, after routines.
 //
 // Lifecycle: Awake registers the tween with the animation system; Start auto-plays it
-// (Restart) when autoPlay is set; OnDisable pauses it where it stands (OnEnable does not resume:
-// play it again); OnDestroy unregisters it.
+// (Restart) when autoPlay is set; while its object is switched off a tween holds where it is and
+// goes on once the object is active again; OnDestroy unregisters it.
 #include <functional>
 #include <string>
 
@@ -98,7 +98,6 @@ public:
 
     void Awake() override;
     void Start() override;
-    void OnDisable() override;
     void OnDestroy() override;
 
     // How the interface module reads and writes an object's opacity (false: not dimmable).
@@ -109,9 +108,11 @@ public:
     static void SetAlphaAccess(AlphaAccess access);
 
 private:
+    friend class AnimationSystem;
     void EnsureValues();
     void ApplyAt(float position);
     Vector3 ReadTarget() const;
+    Vector3 ValueAt(float position) const;
     GameObject& Target() const;
     float Total() const;  // < 0: endless
 

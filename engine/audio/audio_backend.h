@@ -21,6 +21,8 @@ struct VoiceParams {
     bool loop = false;
     float spatialBlend = 0;
     Vector3 position{};      // the source's world position
+    bool ignoreListenerPause = false;  // keeps sounding through PauseAll
+    bool operator==(const VoiceParams&) const = default;
 };
 
 class AudioBackend {
@@ -33,7 +35,9 @@ public:
     virtual void PauseVoice(VoiceId voice) = 0;   // one source paused
     virtual void ResumeVoice(VoiceId voice) = 0;
     virtual void SetMasterVolume(float volume) = 0;
-    virtual void PauseAll() = 0;                  // the listener pause
+    // The listener pause: every voice without ignoreListenerPause holds (also voices started
+    // while paused) until ResumeAll.
+    virtual void PauseAll() = 0;
     virtual void ResumeAll() = 0;
     virtual void SetListener(Vector3 /*position*/, Quaternion /*rotation*/) {}
 };

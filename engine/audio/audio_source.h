@@ -18,6 +18,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/audio/audio_backend.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/core/game_object.h"
 #include "engine/core/registry.h"
@@ -66,6 +67,7 @@ private:
         float volumeScale = 1;
         unsigned long long id = 0;  // backend voice, 0 = none
         long long startFrame = 0;
+        VoiceParams sent{};
     };
     class AudioSystem* System() const;
     void Advance(double realDt, long long frame, bool listenerPaused);
@@ -79,8 +81,9 @@ private:
     long long startFrame_ = 0;
     std::vector<Voice> oneShots_;
     bool registered_ = false;
+    VoiceParams Params(float volumeScale, bool looping) const;
     // Last parameters sent to the backend, so changes are pushed once.
-    float sentVolume_ = -1, sentPitch_ = -1;
+    VoiceParams sent_{};  // own clip's
 };
 
 }  // namespace engine

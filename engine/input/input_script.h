@@ -43,7 +43,7 @@ public:
 
     // Frames the script spans (last step's frame + 1); 0 when empty.
     int length() const;
-    const std::vector<Step>& steps() const { return steps_; }  // in frame order once played
+    const std::vector<Step>& steps() const { return steps_; }  // in the order written
 
 private:
     std::vector<Step> steps_;

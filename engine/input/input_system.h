@@ -79,8 +79,8 @@ public:
     void QueueScroll(float notches) { Queue({InputEventType::Scroll, KeyCode::None, {0, notches}}); }
     // Plays a script from the next frame on (replacing a playing one).
     void Play(InputScript script);
-    bool scriptPlaying() const { return script_ != nullptr; }
-    void StopScript() { script_.reset(); }
+    bool scriptPlaying() const { return scriptActive_; }
+    void StopScript() { scriptActive_ = false; }
     // Holds an axis at a value, added like a virtual axis, until set again or cleared.
     void SetAxisOverride(const std::string& axis, float value);
     void ClearAxisOverrides() { overrides_.clear(); }
@@ -146,7 +146,8 @@ private:
     std::unique_ptr<InputBackend> backend_;
     std::vector<InputEvent> queued_;
     std::vector<InputEvent> scratch_;
-    std::unique_ptr<InputScript> script_;
+    std::vector<InputScript::Step> scriptSteps_;
+    bool scriptActive_ = false;
     int scriptFrame_ = 0;
     size_t scriptStep_ = 0;
     std::map<std::string, float> overrides_;
@@ -155,6 +156,7 @@ private:
     bool rigEnabled_ = true;
     KeyState keys_[kKeyCodeCount];
     Vector2 pointer_{};
+    bool pointerKnown_ = false;
     Vector2 pointerDelta_{};
     Vector2 scroll_{};
     float smoothH_ = 0, smoothV_ = 0;

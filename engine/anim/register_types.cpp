@@ -1,0 +1,45 @@
+#include "engine/anim/register_types.h"
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/anim/animation.h"
+#include "engine/anim/animator.h"
+#include "engine/anim/tween.h"
+#include "engine/core/log.h"
+
+namespace engine {
+
+namespace {
+// Reads "<folder>/<name>.json"; null when there is no such file (the scene reader then warns of
+// an unknown asset) or it is not JSON (an error line names the file).
+std::optional<Json> ReadJson(const std::string& folder, const std::string& name) {
+    std::string path = folder + "/" + name + ".json";
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
+    std::ifstream in(path);
+    Json j = Json::parse(in, nullptr, false);
+    if (j.is_discarded()) {
+        Log::Error("Animation file " + path + " is not valid JSON.");
+        return std::nullopt;
+    }
+    return j;
+}
+}  // namespace
+
+void RegisterAnimTypes() {
+    RegisterComponent<Animator>("Animator");
+    RegisterComponent<Animation>("Animation");
+    RegisterComponent<TweenAnimation>("TweenAnimation");
+    AssetLibrary::Get().SetLoader<AnimationClip>([](const std::string& name) -> std::shared_ptr<AnimationClip> {
+        auto j = ReadJson(AnimationClip::Folder(), name);
+        return j ? AnimationClip::FromJson(name, *j) : nullptr;
+    });
+    AssetLibrary::Get().SetLoader<AnimatorController>(
+        [](const std::string& name) -> std::shared_ptr<AnimatorController> {
+            auto j = ReadJson(AnimatorController::Folder(), name);
+            return j ? AnimatorController::FromJson(name, *j) : nullptr;
+        });
+}
+
+}  // namespace engine

@@ -1,0 +1,111 @@
+#include "engine/audio/audio_clip.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+
+#include "engine/core/log.h"
+
+namespace engine {
+
+namespace {
+std::string& FolderSlot() {
+    static std::string folder = [] {
+        const char* env = std::getenv("TTU_CONTENT_DIR");
+        return std::string(env && *env ? env : "content") + "/audio";
+    }();
+    return folder;
+}
+
+uint32_t U32(const unsigned char* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24); }
+uint16_t U16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+
+std::shared_ptr<AudioClip> Fail(const std::string& path, const std::string& why) {
+    Log::Error("Sound file " + path + " could not be read: " + why + ".");
+    return nullptr;
+}
+}  // namespace
+
+AudioClip::AudioClip(std::string name, float lengthSeconds, int frequency, int channels)
+    : Asset(std::move(name)), length_(lengthSeconds < 0 ? 0 : lengthSeconds), frequency_(frequency),
+      channels_(channels) {
+    frames_ = static_cast<int64_t>(static_cast<double>(length_) * frequency_);
+}
+
+std::shared_ptr<AudioClip> AudioClip::Create(const std::string& name, float lengthSeconds) {
+    auto clip = std::make_shared<AudioClip>(name, lengthSeconds);
+    AssetLibrary::Get().Add(clip);
+    return clip;
+}
+
+void AudioClip::SetFolder(std::string folder) { FolderSlot() = std::move(folder); }
+const std::string& AudioClip::Folder() { return FolderSlot(); }
+
+std::shared_ptr<AudioClip> AudioClip::LoadWav(const std::string& path, const std::string& name, bool headerOnly) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return Fail(path, "it cannot be opened");
+    unsigned char riff[12];
+    if (!in.read(reinterpret_cast<char*>(riff), 12)) return Fail(path, "it is too short");
+    if (std::memcmp(riff, "RIFF", 4) != 0 || std::memcmp(riff + 8, "WAVE", 4) != 0)
+        return Fail(path, "it is not a WAVE file");
+
+    int format = 0, channels = 0, bits = 0;
+    uint32_t rate = 0;
+    bool haveFmt = false;
+    while (true) {
+        unsigned char hdr[8];
+        if (!in.read(reinterpret_cast<char*>(hdr), 8)) return Fail(path, "it has no sample data");
+        uint32_t size = U32(hdr + 4);
+        if (std::memcmp(hdr, "fmt ", 4) == 0) {
+            if (size < 16) return Fail(path, "its format block is too short");
+            std::vector<unsigned char> fmt(size);
+            if (!in.read(reinterpret_cast<char*>(fmt.data()), size)) return Fail(path, "its format block is cut off");
+            format = U16(&fmt[0]);
+            channels = U16(&fmt[2]);
+            rate = U32(&fmt[4]);
+            bits = U16(&fmt[14]);
+            if (format == 0xFFFE && size >= 26) format = U16(&fmt[24]);  // extensible: the sub-format
+            haveFmt = true;
+        } else if (std::memcmp(hdr, "data", 4) == 0) {
+            if (!haveFmt) return Fail(path, "its sample data comes before its format");
+            if ((format != 1 && format != 3) || channels <= 0 || rate == 0 ||
+                (bits != 8 && bits != 16 && bits != 24 && bits != 32) || (format == 3 && bits != 32))
+                return Fail(path, "its sample format is not supported");
+            const int bytes = bits / 8;
+            const int64_t frames = size / (static_cast<int64_t>(bytes) * channels);
+            auto clip = std::make_shared<AudioClip>(name, static_cast<float>(static_cast<double>(frames) / rate),
+                                                    static_cast<int>(rate), channels);
+            clip->frames_ = frames;
+            if (headerOnly) return clip;
+            std::vector<unsigned char> raw(static_cast<size_t>(frames * bytes * channels));
+            in.read(reinterpret_cast<char*>(raw.data()), static_cast<std::streamsize>(raw.size()));
+            const size_t got = static_cast<size_t>(in.gcount()) / bytes;
+            clip->data_.resize(got);
+            for (size_t i = 0; i < got; ++i) {
+                const unsigned char* p = &raw[i * bytes];
+                int16_t v = 0;
+                if (format == 3) {
+                    float f;
+                    std::memcpy(&f, p, 4);
+                    f = f < -1 ? -1 : f > 1 ? 1 : f;
+                    v = static_cast<int16_t>(f * 32767.0f);
+                } else if (bits == 8) {
+                    v = static_cast<int16_t>((p[0] - 128) << 8);
+                } else {
+                    v = static_cast<int16_t>(U16(p + bytes - 2));  // the top 16 bits
+                }
+                clip->data_[i] = v;
+            }
+            if (got < static_cast<size_t>(frames * channels)) {
+                clip->frames_ = static_cast<int64_t>(got / channels);
+                clip->length_ = static_cast<float>(static_cast<double>(clip->frames_) / rate);
+            }
+            return clip;
+        } else {
+            in.seekg(size + (size & 1), std::ios::cur);  // chunks are padded to even sizes
+            if (!in) return Fail(path, "it has no sample data");
+        }
+    }
+}
+
+}  // namespace engine
