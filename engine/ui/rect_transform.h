@@ -37,6 +37,9 @@ public:
     // Moves the element so that its pivot lands on this screen point.
     void SetPosition(Vector3 screenPoint);
 
+    // Moves the element by a distance in screen pixels (changes anchoredPosition).
+    void MoveByScreenDelta(Vector2 screenDelta);
+
     // Edges relative to the anchors: offsetMin = lower-left corner, offsetMax = upper-right.
     Vector2 offsetMin() const;
     Vector2 offsetMax() const;
@@ -60,6 +63,18 @@ public:
         Vector2 Apply(Vector2 p) const { return {offset.x + scale.x * p.x, offset.y + scale.y * p.y}; }
     };
     Mapping ScreenMapping() const;
+
+    // Layout of one element inside its parent: from the parent's mapping and rect (own units,
+    // pivot at the origin) to the element's. A null element fills its parent (objects
+    // without a RectTransform).
+    struct Layout {
+        Mapping mapping;
+        Rect rect{};
+    };
+    static Layout ChildLayout(const Layout& parent, const RectTransform* child);
+    // The layout of a root canvas (or of an element with no parent element) on the screen.
+    static Layout ScreenLayout(const RectTransform* element);
+    Layout ComputeLayout() const;
 
     // The element's RectTransform, added when the object has none.
     static RectTransform& Of(GameObject& go);

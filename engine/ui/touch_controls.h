@@ -32,7 +32,7 @@ public:
     uint32_t HandledEvents() const override { return Down | Up | BeginDrag | Drag | EndDrag; }
     void OnPointerDown(PointerEvent& e) override;
     void OnPointerUp(PointerEvent& e) override;
-    void OnBeginDrag(PointerEvent& e) override { OnDrag(e); }
+    void OnBeginDrag(PointerEvent&) override {}
     void OnDrag(PointerEvent& e) override;
     void OnEndDrag(PointerEvent&) override {}
 
@@ -44,7 +44,9 @@ private:
     std::shared_ptr<VirtualAxis> h_, v_;
     Vector2 center_{};
     Vector2 value_{};
-    bool held_ = false;
+    Vector2 handleHome_{};        // the handle's anchoredPosition at rest
+    Vector2 handleHomeScreen_{};  // and its screen point
+    int pointer_ = -2;  // -2: not held
 };
 
 // A look area: while pressed, each frame's drag movement (in pixels) feeds "Mouse X" and
@@ -64,7 +66,7 @@ public:
     uint32_t HandledEvents() const override { return Down | Up | BeginDrag | Drag | EndDrag; }
     void OnPointerDown(PointerEvent& e) override;
     void OnPointerUp(PointerEvent& e) override;
-    void OnBeginDrag(PointerEvent& e) override { OnDrag(e); }
+    void OnBeginDrag(PointerEvent&) override {}
     void OnDrag(PointerEvent& e) override;
     void OnEndDrag(PointerEvent&) override {}
 

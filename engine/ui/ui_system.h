@@ -29,6 +29,7 @@ namespace engine {
 
 class Canvas;
 class Graphic;
+class TouchLookArea;
 
 class UISystem : public WorldSystem {
 public:
@@ -64,9 +65,11 @@ public:
     // before the GUI pass).
     void BuildDrawList(OverlayDrawList& list) const;
 
-    // Canvases register themselves.
+    // Canvases and look areas register themselves.
     void Add(Canvas* c);
     void Remove(Canvas* c);
+    void Add(TouchLookArea* a);
+    void Remove(TouchLookArea* a);
     uint64_t NextStamp() { return ++stamp_; }
 
     // ---- the immediate GUI pass (see gui.h) ----
@@ -84,6 +87,8 @@ public:
         bool clip = false;
         Rect clipRect{};
         int canvasOrder = 0;
+        Color tint = Color::white();  // state colour of a selectable targeting it
+        bool drawn = true;            // false for a mask graphic that is hidden
     };
     // Every visible graphic in drawing order (bottom first).
     std::vector<Node> CollectGraphics() const;
@@ -96,6 +101,8 @@ private:
         Vector2 pressPosition{};
         Ref<GameObject> pressed;       // the hit element
         Ref<Component> downHandler;    // got Down
+        Ref<Component> clickHandler;   // will get Click if the release fits
+        Ref<Component> dragCandidate;  // would take a drag
         Ref<Component> dragHandler;    // got BeginDrag
         bool dragging = false;
     };
@@ -106,10 +113,12 @@ private:
     };
     void Press(Pointer& p, int id);
     void Move(Pointer& p, int id);
-    void Release(Pointer& p, int id);
-    void ReleaseAll();
+    void Release(Pointer& p, int id, bool cancelled);
+    PointerEvent MakeEvent(const Pointer& p, int id) const;
 
+    void HookRenderer(World& w);
     std::vector<Canvas*> canvases_;
+    std::vector<TouchLookArea*> lookAreas_;
     std::map<int, Pointer> pointers_;
     std::vector<TouchEvent> touchQueue_;
     Ref<GameObject> selected_;

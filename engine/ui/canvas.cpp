@@ -1,0 +1,91 @@
+#include "engine/ui/canvas.h"
+
+#include <cmath>
+
+#include "engine/render/screen.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_system.h"
+
+namespace engine {
+
+void Canvas::Bind(Binder<Canvas>& b) {
+    b.Field("renderMode", &Canvas::renderMode);
+    b.Field("sortingOrder", &Canvas::sortingOrder);
+    b.Field("scaleFactor", &Canvas::scaleFactor);
+}
+
+float Canvas::EffectiveScale() const {
+    if (auto* sc = GetComponent<CanvasScaler>(); sc && sc->enabled()) {
+        float s = sc->ComputeScale(Screen::width(), Screen::height(), Screen::dpi());
+        if (s > 0) return s;
+    }
+    return scaleFactor > 0 ? scaleFactor : 1.0f;
+}
+
+Canvas* Canvas::rootCanvas() const {
+    const Canvas* top = this;
+    for (const Transform* t = transform().parent(); t; t = t->parent())
+        if (Canvas* c = t->gameObject().GetComponent<Canvas>()) top = c;
+    return const_cast<Canvas*>(top);
+}
+
+void Canvas::Awake() { RectTransform::Of(gameObject()); }
+
+void Canvas::OnEnable() {
+    UISystem& ui = UISystem::Of(world());
+    stamp_ = ui.NextStamp();
+    ui.Add(this);
+}
+
+void Canvas::OnDisable() { UISystem::Of(world()).Remove(this); }
+
+void CanvasScaler::Bind(Binder<CanvasScaler>& b) {
+    b.Field("uiScaleMode", &CanvasScaler::uiScaleMode);
+    b.Field("scaleFactor", &CanvasScaler::scaleFactor);
+    b.Field("referenceResolution", &CanvasScaler::referenceResolution);
+    b.Field("matchWidthOrHeight", &CanvasScaler::matchWidthOrHeight);
+    b.Field("physicalUnitDpi", &CanvasScaler::physicalUnitDpi);
+}
+
+float CanvasScaler::ComputeScale(int w, int h, float dpi) const {
+    switch (uiScaleMode) {
+        case ScaleMode::ConstantPixelSize:
+            return scaleFactor;
+        case ScaleMode::ScaleWithScreenSize: {
+            if (referenceResolution.x <= 0 || referenceResolution.y <= 0 || w <= 0 || h <= 0) return 1.0f;
+            // Blend in log space so that doubling one side and halving the other cancels out.
+            float lw = std::log2(static_cast<float>(w) / referenceResolution.x);
+            float lh = std::log2(static_cast<float>(h) / referenceResolution.y);
+            float m = Mathf::Clamp01(matchWidthOrHeight);
+            return std::exp2(lw + (lh - lw) * m);
+        }
+        case ScaleMode::ConstantPhysicalSize:
+            return physicalUnitDpi > 0 ? dpi / physicalUnitDpi : 1.0f;
+    }
+    return 1.0f;
+}
+
+void CanvasGroup::Bind(Binder<CanvasGroup>& b) {
+    b.Field("alpha", &CanvasGroup::alpha);
+    b.Field("interactable", &CanvasGroup::interactable);
+    b.Field("blocksRaycasts", &CanvasGroup::blocksRaycasts);
+    b.Field("ignoreParentGroups", &CanvasGroup::ignoreParentGroups);
+}
+
+CanvasGroup::State CanvasGroup::Combined(const GameObject& go) {
+    State s;
+    for (const Transform* t = &go.transform(); t; t = t->parent()) {
+        bool stop = false;
+        for (CanvasGroup* g : t->gameObject().GetComponents<CanvasGroup>()) {
+            if (!g->enabled()) continue;
+            s.alpha *= Mathf::Clamp01(g->alpha);
+            s.interactable = s.interactable && g->interactable;
+            s.blocksRaycasts = s.blocksRaycasts && g->blocksRaycasts;
+            if (g->ignoreParentGroups) stop = true;
+        }
+        if (stop) break;
+    }
+    return s;
+}
+
+}  // namespace engine

@@ -1,0 +1,7 @@
+#include "engine/ui/mask.h"
+
+namespace engine {
+
+void Mask::Bind(Binder<Mask>& b) { b.Field("showMaskGraphic", &Mask::showMaskGraphic); }
+
+}  // namespace engine

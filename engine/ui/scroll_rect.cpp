@@ -1,0 +1,106 @@
+#include "engine/ui/scroll_rect.h"
+
+namespace engine {
+
+void ScrollRect::Bind(Binder<ScrollRect>& b) {
+    b.Field("content", &ScrollRect::content);
+    b.Field("viewport", &ScrollRect::viewport);
+    b.Field("horizontal", &ScrollRect::horizontal);
+    b.Field("vertical", &ScrollRect::vertical);
+    b.Field("scrollSensitivity", &ScrollRect::scrollSensitivity);
+    b.Field("onValueChanged", &ScrollRect::onValueChanged);
+}
+
+RectTransform* ScrollRect::View() const {
+    if (RectTransform* v = viewport.get()) return v;
+    return &RectTransform::Of(gameObject());
+}
+
+namespace {
+// The part of the content that does not fit, and where the view sits in it (0..1), per axis.
+struct AxisState {
+    float hidden = 0;
+    float position = 0;
+};
+AxisState Along(const Rect& view, const Rect& content, bool vertical) {
+    float vMin = vertical ? view.y : view.x, vSize = vertical ? view.height : view.width;
+    float cMin = vertical ? content.y : content.x, cSize = vertical ? content.height : content.width;
+    AxisState s;
+    s.hidden = cSize - vSize;
+    if (s.hidden <= 0)
+        s.position = vMin > cMin ? 1.0f : 0.0f;
+    else
+        s.position = (vMin - cMin) / s.hidden;
+    return s;
+}
+}  // namespace
+
+float ScrollRect::verticalNormalizedPosition() const {
+    RectTransform* c = content.get();
+    if (!c) return 0;
+    return Along(View()->GetScreenRect(), c->GetScreenRect(), true).position;
+}
+
+float ScrollRect::horizontalNormalizedPosition() const {
+    RectTransform* c = content.get();
+    if (!c) return 0;
+    return Along(View()->GetScreenRect(), c->GetScreenRect(), false).position;
+}
+
+void ScrollRect::SetVerticalNormalizedPosition(float t) {
+    RectTransform* c = content.get();
+    if (!c) return;
+    Rect v = View()->GetScreenRect(), r = c->GetScreenRect();
+    AxisState s = Along(v, r, true);
+    if (s.hidden <= 0) return;
+    float wanted = v.y - Mathf::Clamp01(t) * s.hidden;
+    c->MoveByScreenDelta({0, wanted - r.y});
+    onValueChanged.Invoke(normalizedPosition());
+}
+
+void ScrollRect::SetHorizontalNormalizedPosition(float t) {
+    RectTransform* c = content.get();
+    if (!c) return;
+    Rect v = View()->GetScreenRect(), r = c->GetScreenRect();
+    AxisState s = Along(v, r, false);
+    if (s.hidden <= 0) return;
+    float wanted = v.x - Mathf::Clamp01(t) * s.hidden;
+    c->MoveByScreenDelta({wanted - r.x, 0});
+    onValueChanged.Invoke(normalizedPosition());
+}
+
+void ScrollRect::Clamp() {
+    RectTransform* c = content.get();
+    if (!c) return;
+    for (bool vert : {false, true}) {
+        if (vert ? !vertical : !horizontal) continue;
+        Rect v = View()->GetScreenRect(), r = c->GetScreenRect();
+        AxisState s = Along(v, r, vert);
+        float vMin = vert ? v.y : v.x, cMin = vert ? r.y : r.x;
+        float wanted = cMin;
+        if (s.hidden <= 0) {
+            // Content that fits keeps its top (vertical) or left (horizontal) edge at the view's.
+            float vMax = vert ? v.yMax() : v.x, cMax = vert ? r.yMax() : r.x;
+            wanted = cMin + (vMax - cMax);
+        } else {
+            wanted = vMin - Mathf::Clamp01(s.position) * s.hidden;
+        }
+        if (wanted != cMin) c->MoveByScreenDelta(vert ? Vector2{0, wanted - cMin} : Vector2{wanted - cMin, 0});
+    }
+}
+
+void ScrollRect::ScrollBy(Vector2 d) {
+    RectTransform* c = content.get();
+    if (!c) return;
+    Vector2 before = normalizedPosition();
+    c->MoveByScreenDelta({horizontal ? d.x : 0, vertical ? d.y : 0});
+    Clamp();
+    Vector2 after = normalizedPosition();
+    if (!(after == before)) onValueChanged.Invoke(after);
+}
+
+void ScrollRect::OnBeginDrag(PointerEvent&) {}
+void ScrollRect::OnDrag(PointerEvent& e) { ScrollBy(e.delta * scrollSensitivity); }
+void ScrollRect::OnEndDrag(PointerEvent&) {}
+
+}  // namespace engine

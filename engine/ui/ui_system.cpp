@@ -1,0 +1,389 @@
+#include "engine/ui/ui_system.h"
+
+#include <algorithm>
+
+#include "engine/input/input_system.h"
+#include "engine/render/render_system.h"
+#include "engine/render/screen.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/gui.h"
+#include "engine/ui/layout_group.h"
+#include "engine/ui/mask.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/selectable.h"
+#include "engine/ui/touch_controls.h"
+#include "engine/ui/ui_outline.h"
+
+namespace engine {
+
+namespace gui_detail {
+void BeginPass();
+}
+
+UISystem& UISystem::Of(World& world) { return world.System<UISystem>(); }
+
+void UISystem::Add(Canvas* c) {
+    if (std::find(canvases_.begin(), canvases_.end(), c) == canvases_.end()) canvases_.push_back(c);
+}
+void UISystem::Remove(Canvas* c) { std::erase(canvases_, c); }
+void UISystem::Add(TouchLookArea* a) {
+    if (std::find(lookAreas_.begin(), lookAreas_.end(), a) == lookAreas_.end()) lookAreas_.push_back(a);
+}
+void UISystem::Remove(TouchLookArea* a) { std::erase(lookAreas_, a); }
+
+// ---- traversal ----
+
+namespace {
+
+struct VisitState {
+    RectTransform::Layout layout;
+    float alpha = 1;
+    bool interactable = true;
+    bool blocksRaycasts = true;
+    bool clip = false;
+    Rect clipRect{};
+};
+
+Rect ScreenRectOf(const RectTransform::Layout& l) {
+    Vector2 a = l.mapping.Apply({l.rect.x, l.rect.y});
+    Vector2 b = l.mapping.Apply({l.rect.xMax(), l.rect.yMax()});
+    float x0 = std::min(a.x, b.x), x1 = std::max(a.x, b.x), y0 = std::min(a.y, b.y), y1 = std::max(a.y, b.y);
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+Rect Intersect(const Rect& a, const Rect& b) {
+    float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    float x1 = std::min(a.xMax(), b.xMax()), y1 = std::min(a.yMax(), b.yMax());
+    return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+}
+
+std::vector<Canvas*> SortedRoots(const std::vector<Canvas*>& canvases) {
+    std::vector<Canvas*> roots;
+    for (Canvas* c : canvases)
+        if (c->isActiveAndEnabled() && c->isRootCanvas()) roots.push_back(c);
+    std::stable_sort(roots.begin(), roots.end(), [](Canvas* a, Canvas* b) {
+        if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
+        return a->enableStamp() < b->enableStamp();
+    });
+    return roots;
+}
+
+void Visit(GameObject& go, const VisitState& parent, bool isRoot, int order, std::vector<UISystem::Node>& out,
+           std::map<const Graphic*, Color>& tints) {
+    if (!go.activeSelf()) return;
+    const RectTransform* rt = go.GetComponent<RectTransform>();
+    VisitState s = parent;
+    s.layout = isRoot ? RectTransform::ScreenLayout(rt) : RectTransform::ChildLayout(parent.layout, rt);
+    if (!isRoot)
+        if (Canvas* nested = go.GetComponent<Canvas>(); nested && !nested->enabled()) return;
+    for (CanvasGroup* g : go.GetComponents<CanvasGroup>()) {
+        if (!g->enabled()) continue;
+        if (g->ignoreParentGroups) {
+            s.alpha = 1;
+            s.interactable = true;
+            s.blocksRaycasts = true;
+        }
+        s.alpha *= Mathf::Clamp01(g->alpha);
+        s.interactable = s.interactable && g->interactable;
+        s.blocksRaycasts = s.blocksRaycasts && g->blocksRaycasts;
+    }
+    Rect screen = ScreenRectOf(s.layout);
+    for (Selectable* sel : go.GetComponents<Selectable>())
+        if (sel->enabled())
+            if (Graphic* t = sel->target()) tints[t] = sel->StateTint();
+    const Mask* mask = go.GetComponent<Mask>();
+    bool hideOwn = mask && mask->enabled() && !mask->showMaskGraphic;
+    for (Graphic* g : go.GetComponents<Graphic>()) {
+        if (!g->enabled()) continue;
+        UISystem::Node n;
+        n.object = &go;
+        n.graphic = g;
+        n.screenRect = screen;
+        n.alpha = s.alpha;
+        n.interactable = s.interactable;
+        n.blocksRaycasts = s.blocksRaycasts;
+        n.clip = s.clip;
+        n.clipRect = s.clipRect;
+        n.canvasOrder = order;
+        n.drawn = !hideOwn;
+        if (auto it = tints.find(g); it != tints.end()) n.tint = it->second;
+        out.push_back(n);
+    }
+    bool clips = (mask && mask->enabled());
+    if (!clips)
+        if (auto* m2 = go.GetComponent<RectMask2D>(); m2 && m2->enabled()) clips = true;
+    if (clips) {
+        s.clipRect = s.clip ? Intersect(s.clipRect, screen) : screen;
+        s.clip = true;
+    }
+    for (Transform* child : go.transform().children()) Visit(child->gameObject(), s, false, order, out, tints);
+}
+
+void CollectGroups(GameObject& go, std::vector<LayoutGroup*>& out) {
+    if (!go.activeSelf()) return;
+    for (LayoutGroup* g : go.GetComponents<LayoutGroup>())
+        if (g->enabled()) out.push_back(g);
+    for (Transform* child : go.transform().children()) CollectGroups(child->gameObject(), out);
+}
+
+}  // namespace
+
+std::vector<UISystem::Node> UISystem::CollectGraphics() const {
+    std::vector<Node> out;
+    std::map<const Graphic*, Color> tints;
+    for (Canvas* c : SortedRoots(canvases_)) Visit(c->gameObject(), VisitState{}, true, c->sortingOrder, out, tints);
+    return out;
+}
+
+void UISystem::LayoutNow() const {
+    std::vector<LayoutGroup*> groups;
+    for (Canvas* c : SortedRoots(canvases_)) CollectGroups(c->gameObject(), groups);
+    // Inner groups first, so a content that fits its rows is sized before its parent places it.
+    for (auto it = groups.rbegin(); it != groups.rend(); ++it) (*it)->LayoutNow();
+}
+
+std::vector<GameObject*> UISystem::RaycastAll(Vector2 p) const {
+    std::vector<GameObject*> hits;
+    std::vector<Node> nodes = CollectGraphics();
+    for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
+        const Node& n = *it;
+        if (!n.graphic->raycastTarget || !n.blocksRaycasts) continue;
+        if (n.clip && !n.clipRect.Contains(p)) continue;
+        if (!n.graphic->HitTest(p, n.screenRect)) continue;
+        if (std::find(hits.begin(), hits.end(), n.object) == hits.end()) hits.push_back(n.object);
+    }
+    return hits;
+}
+
+GameObject* UISystem::Raycast(Vector2 p) const {
+    std::vector<GameObject*> hits = RaycastAll(p);
+    return hits.empty() ? nullptr : hits.front();
+}
+
+bool UISystem::IsPointerOverUI(int pointerId) const {
+    Vector2 pos;
+    if (pointerId == -1) {
+        const World* w = World::CurrentOrNull();
+        InputSystem* in = w ? w->FindSystem<InputSystem>() : nullptr;
+        if (!in || in->lockState() == CursorLockMode::Locked) return false;
+        pos = in->mousePosition();
+    } else {
+        auto it = pointers_.find(pointerId);
+        if (it == pointers_.end() || !it->second.down) return false;
+        pos = it->second.position;
+    }
+    return Raycast(pos) != nullptr;
+}
+
+// ---- drawing ----
+
+void UISystem::BuildDrawList(OverlayDrawList& list) const {
+    LayoutNow();
+    int screenH = Screen::height();
+    for (const Node& n : CollectGraphics()) {
+        if (!n.drawn) continue;
+        Graphic::DrawContext ctx;
+        ctx.screenRect = n.screenRect;
+        ctx.color = n.graphic->color * n.tint;
+        ctx.color.a *= n.alpha;
+        ctx.clip = n.clip;
+        ctx.clipRect = n.clipRect;
+        ctx.screenHeight = screenH;
+        if (ctx.color.a <= 0) continue;
+        size_t first = list.commands.size();
+        n.graphic->Populate(list, ctx);
+        UIOutline* outline = n.object->GetComponent<UIOutline>();
+        if (!outline || !outline->enabled() || list.commands.size() == first) continue;
+        // Four shifted copies in the effect colour, drawn before (under) the graphic.
+        std::vector<OverlayCommand> own(list.commands.begin() + static_cast<long>(first), list.commands.end());
+        list.commands.resize(first);
+        Vector2 d = outline->effectDistance;
+        const Vector2 shifts[] = {{d.x, d.y}, {d.x, -d.y}, {-d.x, d.y}, {-d.x, -d.y}};
+        for (Vector2 sh : shifts)
+            for (OverlayCommand c : own) {
+                c.rect.x += sh.x;
+                c.rect.y -= sh.y;  // overlay y runs down
+                Color ec = outline->effectColor;
+                if (outline->useGraphicAlpha) ec.a *= ctx.color.a;
+                c.color = ec;
+                list.commands.push_back(std::move(c));
+            }
+        for (OverlayCommand& c : own) list.commands.push_back(std::move(c));
+    }
+}
+
+// ---- the frame ----
+
+void UISystem::HookRenderer(World& w) {
+    if (hookedRenderer_) return;
+    hookedRenderer_ = true;
+    w.System<RenderSystem>().SetOverlayBuilder([this](World&, OverlayDrawList& list) {
+        BuildDrawList(list);
+        list.commands.insert(list.commands.end(), gui_.commands.begin(), gui_.commands.end());
+    });
+}
+
+PointerEvent UISystem::MakeEvent(const Pointer& p, int id) const {
+    PointerEvent e;
+    e.pointerId = id;
+    e.position = p.position;
+    e.delta = p.position - p.lastPosition;
+    e.pressPosition = p.pressPosition;
+    e.pressedObject = p.pressed.get();
+    e.dragging = p.dragging;
+    return e;
+}
+
+namespace {
+// The nearest enabled handler of an event, from the object upwards.
+Component* FindHandler(GameObject* go, uint32_t what) {
+    for (Transform* t = go ? &go->transform() : nullptr; t; t = t->parent())
+        for (auto& c : t->gameObject().components()) {
+            if (c->IsDestroyPending() || !c->isActiveAndEnabled()) continue;
+            if (auto* h = dynamic_cast<PointerHandler*>(c.get()); h && (h->HandledEvents() & what)) return c.get();
+        }
+    return nullptr;
+}
+PointerHandler* AsHandler(const Ref<Component>& r) {
+    Component* c = r.get();
+    return c ? dynamic_cast<PointerHandler*>(c) : nullptr;
+}
+}  // namespace
+
+void UISystem::Press(Pointer& p, int id) {
+    p.down = true;
+    p.pressPosition = p.position;
+    p.lastPosition = p.position;
+    p.dragging = false;
+    GameObject* hit = Raycast(p.position);
+    p.pressed = hit;
+    p.downHandler = FindHandler(hit, PointerHandler::Down);
+    p.clickHandler = FindHandler(hit, PointerHandler::Click);
+    p.dragCandidate = FindHandler(hit, PointerHandler::BeginDrag | PointerHandler::Drag);
+    p.dragHandler = nullptr;
+    Component* sel = nullptr;
+    for (Transform* t = hit ? &hit->transform() : nullptr; t && !sel; t = t->parent())
+        if (auto* s = t->gameObject().GetComponent<Selectable>(); s && s->isActiveAndEnabled()) sel = s;
+    selected_ = sel ? &sel->gameObject() : nullptr;
+    PointerEvent e = MakeEvent(p, id);
+    if (PointerHandler* h = AsHandler(p.downHandler)) h->OnPointerDown(e);
+}
+
+void UISystem::Move(Pointer& p, int id) {
+    if (!p.dragging && p.dragCandidate) {
+        // A control that takes its own press (joystick, slider) drags at once; a drag that would
+        // go to a parent (a scroll list under a button) waits for the threshold.
+        bool own = p.dragCandidate.get() == p.downHandler.get();
+        if (own || (p.position - p.pressPosition).Magnitude() >= dragThreshold) {
+            p.dragging = true;
+            p.dragHandler = p.dragCandidate;
+            p.clickHandler = nullptr;
+            PointerEvent e = MakeEvent(p, id);
+            if (PointerHandler* h = AsHandler(p.dragHandler)) {
+                if (h->HandledEvents() & PointerHandler::BeginDrag) h->OnBeginDrag(e);
+            }
+        }
+    }
+    if (p.dragging) {
+        PointerEvent e = MakeEvent(p, id);
+        if (PointerHandler* h = AsHandler(p.dragHandler))
+            if (h->HandledEvents() & PointerHandler::Drag) h->OnDrag(e);
+    }
+    p.lastPosition = p.position;
+}
+
+void UISystem::Release(Pointer& p, int id, bool cancelled) {
+    PointerEvent e = MakeEvent(p, id);
+    if (p.dragging)
+        if (PointerHandler* h = AsHandler(p.dragHandler))
+            if (h->HandledEvents() & PointerHandler::EndDrag) h->OnEndDrag(e);
+    if (PointerHandler* h = AsHandler(p.downHandler)) h->OnPointerUp(e);
+    if (!cancelled && p.clickHandler) {
+        GameObject* hit = Raycast(p.position);
+        if (hit && FindHandler(hit, PointerHandler::Click) == p.clickHandler.get())
+            if (PointerHandler* h = AsHandler(p.clickHandler)) h->OnPointerClick(e);
+    }
+    p = Pointer{};
+}
+
+void UISystem::TouchDown(int id, Vector2 point) { touchQueue_.push_back({id, 0, point}); }
+void UISystem::TouchMove(int id, Vector2 point) { touchQueue_.push_back({id, 1, point}); }
+void UISystem::TouchUp(int id) { touchQueue_.push_back({id, 2, {}}); }
+
+void UISystem::BeginFrame(World& w) {
+    HookRenderer(w);
+    bool anything = !canvases_.empty();
+    if (anything) LayoutNow();
+
+    // The mouse.
+    InputSystem& in = InputSystem::Of(w);
+    Pointer& mouse = pointers_[-1];
+    if (in.lockState() == CursorLockMode::Locked) {
+        // A locked pointer sits nowhere on the interface.
+        if (mouse.down) Release(mouse, -1, true);
+    } else {
+        Vector2 pos = in.mousePosition();
+        if (in.GetMouseButtonDown(0) && !mouse.down) {
+            mouse.position = pos;
+            Press(mouse, -1);
+        }
+        if (mouse.down && !(pos == mouse.position)) {
+            mouse.position = pos;
+            Move(mouse, -1);
+        }
+        mouse.position = pos;
+        if (mouse.down && (in.GetMouseButtonUp(0) || !in.GetMouseButton(0))) Release(mouse, -1, false);
+    }
+
+    // Touches.
+    std::vector<TouchEvent> events;
+    events.swap(touchQueue_);
+    for (const TouchEvent& t : events) {
+        Pointer& p = pointers_[t.id];
+        if (t.phase == 0) {
+            if (p.down) Release(p, t.id, true);
+            p.position = t.point;
+            Press(p, t.id);
+        } else if (t.phase == 1) {
+            if (!p.down) continue;
+            p.position = t.point;
+            Move(p, t.id);
+        } else if (p.down) {
+            Release(p, t.id, false);
+        }
+    }
+    for (auto it = pointers_.begin(); it != pointers_.end();)
+        it = (it->first != -1 && !it->second.down) ? pointers_.erase(it) : std::next(it);
+
+    std::vector<TouchLookArea*> areas = lookAreas_;
+    for (TouchLookArea* a : areas) a->Flush();
+}
+
+void UISystem::Render(World&) {
+    gui_.Clear();
+    inGui_ = true;
+    gui_detail::BeginPass();
+}
+
+void UISystem::EndFrame(World&) { inGui_ = false; }
+
+void UISystem::OnObjectFreed(GameObject&) {}
+
+namespace EventSystem {
+bool IsPointerOverGameObject(int pointerId) {
+    World* w = World::CurrentOrNull();
+    UISystem* ui = w ? w->FindSystem<UISystem>() : nullptr;
+    return ui && ui->IsPointerOverUI(pointerId);
+}
+GameObject* currentSelectedGameObject() {
+    World* w = World::CurrentOrNull();
+    UISystem* ui = w ? w->FindSystem<UISystem>() : nullptr;
+    return ui ? ui->currentSelectedGameObject() : nullptr;
+}
+void SetSelectedGameObject(GameObject* go) {
+    if (World* w = World::CurrentOrNull()) UISystem::Of(*w).SetSelectedGameObject(go);
+}
+}  // namespace EventSystem
+
+}  // namespace engine
