@@ -1,0 +1,899 @@
+#include "engine/nav/nav_mesh_system.h"
+
+#include <DetourCommon.h>
+#include <DetourCrowd.h>
+#include <DetourNavMesh.h>
+#include <DetourNavMeshBuilder.h>
+#include <DetourNavMeshQuery.h>
+#include <Recast.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "engine/core/log.h"
+#include "engine/nav/nav_mesh_agent.h"
+#include "engine/nav/nav_mesh_source.h"
+
+namespace engine {
+
+namespace {
+
+constexpr unsigned short kWalkFlag = 1;
+// The crowd keeps at most this many polygons in an agent's corridor; longer paths are walked
+// in legs, the next one planned when fewer than kExtendBelow polygons are left.
+constexpr int kMaxPathPolys = 256;
+constexpr int kExtendBelow = 16;
+constexpr int kMaxStraightPath = 256;
+constexpr int kQueryNodes = 4096;
+constexpr int kTileCells = 64;
+// An agent with no stopping distance counts as arrived this close to the point: the crowd
+// eases in and would otherwise only approach it.
+constexpr float kArriveEpsilon = 0.01f;
+// An arrived agent pushed this much beyond its stopping distance walks back.
+constexpr float kResumeMargin = 0.25f;
+// Slowest speed while braking, so a braking agent still gets there.
+constexpr float kMinBrakeSpeed = 0.1f;
+
+void ToF(Vector3 v, float* f) {
+    f[0] = v.x;
+    f[1] = v.y;
+    f[2] = v.z;
+}
+Vector3 FromF(const float* f) { return {f[0], f[1], f[2]}; }
+
+float HorizontalSqr(Vector3 v) { return v.x * v.x + v.z * v.z; }
+
+std::string Describe(Vector3 v) {
+    char text[96];
+    std::snprintf(text, sizeof text, "(%.2f, %.2f, %.2f)", static_cast<double>(v.x),
+                  static_cast<double>(v.y), static_cast<double>(v.z));
+    return text;
+}
+
+// Recast's own complaints go to our log as warnings.
+class BuildContext : public rcContext {
+public:
+    BuildContext() : rcContext(true) {}
+
+protected:
+    void doLog(const rcLogCategory category, const char* msg, const int len) override {
+        if (category == RC_LOG_ERROR) Log::Warning("Navigation mesh build: " + std::string(msg, static_cast<size_t>(len)));
+    }
+};
+
+// Box corners in the order x-, then y-, then z-bit, and the faces as corner quads with the
+// outward normal of each face in the box's own space.
+struct Face {
+    int c[4];
+    Vector3 normal;
+};
+constexpr Face kFaces[6] = {
+    {{0, 4, 6, 2}, {-1, 0, 0}}, {{1, 3, 7, 5}, {1, 0, 0}},  {{0, 1, 5, 4}, {0, -1, 0}},
+    {{2, 6, 7, 3}, {0, 1, 0}},  {{0, 2, 3, 1}, {0, 0, -1}}, {{4, 5, 7, 6}, {0, 0, 1}},
+};
+
+struct Geometry {
+    std::vector<float> verts;
+    std::vector<int> tris;
+    std::vector<unsigned char> areas;
+    int walkableTris = 0;
+};
+
+void AddBox(Geometry& g, const NavMeshSource& s, float walkableCos) {
+    const Transform& t = s.transform();
+    Matrix4x4 m = t.localToWorldMatrix();
+    Vector3 scale = t.lossyScale();
+    Quaternion rot = t.rotation();
+    int base = static_cast<int>(g.verts.size() / 3);
+    for (int i = 0; i < 8; ++i) {
+        Vector3 local{s.center.x + ((i & 1) ? 0.5f : -0.5f) * s.size.x,
+                      s.center.y + ((i & 2) ? 0.5f : -0.5f) * s.size.y,
+                      s.center.z + ((i & 4) ? 0.5f : -0.5f) * s.size.z};
+        Vector3 w = m.MultiplyPoint3x4(local);
+        g.verts.insert(g.verts.end(), {w.x, w.y, w.z});
+    }
+    for (const Face& f : kFaces) {
+        // A mirrored axis turns its faces inside out.
+        Vector3 n{f.normal.x * (scale.x < 0 ? -1.0f : 1.0f), f.normal.y * (scale.y < 0 ? -1.0f : 1.0f),
+                  f.normal.z * (scale.z < 0 ? -1.0f : 1.0f)};
+        Vector3 up = (rot * n).Normalized();
+        bool walkable = s.area == NavArea::Walkable && up.y >= walkableCos;
+        unsigned char area = walkable ? RC_WALKABLE_AREA : RC_NULL_AREA;
+        g.tris.insert(g.tris.end(), {base + f.c[0], base + f.c[1], base + f.c[2]});
+        g.tris.insert(g.tris.end(), {base + f.c[0], base + f.c[2], base + f.c[3]});
+        g.areas.insert(g.areas.end(), {area, area});
+        if (walkable) g.walkableTris += 2;
+    }
+}
+
+}  // namespace
+
+struct NavMeshSystem::Detour {
+    dtQueryFilter filter;
+    std::vector<dtPolyRef> path = std::vector<dtPolyRef>(kMaxPathPolys);
+    std::vector<float> straight = std::vector<float>(kMaxStraightPath * 3);
+    std::vector<unsigned char> straightFlags = std::vector<unsigned char>(kMaxStraightPath);
+    std::vector<dtPolyRef> straightRefs = std::vector<dtPolyRef>(kMaxStraightPath);
+    int inCrowd = 0;
+};
+
+NavMeshSystem::NavMeshSystem() : dt_(std::make_unique<Detour>()) {
+    dt_->filter.setIncludeFlags(kWalkFlag);
+    dt_->filter.setExcludeFlags(0);
+}
+
+NavMeshSystem::~NavMeshSystem() {
+    for (NavMeshAgent* a : agents_) {
+        a->system_ = nullptr;
+        a->listIndex_ = -1;
+        a->crowdIndex_ = -1;
+    }
+    dtFreeCrowd(crowd_);
+    dtFreeNavMeshQuery(query_);
+    dtFreeNavMesh(mesh_);
+}
+
+NavMeshSystem& NavMeshSystem::Of(World& world) {
+    NavMeshSystem& s = world.System<NavMeshSystem>();
+    s.world_ = &world;
+    return s;
+}
+
+void NavMeshSystem::SetSettings(const NavMeshSettings& s) {
+    settings_ = s;
+    dirty_ = true;
+}
+
+// ---- building ----
+
+struct NavMeshSystem::Saved {
+    NavMeshAgent* agent;
+    Vector3 pos;
+    bool hadPath;
+};
+
+std::vector<NavMeshSystem::Saved> NavMeshSystem::TakeOutAll() {
+    std::vector<Saved> saved;
+    for (NavMeshAgent* a : agents_) {
+        if (a->crowdIndex_ < 0) continue;
+        const dtCrowdAgent* ag = crowd_->getAgent(a->crowdIndex_);
+        saved.push_back({a, FromF(ag->npos), a->hasPath_ || a->pathPending_});
+        a->crowdIndex_ = -1;
+    }
+    dtFreeCrowd(crowd_);
+    crowd_ = nullptr;
+    dt_->inCrowd = 0;
+    return saved;
+}
+
+void NavMeshSystem::PutBack(const std::vector<Saved>& saved) {
+    for (const Saved& s : saved) {
+        NavMeshAgent& a = *s.agent;
+        if (!PlaceAt(a, s.pos)) {
+            a.pathPending_ = false;
+            ClearPath(a);
+            continue;
+        }
+        if (s.hadPath) ComputePath(a);
+    }
+}
+
+void NavMeshSystem::CreateCrowd(int capacity) {
+    dtFreeCrowd(crowd_);
+    crowd_ = dtAllocCrowd();
+    crowdCapacity_ = capacity;
+    dt_->inCrowd = 0;
+    crowdRadius_ = settings_.agentRadius;
+    for (NavMeshAgent* a : agents_) crowdRadius_ = std::max(crowdRadius_, a->radius);
+    if (!crowd_->init(capacity, crowdRadius_, mesh_)) {
+        Log::Error("Navigation crowd could not be created for " + std::to_string(capacity) + " agents");
+        dtFreeCrowd(crowd_);
+        crowd_ = nullptr;
+        crowdCapacity_ = 0;
+        return;
+    }
+    // Avoidance qualities, lowest first (index = ObstacleAvoidanceType - 1).
+    const unsigned char divs[4] = {5, 5, 7, 7}, rings[4] = {2, 2, 2, 3}, depth[4] = {1, 2, 3, 3};
+    for (int i = 0; i < 4; ++i) {
+        dtObstacleAvoidanceParams p;
+        std::memcpy(&p, crowd_->getObstacleAvoidanceParams(0), sizeof p);
+        p.velBias = 0.5f;
+        p.adaptiveDivs = divs[i];
+        p.adaptiveRings = rings[i];
+        p.adaptiveDepth = depth[i];
+        crowd_->setObstacleAvoidanceParams(i, &p);
+    }
+    *crowd_->getEditableFilter(0) = dt_->filter;
+}
+
+void NavMeshSystem::Grow() {
+    int capacity = std::max(crowdCapacity_ * (dt_->inCrowd >= crowdCapacity_ ? 2 : 1), settings_.initialAgentCapacity);
+    std::vector<Saved> saved = TakeOutAll();
+    CreateCrowd(capacity);
+    PutBack(saved);
+}
+
+void NavMeshSystem::FreeMesh() {
+    dtFreeNavMeshQuery(query_);
+    dtFreeNavMesh(mesh_);
+    query_ = nullptr;
+    mesh_ = nullptr;
+    polygonCount_ = 0;
+    islands_.clear();
+    tilePolyBase_.clear();
+}
+
+bool NavMeshSystem::Build() {
+    dirty_ = false;
+    ++generation_;
+    std::vector<Saved> saved = crowd_ ? TakeOutAll() : std::vector<Saved>{};
+    FreeMesh();
+
+    const NavMeshSettings& st = settings_;
+    Geometry geo;
+    int sources = 0;
+    if (world_) {
+        float walkableCos = std::cos(st.agentMaxSlope * Mathf::Deg2Rad);
+        for (NavMeshSource* s : world_->FindObjectsOfType<NavMeshSource>()) {
+            if (!s->enabled()) continue;
+            ++sources;
+            AddBox(geo, *s, walkableCos);
+        }
+    }
+    auto empty = [&](const std::string& why) {
+        Log::Warning("Navigation mesh is empty: " + why);
+        for (const Saved& s : saved) {
+            s.agent->pathPending_ = false;
+            ClearPath(*s.agent);
+        }
+        return false;
+    };
+    if (sources == 0) return empty("no NavMeshSource is enabled in the scene");
+    if (geo.walkableTris == 0)
+        return empty("none of the " + std::to_string(sources) + " NavMeshSource boxes is walkable");
+
+    rcConfig cfg{};
+    rcCalcBounds(geo.verts.data(), static_cast<int>(geo.verts.size() / 3), cfg.bmin, cfg.bmax);
+    cfg.cs = st.cellSize;
+    float area = (cfg.bmax[0] - cfg.bmin[0]) * (cfg.bmax[2] - cfg.bmin[2]);
+    if (st.maxCells > 0 && area / (cfg.cs * cfg.cs) > static_cast<float>(st.maxCells))
+        cfg.cs = std::sqrt(area / static_cast<float>(st.maxCells));
+    cfg.ch = st.cellHeight;
+    cfg.walkableSlopeAngle = st.agentMaxSlope;
+    cfg.walkableHeight = static_cast<int>(std::ceil(st.agentHeight / cfg.ch));
+    cfg.walkableClimb = static_cast<int>(std::floor(st.agentMaxClimb / cfg.ch));
+    cfg.walkableRadius = static_cast<int>(std::ceil(st.agentRadius / cfg.cs));
+    cfg.maxEdgeLen = static_cast<int>(12.0f / cfg.cs);
+    cfg.maxSimplificationError = 1.3f;
+    cfg.minRegionArea = static_cast<int>(st.minRegionArea / (cfg.cs * cfg.cs));
+    cfg.mergeRegionArea = static_cast<int>(2.0f / (cfg.cs * cfg.cs));
+    cfg.maxVertsPerPoly = 6;
+    cfg.detailSampleDist = cfg.cs * 6;
+    cfg.detailSampleMaxError = cfg.ch;
+    // Tiles keep each piece's outlines short: one big piece full of obstacles takes Recast
+    // a very long time to cut into polygons.
+    cfg.tileSize = kTileCells;
+    cfg.borderSize = cfg.walkableRadius + 3;
+    cfg.width = cfg.tileSize + cfg.borderSize * 2;
+    cfg.height = cfg.tileSize + cfg.borderSize * 2;
+    // Room above the highest surface for the agent's headroom.
+    cfg.bmax[1] += st.agentHeight;
+    const float tileWorld = static_cast<float>(cfg.tileSize) * cfg.cs;
+    int gridW = 0, gridH = 0;
+    rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &gridW, &gridH);
+    const int tilesX = (gridW + cfg.tileSize - 1) / cfg.tileSize;
+    const int tilesZ = (gridH + cfg.tileSize - 1) / cfg.tileSize;
+
+    // Triangle bounds, to hand each tile only what touches it.
+    const int triCount = static_cast<int>(geo.areas.size());
+    std::vector<float> triBounds(static_cast<size_t>(triCount) * 4);
+    for (int i = 0; i < triCount; ++i) {
+        float* b = &triBounds[static_cast<size_t>(i) * 4];
+        b[0] = b[1] = 1e30f;
+        b[2] = b[3] = -1e30f;
+        for (int k = 0; k < 3; ++k) {
+            const float* v = &geo.verts[static_cast<size_t>(geo.tris[static_cast<size_t>(i * 3 + k)]) * 3];
+            b[0] = std::min(b[0], v[0]);
+            b[1] = std::min(b[1], v[2]);
+            b[2] = std::max(b[2], v[0]);
+            b[3] = std::max(b[3], v[2]);
+        }
+    }
+
+    BuildContext ctx;
+    struct TileData {
+        unsigned char* data;
+        int size;
+        int polys;
+    };
+    std::vector<TileData> tiles;
+    std::vector<int> tileTris;
+    std::vector<unsigned char> tileAreas;
+    bool failed = false;
+    for (int tz = 0; tz < tilesZ && !failed; ++tz) {
+        for (int tx = 0; tx < tilesX && !failed; ++tx) {
+            rcConfig tc = cfg;
+            const float pad = static_cast<float>(cfg.borderSize) * cfg.cs;
+            tc.bmin[0] = cfg.bmin[0] + static_cast<float>(tx) * tileWorld - pad;
+            tc.bmin[2] = cfg.bmin[2] + static_cast<float>(tz) * tileWorld - pad;
+            tc.bmax[0] = cfg.bmin[0] + static_cast<float>(tx + 1) * tileWorld + pad;
+            tc.bmax[2] = cfg.bmin[2] + static_cast<float>(tz + 1) * tileWorld + pad;
+            tileTris.clear();
+            tileAreas.clear();
+            bool anyWalkable = false;
+            for (int i = 0; i < triCount; ++i) {
+                const float* b = &triBounds[static_cast<size_t>(i) * 4];
+                if (b[2] < tc.bmin[0] || b[0] > tc.bmax[0] || b[3] < tc.bmin[2] || b[1] > tc.bmax[2]) continue;
+                tileTris.insert(tileTris.end(), geo.tris.begin() + i * 3, geo.tris.begin() + i * 3 + 3);
+                tileAreas.push_back(geo.areas[static_cast<size_t>(i)]);
+                anyWalkable = anyWalkable || geo.areas[static_cast<size_t>(i)] == RC_WALKABLE_AREA;
+            }
+            if (!anyWalkable) continue;
+
+            struct Parts {
+                rcHeightfield* solid = rcAllocHeightfield();
+                rcCompactHeightfield* chf = rcAllocCompactHeightfield();
+                rcContourSet* cset = rcAllocContourSet();
+                rcPolyMesh* pmesh = rcAllocPolyMesh();
+                rcPolyMeshDetail* dmesh = rcAllocPolyMeshDetail();
+                ~Parts() {
+                    rcFreeHeightField(solid);
+                    rcFreeCompactHeightfield(chf);
+                    rcFreeContourSet(cset);
+                    rcFreePolyMesh(pmesh);
+                    rcFreePolyMeshDetail(dmesh);
+                }
+            } p;
+            bool ok = rcCreateHeightfield(&ctx, *p.solid, tc.width, tc.height, tc.bmin, tc.bmax, tc.cs, tc.ch) &&
+                      rcRasterizeTriangles(&ctx, geo.verts.data(), static_cast<int>(geo.verts.size() / 3),
+                                           tileTris.data(), tileAreas.data(), static_cast<int>(tileAreas.size()),
+                                           *p.solid, tc.walkableClimb);
+            if (ok) {
+                rcFilterLowHangingWalkableObstacles(&ctx, tc.walkableClimb, *p.solid);
+                rcFilterLedgeSpans(&ctx, tc.walkableHeight, tc.walkableClimb, *p.solid);
+                rcFilterWalkableLowHeightSpans(&ctx, tc.walkableHeight, *p.solid);
+                ok = rcBuildCompactHeightfield(&ctx, tc.walkableHeight, tc.walkableClimb, *p.solid, *p.chf) &&
+                     rcErodeWalkableArea(&ctx, tc.walkableRadius, *p.chf) && rcBuildDistanceField(&ctx, *p.chf) &&
+                     rcBuildRegions(&ctx, *p.chf, tc.borderSize, tc.minRegionArea, tc.mergeRegionArea) &&
+                     rcBuildContours(&ctx, *p.chf, tc.maxSimplificationError, tc.maxEdgeLen, *p.cset) &&
+                     rcBuildPolyMesh(&ctx, *p.cset, tc.maxVertsPerPoly, *p.pmesh) &&
+                     rcBuildPolyMeshDetail(&ctx, *p.pmesh, *p.chf, tc.detailSampleDist, tc.detailSampleMaxError,
+                                           *p.dmesh);
+            }
+            if (!ok) {
+                failed = true;
+                break;
+            }
+            if (p.pmesh->npolys == 0) continue;
+            for (int i = 0; i < p.pmesh->npolys; ++i)
+                p.pmesh->flags[i] = p.pmesh->areas[i] == RC_WALKABLE_AREA ? kWalkFlag : 0;
+
+            dtNavMeshCreateParams params{};
+            params.verts = p.pmesh->verts;
+            params.vertCount = p.pmesh->nverts;
+            params.polys = p.pmesh->polys;
+            params.polyAreas = p.pmesh->areas;
+            params.polyFlags = p.pmesh->flags;
+            params.polyCount = p.pmesh->npolys;
+            params.nvp = p.pmesh->nvp;
+            params.detailMeshes = p.dmesh->meshes;
+            params.detailVerts = p.dmesh->verts;
+            params.detailVertsCount = p.dmesh->nverts;
+            params.detailTris = p.dmesh->tris;
+            params.detailTriCount = p.dmesh->ntris;
+            params.walkableHeight = st.agentHeight;
+            params.walkableRadius = st.agentRadius;
+            params.walkableClimb = st.agentMaxClimb;
+            params.tileX = tx;
+            params.tileY = tz;
+            rcVcopy(params.bmin, p.pmesh->bmin);
+            rcVcopy(params.bmax, p.pmesh->bmax);
+            params.cs = tc.cs;
+            params.ch = tc.ch;
+            params.buildBvTree = true;
+            unsigned char* data = nullptr;
+            int dataSize = 0;
+            if (!dtCreateNavMeshData(&params, &data, &dataSize)) {
+                failed = true;
+                break;
+            }
+            tiles.push_back({data, dataSize, p.pmesh->npolys});
+        }
+    }
+    auto freeTiles = [&] {
+        for (TileData& t : tiles) dtFree(t.data);
+        tiles.clear();
+    };
+    if (failed) {
+        freeTiles();
+        return empty("the build failed");
+    }
+    if (tiles.empty()) {
+        char why[160];
+        std::snprintf(why, sizeof why, "the walkable surfaces are too small or too low for an agent of radius %.2f m "
+                      "and height %.2f m", static_cast<double>(st.agentRadius), static_cast<double>(st.agentHeight));
+        return empty(why);
+    }
+
+    int maxTilePolys = 1;
+    for (const TileData& t : tiles) maxTilePolys = std::max(maxTilePolys, t.polys);
+    dtNavMeshParams navParams{};
+    rcVcopy(navParams.orig, cfg.bmin);
+    navParams.tileWidth = tileWorld;
+    navParams.tileHeight = tileWorld;
+    navParams.maxTiles = static_cast<int>(dtNextPow2(static_cast<unsigned int>(tilesX * tilesZ)));
+    navParams.maxPolys = static_cast<int>(dtNextPow2(static_cast<unsigned int>(maxTilePolys)));
+    // Polygon ids are 32 bits: tiles and polygons per tile share 22 of them.
+    if (dtIlog2(static_cast<unsigned int>(navParams.maxTiles)) + dtIlog2(static_cast<unsigned int>(navParams.maxPolys)) > 22) {
+        freeTiles();
+        return empty("the scene is too large for one mesh at this cell size");
+    }
+    mesh_ = dtAllocNavMesh();
+    bool loaded = dtStatusSucceed(mesh_->init(&navParams));
+    for (TileData& t : tiles) {
+        if (loaded && dtStatusSucceed(mesh_->addTile(t.data, t.size, DT_TILE_FREE_DATA, 0, nullptr))) {
+            t.data = nullptr;
+            polygonCount_ += t.polys;
+        } else {
+            loaded = false;
+        }
+    }
+    freeTiles();
+    if (!loaded) {
+        dtFreeNavMesh(mesh_);
+        mesh_ = nullptr;
+        polygonCount_ = 0;
+        return empty("the mesh could not be loaded");
+    }
+    query_ = dtAllocNavMeshQuery();
+    query_->init(mesh_, kQueryNodes);
+
+    // Connected parts, so a destination on another part is known unreachable at once.
+    const dtNavMesh& nav = *mesh_;
+    tilePolyBase_.assign(static_cast<size_t>(nav.getMaxTiles()), 0);
+    int total = 0;
+    for (int i = 0; i < nav.getMaxTiles(); ++i) {
+        tilePolyBase_[static_cast<size_t>(i)] = total;
+        const dtMeshTile* tile = nav.getTile(i);
+        if (tile && tile->header) total += tile->header->polyCount;
+    }
+    islands_.assign(static_cast<size_t>(total), -1);
+    std::vector<dtPolyRef> stack;
+    int island = 0;
+    for (int ti = 0; ti < nav.getMaxTiles(); ++ti) {
+        const dtMeshTile* tile = nav.getTile(ti);
+        if (!tile || !tile->header) continue;
+        dtPolyRef base = nav.getPolyRefBase(tile);
+        for (int pi = 0; pi < tile->header->polyCount; ++pi) {
+            int& start = islands_[static_cast<size_t>(tilePolyBase_[static_cast<size_t>(ti)] + pi)];
+            if (start >= 0) continue;
+            start = island;
+            stack.push_back(base | static_cast<dtPolyRef>(pi));
+            while (!stack.empty()) {
+                dtPolyRef ref = stack.back();
+                stack.pop_back();
+                const dtMeshTile* t = nullptr;
+                const dtPoly* poly = nullptr;
+                nav.getTileAndPolyByRefUnsafe(ref, &t, &poly);
+                for (unsigned int k = poly->firstLink; k != DT_NULL_LINK; k = t->links[k].next) {
+                    dtPolyRef next = t->links[k].ref;
+                    if (!next) continue;
+                    int& mark = islands_[static_cast<size_t>(PolyIndex(next))];
+                    if (mark < 0) {
+                        mark = island;
+                        stack.push_back(next);
+                    }
+                }
+            }
+            ++island;
+        }
+    }
+
+    CreateCrowd(std::max({settings_.initialAgentCapacity, static_cast<int>(agents_.size()), crowdCapacity_, 1}));
+    PutBack(saved);
+    return true;
+}
+
+void NavMeshSystem::EnsureBuilt() {
+    if (dirty_) Build();
+}
+
+bool BuildNavMesh(World& world) {
+    NavMeshSystem& nav = NavMeshSystem::Of(world);
+    if (nav.agentCount() == 0 && nav.sourceCount() == 0) return false;
+    return nav.Build();
+}
+
+// ---- queries ----
+
+bool NavMeshSystem::FindPoly(Vector3 pos, Vector3 extents, unsigned int& ref, Vector3& nearest) const {
+    ref = 0;
+    if (!query_) return false;
+    float c[3], e[3], n[3];
+    ToF(pos, c);
+    ToF(extents, e);
+    if (dtStatusFailed(query_->findNearestPoly(c, e, &dt_->filter, &ref, n)) || !ref) return false;
+    nearest = FromF(n);
+    return true;
+}
+
+int NavMeshSystem::PolyIndex(unsigned int ref) const {
+    unsigned int salt, tile, poly;
+    mesh_->decodePolyId(ref, salt, tile, poly);
+    return tilePolyBase_[tile] + static_cast<int>(poly);
+}
+
+int NavMeshSystem::IslandOf(unsigned int ref) const {
+    auto i = static_cast<size_t>(PolyIndex(ref));
+    return i < islands_.size() ? islands_[i] : -1;
+}
+
+bool NavMeshSystem::SamplePosition(Vector3 source, float maxDistance, Vector3& hit) {
+    EnsureBuilt();
+    unsigned int ref;
+    Vector3 nearest;
+    if (!FindPoly(source, {maxDistance, maxDistance, maxDistance}, ref, nearest)) return false;
+    if ((nearest - source).SqrMagnitude() > maxDistance * maxDistance) return false;
+    hit = nearest;
+    return true;
+}
+
+bool NavMeshSystem::CalculatePath(Vector3 from, Vector3 to, std::vector<Vector3>& corners) {
+    corners.clear();
+    EnsureBuilt();
+    unsigned int startRef, endRef;
+    Vector3 start, end;
+    if (!FindPoly(from, settings_.placementExtents, startRef, start)) return false;
+    if (!FindPoly(to, settings_.destinationExtents, endRef, end)) return false;
+    if (IslandOf(startRef) != IslandOf(endRef)) return false;
+    float s[3], e[3];
+    ToF(start, s);
+    ToF(end, e);
+    // Long walks: the query's own node budget bounds one search, so plan leg by leg.
+    std::vector<dtPolyRef> polys;
+    dtPolyRef at = startRef;
+    for (int leg = 0; leg < 64; ++leg) {
+        int n = 0;
+        query_->findPath(at, endRef, s, e, &dt_->filter, dt_->path.data(), &n, kMaxPathPolys);
+        if (n == 0) return false;
+        polys.insert(polys.end(), dt_->path.begin() + (polys.empty() ? 0 : 1), dt_->path.begin() + n);
+        at = dt_->path[static_cast<size_t>(n - 1)];
+        if (at == endRef) break;
+        float closest[3];
+        query_->closestPointOnPoly(at, e, closest, nullptr);
+        dtVcopy(s, closest);
+    }
+    if (polys.back() != endRef) return false;
+    ToF(start, s);
+    std::vector<float> pts(polys.size() * 3 + 6);
+    std::vector<unsigned char> flags(polys.size() + 2);
+    std::vector<dtPolyRef> refs(polys.size() + 2);
+    int count = 0;
+    query_->findStraightPath(s, e, polys.data(), static_cast<int>(polys.size()), pts.data(), flags.data(),
+                             refs.data(), &count, static_cast<int>(polys.size()) + 2);
+    for (int i = 0; i < count; ++i) corners.push_back(FromF(&pts[static_cast<size_t>(i) * 3]));
+    return count > 0;
+}
+
+// ---- agents ----
+
+void NavMeshSystem::Register(NavMeshAgent& agent) {
+    if (agent.listIndex_ >= 0) return;
+    agent.listIndex_ = static_cast<int>(agents_.size());
+    agents_.push_back(&agent);
+    agent.placeTriedGeneration_ = -1;
+    // With a current mesh the agent goes on it at once; otherwise at its first use.
+    if (!dirty_ && mesh_) Place(agent);
+}
+
+void NavMeshSystem::Unregister(NavMeshAgent& agent) {
+    if (agent.listIndex_ < 0) return;
+    RemoveFromCrowd(agent);
+    agent.pathPending_ = false;
+    agent.hasPath_ = false;
+    agent.arrived_ = false;
+    agent.remaining_ = NavMeshAgent::kInfinity;
+    auto i = static_cast<size_t>(agent.listIndex_);
+    agents_[i] = agents_.back();
+    agents_[i]->listIndex_ = agent.listIndex_;
+    agents_.pop_back();
+    agent.listIndex_ = -1;
+}
+
+bool NavMeshSystem::Place(NavMeshAgent& agent) {
+    EnsureBuilt();
+    return PlaceAt(agent, agent.transform().position() - Vector3{0, agent.baseOffset, 0});
+}
+
+bool NavMeshSystem::PlaceAt(NavMeshAgent& agent, Vector3 pos) {
+    agent.placeTriedGeneration_ = generation_;
+    agent.placeTriedVersion_ = agent.transform().worldVersion();
+    unsigned int ref;
+    Vector3 nearest;
+    if (!crowd_ || !FindPoly(pos, settings_.placementExtents, ref, nearest)) {
+        RemoveFromCrowd(agent);
+        return false;
+    }
+    RemoveFromCrowd(agent);
+    // A full crowd, or one whose neighbour grid is too fine for this agent, is made anew.
+    if (dt_->inCrowd >= crowdCapacity_ || agent.radius > crowdRadius_) Grow();
+    if (!crowd_) return false;
+    dtCrowdAgentParams params{};
+    float p[3];
+    ToF(nearest, p);
+    agent.crowdIndex_ = crowd_->addAgent(p, &params);
+    if (agent.crowdIndex_ < 0) return false;
+    ++dt_->inCrowd;
+    ApplyParams(agent, true);
+    agent.written_ = Vector3{nearest.x, nearest.y + agent.baseOffset, nearest.z};
+    // The transform is where the agent was read from; the snapped position is written at the
+    // next update.
+    agent.writtenVersion_ = agent.transform().worldVersion();
+    agent.writePending_ = true;
+    return true;
+}
+
+void NavMeshSystem::RemoveFromCrowd(NavMeshAgent& agent) {
+    if (agent.crowdIndex_ < 0) return;
+    if (crowd_) {
+        crowd_->removeAgent(agent.crowdIndex_);
+        --dt_->inCrowd;
+    }
+    agent.crowdIndex_ = -1;
+}
+
+void NavMeshSystem::ClearPath(NavMeshAgent& agent) {
+    if (agent.crowdIndex_ >= 0 && crowd_) {
+        crowd_->resetMoveTarget(agent.crowdIndex_);
+        // Without a path the agent stands: no coasting on.
+        dtCrowdAgent* ag = crowd_->getEditableAgent(agent.crowdIndex_);
+        dtVset(ag->vel, 0, 0, 0);
+        dtVset(ag->nvel, 0, 0, 0);
+        dtVset(ag->dvel, 0, 0, 0);
+    }
+    agent.hasPath_ = false;
+    agent.arrived_ = false;
+    agent.targetRef_ = 0;
+    agent.remaining_ = NavMeshAgent::kInfinity;
+    agent.remainingExact_ = true;
+    if (agent.crowdIndex_ >= 0) ApplyParams(agent, false);
+}
+
+void NavMeshSystem::ComputePath(NavMeshAgent& agent) {
+    agent.pathPending_ = false;
+    auto unreachable = [&](const char* why) {
+        ClearPath(agent);
+        agent.pathStatus_ = NavMeshPathStatus::PathInvalid;
+        Log::Warning("NavMeshAgent on '" + agent.gameObject().name() + "': destination " +
+                     Describe(agent.destination_) + " cannot be reached (" + why + ")");
+    };
+    if (agent.crowdIndex_ < 0 && !Place(agent)) return unreachable("the agent is not on a navigation mesh");
+    dtCrowdAgent* ag = crowd_->getEditableAgent(agent.crowdIndex_);
+    unsigned int targetRef;
+    Vector3 target;
+    if (!FindPoly(agent.destination_, settings_.destinationExtents, targetRef, target))
+        return unreachable("no walkable surface near it");
+    dtPolyRef startRef = ag->corridor.getFirstPoly();
+    if (!startRef || IslandOf(startRef) != IslandOf(targetRef))
+        return unreachable("no walkable connection to it");
+    float t[3];
+    ToF(target, t);
+    int n = 0;
+    query_->findPath(startRef, targetRef, ag->npos, t, &dt_->filter, dt_->path.data(), &n, kMaxPathPolys);
+    if (n == 0) return unreachable("no path was found");
+
+    ag->corridor.setCorridor(t, dt_->path.data(), n);
+    ag->boundary.reset();
+    ag->partial = false;
+    ag->targetRef = targetRef;
+    dtVcopy(ag->targetPos, t);
+    ag->targetPathqRef = DT_PATHQ_INVALID;
+    ag->targetReplan = false;
+    ag->targetReplanTime = 0;
+    ag->targetState = DT_CROWDAGENT_TARGET_VALID;
+    ag->ncorners = 0;
+
+    agent.destination_ = target;
+    agent.target_ = target;
+    agent.targetRef_ = targetRef;
+    agent.hasPath_ = true;
+    agent.arrived_ = false;
+    agent.pathStatus_ = NavMeshPathStatus::PathComplete;
+    agent.remaining_ = ExactRemaining(agent);
+    agent.remainingExact_ = true;
+    ApplyParams(agent, false);
+}
+
+void NavMeshSystem::ExtendPath(NavMeshAgent& agent) {
+    dtCrowdAgent* ag = crowd_->getEditableAgent(agent.crowdIndex_);
+    dtPolyRef startRef = ag->corridor.getFirstPoly();
+    float t[3];
+    ToF(agent.target_, t);
+    int n = 0;
+    query_->findPath(startRef, agent.targetRef_, ag->npos, t, &dt_->filter, dt_->path.data(), &n, kMaxPathPolys);
+    if (n == 0) return;
+    ag->corridor.setCorridor(t, dt_->path.data(), n);
+    ag->targetReplanTime = 0;
+}
+
+float NavMeshSystem::ExactRemaining(const NavMeshAgent& agent) {
+    if (agent.crowdIndex_ < 0 || !crowd_) return NavMeshAgent::kInfinity;
+    const dtCrowdAgent* ag = crowd_->getAgent(agent.crowdIndex_);
+    float t[3];
+    ToF(agent.target_, t);
+    int count = 0;
+    query_->findStraightPath(ag->npos, t, ag->corridor.getPath(), ag->corridor.getPathCount(), dt_->straight.data(),
+                             dt_->straightFlags.data(), dt_->straightRefs.data(), &count, kMaxStraightPath);
+    Vector3 last = FromF(ag->npos);
+    float d = 0;
+    for (int i = 0; i < count; ++i) {
+        Vector3 c = FromF(&dt_->straight[static_cast<size_t>(i) * 3]);
+        d += (c - last).Magnitude();
+        last = c;
+    }
+    // A path walked in legs: the part beyond this leg counts as a straight line.
+    if (ag->corridor.getLastPoly() != agent.targetRef_) d += (agent.target_ - last).Magnitude();
+    return d;
+}
+
+void NavMeshSystem::ApplyParams(NavMeshAgent& a, bool force) {
+    if (a.crowdIndex_ < 0 || !crowd_) return;
+    bool stopped = a.isStopped || a.arrived_;
+    float maxSpeed = stopped ? 0.0f : std::max(a.speed, 0.0f);
+    // Braking: no faster than lets the agent stop at its stopping distance.
+    if (!stopped && a.autoBraking && a.hasPath_ && a.remainingExact_ && a.acceleration > 0 &&
+        std::isfinite(a.remaining_)) {
+        float left = std::max(a.remaining_ - a.stoppingDistance, 0.0f);
+        float brake = std::sqrt(2.0f * a.acceleration * left);
+        maxSpeed = std::min(maxSpeed, std::max(brake, std::min(kMinBrakeSpeed, maxSpeed)));
+    }
+    int avoidance = static_cast<int>(a.obstacleAvoidanceType);
+    if (!force && maxSpeed == a.appliedSpeed_ && a.acceleration == a.appliedAccel_ && a.radius == a.appliedRadius_ &&
+        a.height == a.appliedHeight_ && a.separationWeight == a.appliedSeparation_ && avoidance == a.appliedAvoidance_ &&
+        stopped == a.appliedStopped_)
+        return;
+    if (stopped && !a.appliedStopped_) {
+        // Halt at once rather than coast down at the acceleration limit.
+        dtCrowdAgent* ag = crowd_->getEditableAgent(a.crowdIndex_);
+        dtVset(ag->vel, 0, 0, 0);
+        dtVset(ag->nvel, 0, 0, 0);
+        dtVset(ag->dvel, 0, 0, 0);
+    }
+    dtCrowdAgentParams p{};
+    p.radius = std::max(a.radius, 0.01f);
+    p.height = std::max(a.height, 0.01f);
+    p.maxAcceleration = std::max(a.acceleration, 0.0f);
+    p.maxSpeed = maxSpeed;
+    // The crowd looks at no more than 32 agents around each one, whichever it meets first; a
+    // range of a few radii (with the grid cells sized on the largest radius) keeps the nearest
+    // among them even in a tight crowd.
+    p.collisionQueryRange = p.radius * 4.0f;
+    p.pathOptimizationRange = p.radius * 30.0f;
+    p.separationWeight = std::max(a.separationWeight, 0.0f);
+    p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
+    if (p.separationWeight > 0) p.updateFlags |= DT_CROWD_SEPARATION;
+    if (avoidance > 0) {
+        p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
+        p.obstacleAvoidanceType = static_cast<unsigned char>(std::min(avoidance, 4) - 1);
+    }
+    p.queryFilterType = 0;
+    p.userData = &a;
+    crowd_->updateAgentParameters(a.crowdIndex_, &p);
+    a.appliedSpeed_ = maxSpeed;
+    a.appliedAccel_ = a.acceleration;
+    a.appliedRadius_ = a.radius;
+    a.appliedHeight_ = a.height;
+    a.appliedSeparation_ = a.separationWeight;
+    a.appliedAvoidance_ = avoidance;
+    a.appliedStopped_ = stopped;
+}
+
+void NavMeshSystem::AfterMove(NavMeshAgent& a) {
+    if (!a.hasPath_) return;
+    dtCrowdAgent* ag = crowd_->getEditableAgent(a.crowdIndex_);
+    bool final = ag->corridor.getLastPoly() == a.targetRef_;
+    if (!final && ag->corridor.getPathCount() < kExtendBelow) {
+        ExtendPath(a);
+        final = ag->corridor.getLastPoly() == a.targetRef_;
+    }
+    // The crowd's corners (a few ahead) give the length cheaply; when the end is among them
+    // it is exact, otherwise remainingDistance works it out on demand.
+    Vector3 last = FromF(ag->npos);
+    float d = 0;
+    for (int i = 0; i < ag->ncorners; ++i) {
+        Vector3 c = FromF(&ag->cornerVerts[i * 3]);
+        d += (c - last).Magnitude();
+        last = c;
+    }
+    bool endSeen = ag->ncorners > 0 && (ag->cornerFlags[ag->ncorners - 1] & DT_STRAIGHTPATH_END);
+    bool exact = final && (endSeen || ag->ncorners == 0);
+    if (!exact || ag->ncorners == 0) d += (a.target_ - last).Magnitude();
+    a.remaining_ = d;
+    a.remainingExact_ = exact;
+    if (exact) {
+        float stopAt = std::max(a.stoppingDistance, kArriveEpsilon);
+        if (!a.arrived_ && d <= stopAt) {
+            a.arrived_ = true;
+        } else if (a.arrived_ && d > stopAt + kResumeMargin) {
+            a.arrived_ = false;
+        }
+    }
+    ApplyParams(a, false);
+}
+
+void NavMeshSystem::WriteTransform(NavMeshAgent& a, float dt) {
+    const dtCrowdAgent* ag = crowd_->getAgent(a.crowdIndex_);
+    Transform& t = a.transform();
+    if (a.updatePosition) {
+        Vector3 p{ag->npos[0], ag->npos[1] + a.baseOffset, ag->npos[2]};
+        if (a.writePending_ || !(p == a.written_)) {
+            Vector3 v = FromF(ag->vel);
+            if (a.updateRotation && dt > 0 && HorizontalSqr(v) > 1e-4f) {
+                Quaternion face = Quaternion::LookRotation(Vector3{v.x, 0, v.z});
+                t.SetPositionAndRotation(p, Quaternion::RotateTowards(t.rotation(), face, a.angularSpeed * dt));
+            } else {
+                t.SetPosition(p);
+            }
+            a.written_ = p;
+            a.writePending_ = false;
+        }
+    }
+    a.writtenVersion_ = t.worldVersion();
+}
+
+void NavMeshSystem::Update(World& world) {
+    world_ = &world;
+    if (dirty_) {
+        if (!agents_.empty() || enabledSources_ > 0) {
+            Build();
+        } else if (mesh_) {
+            // The scene that had a mesh is gone and nothing needs one now; the next scene's
+            // sources or agents bring a new build.
+            dtFreeCrowd(crowd_);
+            crowd_ = nullptr;
+            FreeMesh();
+        }
+    }
+    if (agents_.empty()) return;
+
+    for (size_t i = 0; i < agents_.size(); ++i) {
+        NavMeshAgent& a = *agents_[i];
+        Transform& t = a.transform();
+        if (a.crowdIndex_ < 0) {
+            // Waiting to be placed: try again once the mesh or the transform changed.
+            if (a.placeTriedGeneration_ != generation_ || a.placeTriedVersion_ != t.worldVersion()) Place(a);
+        } else if (t.worldVersion() != a.writtenVersion_) {
+            // Moved by someone else: put down where it now is, keeping its destination.
+            if (!ApproxEqual(t.position(), a.written_) || !a.updatePosition) {
+                bool hadPath = a.hasPath_;
+                if (PlaceAt(a, t.position() - Vector3{0, a.baseOffset, 0})) {
+                    if (hadPath) a.pathPending_ = true;
+                } else {
+                    ClearPath(a);
+                }
+            }
+            a.writtenVersion_ = t.worldVersion();
+        }
+        if (a.pathPending_) ComputePath(a);
+        ApplyParams(a, false);
+    }
+
+    float dt = world.time().deltaTime;
+    if (dt <= 0 || !crowd_ || dt_->inCrowd == 0) {
+        for (NavMeshAgent* a : agents_)
+            if (a->crowdIndex_ >= 0) WriteTransform(*a, 0);
+        return;
+    }
+    crowd_->update(dt, nullptr);
+    for (NavMeshAgent* a : agents_) {
+        if (a->crowdIndex_ < 0) continue;
+        AfterMove(*a);
+        WriteTransform(*a, dt);
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,142 @@
+#pragma once
+// The navigation mesh of a world and the crowd that walks its agents.
+//
+//   engine::BuildNavMesh(world);                       // after a scene load
+//   auto* agent = go->AddComponent<engine::NavMeshAgent>();
+//   agent->SetDestination({3, 0, 12});                 // walked during the next updates
+//
+// The mesh is built from the enabled NavMeshSource boxes on active objects (a Recast solo
+// mesh). It is built by Build(), and otherwise on first use: the first navigation update, query
+// or agent request after the sources changed. A build that yields no walkable surface logs a
+// warning; agents then stay off the mesh.
+//
+// Each navigation update (the systems' Update phase of the frame, after routines):
+//   1. agents whose transform was moved by someone else are put back on the mesh there;
+//   2. requested destinations get their paths (pathPending ends here);
+//   3. the crowd moves every agent with a path (steering, separation, optional avoidance);
+//   4. arrivals are detected and positions and headings are written to the transforms.
+// Nothing moves while game time stands still; paths are still computed then.
+#include <memory>
+#include <vector>
+
+#include "engine/core/world.h"
+#include "engine/math/math.h"
+
+class dtNavMesh;
+class dtNavMeshQuery;
+class dtCrowd;
+
+namespace engine {
+
+class NavMeshAgent;
+
+struct NavMeshSettings {
+    // Voxel size of the build, metres. For very large scenes the cell grows so that the grid
+    // stays near maxCells.
+    float cellSize = 0.1f;
+    float cellHeight = 0.05f;
+    int maxCells = 1500000;
+    // The agent the mesh is shaped for: the floor keeps agentRadius away from walls and
+    // obstacles, needs agentHeight of headroom, and steps up to agentMaxClimb.
+    float agentRadius = 0.3f;
+    float agentHeight = 1.8f;
+    float agentMaxClimb = 0.4f;
+    float agentMaxSlope = 45.0f;  // degrees
+    // Islands smaller than this (square metres) are dropped.
+    float minRegionArea = 0.08f;
+    // How far (half box, metres) from a point the mesh is searched: when an agent is placed
+    // and when a destination is moved onto the mesh. A destination farther than this from
+    // any walkable surface cannot be reached.
+    Vector3 placementExtents{1.0f, 2.0f, 1.0f};
+    Vector3 destinationExtents{2.0f, 2.0f, 2.0f};
+    // Agents the crowd makes room for at first; it grows as more agents come on.
+    int initialAgentCapacity = 64;
+};
+
+class NavMeshSystem : public WorldSystem {
+public:
+    NavMeshSystem();
+    ~NavMeshSystem() override;
+
+    static NavMeshSystem& Of(World& world);
+
+    // Settings take effect at the next build (changing them marks the mesh for one).
+    const NavMeshSettings& settings() const { return settings_; }
+    void SetSettings(const NavMeshSettings& s);
+
+    // Builds the mesh from the sources now and puts every enabled agent back on it (walking
+    // agents get their paths again). False when nothing walkable came out.
+    bool Build();
+    // The next use rebuilds the mesh.
+    void MarkDirty() { dirty_ = true; }
+    bool built() const { return mesh_ != nullptr; }
+    int polygonCount() const { return polygonCount_; }
+    // Bumped by every build, empty or not.
+    int generation() const { return generation_; }
+
+    // Nearest point on the mesh within maxDistance of source.
+    bool SamplePosition(Vector3 source, float maxDistance, Vector3& hit);
+    // The corner points of the shortest walk from one point to another (both moved onto the
+    // mesh); true only when the walk reaches the end.
+    bool CalculatePath(Vector3 from, Vector3 to, std::vector<Vector3>& corners);
+
+    // Agents currently enabled (on the mesh or waiting to be placed), and enabled sources.
+    int agentCount() const { return static_cast<int>(agents_.size()); }
+    int sourceCount() const { return enabledSources_; }
+    int crowdCapacity() const { return crowdCapacity_; }
+
+    int Order() const override { return 10; }
+    void Update(World& world) override;
+
+private:
+    friend class NavMeshAgent;
+    friend class NavMeshSource;
+    struct Detour;
+    struct Saved;
+
+    // Builds when the sources changed (or before the first build, when agents need it).
+    void EnsureBuilt();
+    void Register(NavMeshAgent& agent);
+    void Unregister(NavMeshAgent& agent);
+    bool Place(NavMeshAgent& agent);                 // onto the mesh at its transform
+    bool PlaceAt(NavMeshAgent& agent, Vector3 pos);  // false when no mesh is near pos
+    void RemoveFromCrowd(NavMeshAgent& agent);
+    void ComputePath(NavMeshAgent& agent);
+    void ExtendPath(NavMeshAgent& agent);
+    void ClearPath(NavMeshAgent& agent);
+    void AfterMove(NavMeshAgent& agent);
+    float ExactRemaining(const NavMeshAgent& agent);
+    void ApplyParams(NavMeshAgent& agent, bool force);
+    void WriteTransform(NavMeshAgent& agent, float dt);
+    void CreateCrowd(int capacity);
+    void Grow();
+    // Takes every agent out of the crowd (and frees it), then puts them back on the new one.
+    std::vector<Saved> TakeOutAll();
+    void PutBack(const std::vector<Saved>& saved);
+    void FreeMesh();
+    bool FindPoly(Vector3 pos, Vector3 extents, unsigned int& ref, Vector3& nearest) const;
+    int IslandOf(unsigned int ref) const;
+    int PolyIndex(unsigned int ref) const;  // across tiles
+
+    World* world_ = nullptr;
+    NavMeshSettings settings_;
+    std::unique_ptr<Detour> dt_;
+    dtNavMesh* mesh_ = nullptr;
+    dtNavMeshQuery* query_ = nullptr;
+    dtCrowd* crowd_ = nullptr;
+    int crowdCapacity_ = 0;
+    float crowdRadius_ = 0;  // the largest agent radius the crowd was made for
+    int polygonCount_ = 0;
+    int generation_ = 0;
+    bool dirty_ = true;
+    int enabledSources_ = 0;
+    std::vector<NavMeshAgent*> agents_;
+    std::vector<int> islands_;       // by polygon index across tiles
+    std::vector<int> tilePolyBase_;  // first polygon index of each tile
+};
+
+// Builds the world's navigation mesh now (the scene loader calls this once a scene's objects
+// exist). Quietly does nothing in a world with neither sources nor agents.
+bool BuildNavMesh(World& world);
+
+}  // namespace engine

@@ -1,0 +1,14 @@
+#include "engine/nav/register_types.h"
+
+#include "engine/core/registry.h"
+#include "engine/nav/nav_mesh_agent.h"
+#include "engine/nav/nav_mesh_source.h"
+
+namespace engine {
+
+void RegisterNavTypes() {
+    RegisterComponent<NavMeshAgent>("NavMeshAgent");
+    RegisterComponent<NavMeshSource>("NavMeshSource");
+}
+
+}  // namespace engine
