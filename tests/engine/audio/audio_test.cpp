@@ -1,0 +1,300 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/audio/audio_listener.h"
+#include "engine/audio/audio_source.h"
+#include "engine/audio/audio_system.h"
+#include "engine/audio/register_types.h"
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+
+using namespace engine;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr float kDt = 1.0f / 60.0f;
+
+struct AudioFixture : ::testing::Test {
+    World world;
+    RecordingAudioBackend* backend = nullptr;
+    AudioSource* source = nullptr;
+    std::shared_ptr<AudioClip> music = std::make_shared<AudioClip>("Music", 2.0f);
+    std::shared_ptr<AudioClip> click = std::make_shared<AudioClip>("Click", 0.5f);
+
+    void SetUp() override {
+        world.MakeCurrent();
+        auto b = std::make_unique<RecordingAudioBackend>();
+        backend = b.get();
+        AudioSystem::Of(world).SetBackend(std::move(b));
+        source = world.CreateGameObject("Speaker")->AddComponent<AudioSource>();
+        source->playOnAwake = false;
+    }
+    const RecordingAudioBackend::Voice& Last() { return backend->voices().back(); }
+};
+
+// A minimal RIFF/WAVE writer for the loader tests.
+void WriteWav(const fs::path& path, int channels, int rate, int bits, int frames, bool extraChunk = false) {
+    std::vector<unsigned char> data(static_cast<size_t>(frames) * channels * (bits / 8), 0);
+    std::ofstream out(path, std::ios::binary);
+    auto u32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) out.put(static_cast<char>((v >> (8 * i)) & 0xff)); };
+    auto u16 = [&](uint16_t v) { out.put(static_cast<char>(v & 0xff)); out.put(static_cast<char>(v >> 8)); };
+    const uint32_t extra = extraChunk ? 8 + 3 + 1 : 0;  // odd-sized chunk plus its pad byte
+    out.write("RIFF", 4);
+    u32(4 + 24 + extra + 8 + static_cast<uint32_t>(data.size()));
+    out.write("WAVE", 4);
+    out.write("fmt ", 4);
+    u32(16);
+    u16(1);
+    u16(static_cast<uint16_t>(channels));
+    u32(static_cast<uint32_t>(rate));
+    u32(static_cast<uint32_t>(rate * channels * bits / 8));
+    u16(static_cast<uint16_t>(channels * bits / 8));
+    u16(static_cast<uint16_t>(bits));
+    if (extraChunk) {
+        out.write("LIST", 4);
+        u32(3);
+        out.write("abc", 3);
+        out.put(0);
+    }
+    out.write("data", 4);
+    u32(static_cast<uint32_t>(data.size()));
+    out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
+}
+
+struct TempDir {
+    fs::path path = fs::temp_directory_path() / ("ttu_audio_" + std::to_string(::getpid()));
+    TempDir() { fs::create_directories(path); }
+    ~TempDir() { fs::remove_all(path); }
+};
+
+}  // namespace
+
+// ---- clips ----
+
+TEST(AudioClipFiles, LengthComesFromTheWaveHeader) {
+    TempDir dir;
+    struct Case {
+        const char* file;
+        int channels, rate, bits, frames;
+        bool extraChunk;
+        float length;
+    } cases[] = {
+        {"mono16.wav", 1, 8000, 16, 4000, false, 0.5f},
+        {"stereo24.wav", 2, 44100, 24, 44100 * 3 / 2, true, 1.5f},
+        {"mono8.wav", 1, 16000, 8, 4000, false, 0.25f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        WriteWav(dir.path / c.file, c.channels, c.rate, c.bits, c.frames, c.extraChunk);
+        auto clip = AudioClip::LoadWav((dir.path / c.file).string(), "x");
+        ASSERT_NE(clip, nullptr);
+        EXPECT_NEAR(clip->length(), c.length, 1e-5);
+        EXPECT_EQ(clip->channels(), c.channels);
+        EXPECT_EQ(clip->samples(), c.frames);
+        EXPECT_EQ(clip->data().size(), static_cast<size_t>(c.frames * c.channels));
+        auto headerOnly = AudioClip::LoadWav((dir.path / c.file).string(), "x", true);
+        ASSERT_NE(headerOnly, nullptr);
+        EXPECT_NEAR(headerOnly->length(), c.length, 1e-5);
+        EXPECT_TRUE(headerOnly->data().empty());
+    }
+}
+
+TEST(AudioClipFiles, BadFilesGiveNoClipAndSayWhy) {
+    TempDir dir;
+    std::ofstream(dir.path / "text.wav") << "this is not a sound";
+    LogCapture log;
+    EXPECT_EQ(AudioClip::LoadWav((dir.path / "text.wav").string(), "t"), nullptr);
+    EXPECT_EQ(AudioClip::LoadWav((dir.path / "missing.wav").string(), "m"), nullptr);
+    ASSERT_EQ(log.Lines().size(), 2u);
+    EXPECT_EQ(log.Lines()[0].level, LogLevel::Error);
+    EXPECT_NE(log.Lines()[0].text.find("text.wav could not be read: it is not a WAVE file"), std::string::npos);
+    EXPECT_NE(log.Lines()[1].text.find("it cannot be opened"), std::string::npos);
+}
+
+TEST(AudioClipFiles, ScenesFindClipsByNameInTheAudioFolder) {
+    TempDir dir;
+    WriteWav(dir.path / "Door_Close.wav", 1, 8000, 16, 8000);
+    std::string old = AudioClip::Folder();
+    AudioClip::SetFolder(dir.path.string());
+    RegisterAudioTypes();
+
+    World w;
+    auto* src = w.CreateGameObject("S")->AddComponent<AudioSource>();
+    std::string err;
+    EXPECT_TRUE(SetField(*src, "clip", Json("Door_Close"), err)) << err;
+    ASSERT_NE(src->clip, nullptr);
+    EXPECT_FLOAT_EQ(src->clip->length(), 1.0f);
+    EXPECT_EQ(AssetLibrary::Get().Find<AudioClip>("No_Such_Sound"), nullptr);
+    EXPECT_NE(TypeRegistry::Get().Find("AudioListener"), nullptr);
+    AudioClip::SetFolder(old);
+}
+
+// ---- playing and timing ----
+
+TEST_F(AudioFixture, PlayingIsTrackedByLengthOverPitchInRealTime) {
+    struct Case {
+        float pitch;
+        bool loop;
+        float timeScale;
+        double stillPlayingAt, stoppedBy;  // seconds after Play
+    } cases[] = {
+        {1, false, 1, 1.9, 2.0},
+        {2, false, 1, 0.9, 1.0},
+        {0.5f, false, 1, 3.9, 4.0},
+        {1, false, 0, 1.9, 2.0},  // a stopped game clock does not hold sound
+        {1, true, 1, 10.0, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pitch);
+        source->clip = music;
+        source->pitch = c.pitch;
+        source->loop = c.loop;
+        world.SetTimeScale(c.timeScale);
+        source->Play();
+        world.RunFor(c.stillPlayingAt, kDt);
+        EXPECT_TRUE(source->isPlaying());
+        if (c.stoppedBy > 0) {
+            world.RunFor(c.stoppedBy - c.stillPlayingAt, kDt);
+            EXPECT_FALSE(source->isPlaying());
+            EXPECT_FLOAT_EQ(source->time(), 0.0f);
+            EXPECT_FALSE(Last().active);  // the backend voice was stopped too
+        }
+        source->Stop();
+    }
+}
+
+TEST_F(AudioFixture, PlayRestartsTheOwnClipFromTheStart) {
+    source->clip = music;
+    source->Play();
+    world.RunFor(1.5, kDt);
+    source->Play();
+    EXPECT_EQ(backend->ActiveCount(), 1);
+    world.RunFor(1.5, kDt);
+    EXPECT_TRUE(source->isPlaying());  // 1.5 s into the second run of a 2 s clip
+    EXPECT_NEAR(source->time(), 1.5f, 0.02f);
+}
+
+TEST_F(AudioFixture, OneShotsLayerOverWhatPlays) {
+    source->clip = music;
+    source->volume = 0.8f;
+    source->Play();
+    world.Step(kDt);
+    source->PlayOneShot(click, 0.5f);
+    source->PlayOneShot(click);
+    EXPECT_EQ(source->clip, music);  // one-shots leave the own clip alone
+    EXPECT_EQ(source->oneShotCount(), 2);
+    EXPECT_EQ(backend->ActiveCount(), 3);
+    EXPECT_FLOAT_EQ(backend->voices()[1].params.volume, 0.4f);
+    EXPECT_FLOAT_EQ(backend->voices()[2].params.volume, 0.8f);
+
+    world.RunFor(0.5, kDt);
+    EXPECT_EQ(source->oneShotCount(), 0);
+    EXPECT_EQ(backend->ActiveClips(), std::vector<std::string>{"Music"});
+    EXPECT_TRUE(source->isPlaying());
+
+    // Stop silences the own clip and the one-shots alike.
+    source->PlayOneShot(click);
+    source->Stop();
+    EXPECT_EQ(backend->ActiveCount(), 0);
+    EXPECT_FALSE(source->isPlaying());
+}
+
+TEST_F(AudioFixture, AOneShotAloneCountsAsPlaying) {
+    source->PlayOneShot(click);
+    EXPECT_TRUE(source->isPlaying());
+    world.RunFor(0.45, kDt);
+    EXPECT_TRUE(source->isPlaying());
+    world.RunFor(0.05, kDt);
+    EXPECT_FALSE(source->isPlaying());
+    EXPECT_EQ(AudioSystem::Of(world).PlayingCount(), 0);
+}
+
+TEST_F(AudioFixture, VolumePitchAndMuteReachTheBackendWhilePlaying) {
+    source->clip = music;
+    source->Play();
+    source->volume = 1.5f;  // read clamped
+    source->pitch = 1.25f;
+    world.Step(kDt);
+    EXPECT_FLOAT_EQ(Last().params.volume, 1.0f);
+    EXPECT_FLOAT_EQ(Last().params.pitch, 1.25f);
+    source->mute = true;
+    world.Step(kDt);
+    EXPECT_FLOAT_EQ(Last().params.volume, 0.0f);
+    EXPECT_TRUE(source->isPlaying());  // muted sound keeps running
+
+    AudioListener::SetVolume(0.25f);
+    EXPECT_FLOAT_EQ(AudioListener::volume(), 0.25f);
+    EXPECT_FLOAT_EQ(backend->masterVolume(), 0.25f);
+    AudioListener::SetVolume(-3);
+    EXPECT_FLOAT_EQ(AudioListener::volume(), 0.0f);
+}
+
+TEST_F(AudioFixture, ListenerPauseAndSourcePauseHoldTheClock) {
+    auto* menu = world.CreateGameObject("MenuClick")->AddComponent<AudioSource>();
+    menu->ignoreListenerPause = true;
+    source->clip = music;
+    source->Play();
+    menu->PlayOneShot(click);
+    world.RunFor(0.25, kDt);
+
+    AudioListener::SetPause(true);
+    EXPECT_TRUE(backend->allPaused());
+    world.RunFor(5, kDt);
+    EXPECT_TRUE(source->isPlaying());
+    EXPECT_NEAR(source->time(), 0.25f, 0.02f);
+    EXPECT_FALSE(menu->isPlaying());  // kept going through the pause
+    AudioListener::SetPause(false);
+    world.RunFor(1.0, kDt);
+    EXPECT_NEAR(source->time(), 1.25f, 0.02f);
+
+    source->Pause();
+    world.RunFor(3, kDt);
+    EXPECT_TRUE(source->isPlaying());
+    EXPECT_TRUE(backend->voices()[0].paused);
+    source->UnPause();
+    world.RunFor(0.75, kDt);
+    EXPECT_FALSE(source->isPlaying());
+}
+
+TEST_F(AudioFixture, EnableDisableAndMisuse) {
+    GameObject* go = world.CreateGameObject("Ambience");
+    go->SetActive(false);
+    auto* amb = go->AddComponent<AudioSource>();
+    amb->clip = music;
+    amb->loop = true;  // playOnAwake stays on
+    EXPECT_FALSE(amb->isPlaying());
+    go->SetActive(true);
+    EXPECT_TRUE(amb->isPlaying());
+    go->SetActive(false);  // a hidden source is silent
+    EXPECT_FALSE(amb->isPlaying());
+    EXPECT_EQ(backend->ActiveCount(), 0);
+
+    LogCapture log;
+    amb->Play();
+    source->PlayOneShot(nullptr);
+    EXPECT_FALSE(amb->isPlaying());
+    EXPECT_TRUE(log.Has(LogLevel::Warning, "The audio source on \"Ambience\" cannot play while it is switched off."));
+    EXPECT_TRUE(log.Has(LogLevel::Warning, "PlayOneShot on \"Speaker\" was given no clip."));
+    source->clip = nullptr;
+    source->Play();  // no clip: nothing, quietly
+    EXPECT_FALSE(source->isPlaying());
+    EXPECT_EQ(log.Lines().size(), 2u);
+}
+
+TEST_F(AudioFixture, DestroyingAPlayingSourceStopsItsVoices) {
+    source->clip = music;
+    source->Play();
+    source->PlayOneShot(click);
+    world.Destroy(&source->gameObject());
+    world.Step(kDt);
+    EXPECT_EQ(backend->ActiveCount(), 0);
+    world.RunFor(1, kDt);  // the system holds no stale source
+    EXPECT_EQ(AudioSystem::Of(world).PlayingCount(), 0);
+}
