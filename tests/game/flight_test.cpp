@@ -5,7 +5,10 @@
 
 #include <set>
 
+#include "engine/render/haptics.h"
+#include "engine/render/register_types.h"
 #include "engine/render/sprite.h"
+#include "engine/scene/scene_file.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "game/flight/boarding_manager.h"
@@ -186,6 +189,52 @@ TEST_F(FlightTest, SeatedPassengersAreCountedEveryTimeAndListedOnce) {
     EXPECT_EQ(boarding->totalNPCs, 0);
     EXPECT_EQ(boarding->seatedNPCs, 0);
     EXPECT_TRUE(boarding->seatedNPCsList.empty());
+}
+
+// The gameplay scene names these components, fields and methods in its file.
+TEST_F(FlightTest, SceneFileWiresTheCycleByName) {
+    engine::UsePlaceholderRenderAssets();
+    const char* text = R"({"format": 1, "objects": [
+      {"name": "GameManager", "components": [{"type": "AudioSource", "playOnAwake": false},
+                                             {"type": "GameManager", "playerCart": "Cart"}]},
+      {"name": "Cart", "active": false},
+      {"name": "Board", "children": [{"name": "Status", "components": [{"type": "Text"}]}],
+       "components": [{"type": "FlightDisplay", "statusText": "Board/Status", "landedColor": [0, 1, 0, 1]}]},
+      {"name": "Flights", "components": [{"type": "FlightManager",
+         "allFlights": [{"flightNumber": "AI101", "departureAirport": "DEL", "destinationAirport": "BOM",
+                         "fromSprite": "del", "toSprite": "bom", "flightDuration": 2.5}],
+         "onFlightChanged": [{"object": "Boarding", "method": "ResetForNewFlight"}],
+         "onLevelComplete": [{"object": "Haptics", "method": "SuccessButton"}]}]},
+      {"name": "Boarding", "components": [{"type": "BoardingManager", "totalNPCs": 3}]},
+      {"name": "Level", "components": [{"type": "LevelManager", "completePanel": "Panel", "nextButton": "Next"}]},
+      {"name": "Panel", "active": false, "components": [{"type": "Image"}]},
+      {"name": "Next", "components": [{"type": "Button",
+         "onClick": [{"object": "Board", "method": "OnNextButtonClicked"}]}]},
+      {"name": "Haptics", "components": [{"type": "HapticManager"}]}
+    ]})";
+    engine::SceneFile scene;
+    std::string error;
+    ASSERT_TRUE(engine::ParseScene(text, "gameplay.json", scene, error)) << error;
+    EXPECT_TRUE(scene.warnings.empty()) << scene.warnings.front();
+    engine::InstantiateScene(scene, w);
+    w.Step();
+
+    FlightManager* flights = FlightManager::Instance.get();
+    ASSERT_NE(flights, nullptr);
+    EXPECT_EQ(flights->GetCurrentFlight()->fromSprite->name(), "del");
+    EXPECT_EQ(BoardingManager::Instance->totalNPCs, 3);
+
+    EXPECT_TRUE(engine::CallByName(w, "Flights", "LandedState").called());
+    EXPECT_NE(w.Find("Panel"), nullptr);
+    EXPECT_EQ(engine::Haptics::played(), (std::vector<engine::HapticPreset>{engine::HapticPreset::Success}));
+    auto* status = w.Find("Board/Status")->GetComponent<engine::Text>();
+    EXPECT_EQ(status->text, "LANDED");
+    EXPECT_EQ(status->color, engine::Color(0, 1, 0, 1));
+
+    ASSERT_TRUE(w.Find("Next")->GetComponent<engine::Button>()->Press());
+    EXPECT_EQ(flights->GetCurrentState(), State::Not_Started);
+    EXPECT_EQ(BoardingManager::Instance->totalNPCs, 0);
+    EXPECT_EQ(status->text, "NOT_STARTED");
 }
 
 Corvale::TaskItem Task(int id, int next = 0) {
