@@ -319,5 +319,7 @@ TEST(AnimationFiles, ClipDescriptions) {
     w.RunFor(1, kDt);
     EXPECT_TRUE(a->isPlaying());
     EXPECT_NEAR(drawer->transform().localPosition().z, 0.4f, 1e-4);
+    RegisterAnimTypes();
     EXPECT_NE(TypeRegistry::Get().Find("Animation"), nullptr);
+    EXPECT_NE(TypeRegistry::Get().Find("TweenAnimation"), nullptr);
 }
