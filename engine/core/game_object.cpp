@@ -11,6 +11,7 @@ namespace engine {
 // ---------------- Transform ----------------
 
 void Transform::MarkDirty() {
+    ++changeCount_;
     ++worldVersion_;
     for (Transform* c : children_) c->MarkDirty();
 }

@@ -1,0 +1,302 @@
+#include "engine/physics/character_controller.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/physics/physics_internal.h"
+
+namespace engine {
+
+using namespace detail;
+
+GameObject& ControllerColliderHit::gameObject() const { return collider->gameObject(); }
+Transform& ControllerColliderHit::transform() const { return collider->transform(); }
+Rigidbody* ControllerColliderHit::rigidbody() const { return collider ? collider->attachedRigidbody() : nullptr; }
+
+void CharacterController::Bind(Binder<CharacterController>& b) {
+    b.Field("center", static_cast<Vector3 CharacterController::*>(&CharacterController::center_));
+    b.Field("radius", &CharacterController::radius_);
+    b.Field("height", &CharacterController::height_);
+    b.Field("slopeLimit", &CharacterController::slopeLimit_);
+    b.Field("stepOffset", &CharacterController::stepOffset_);
+    b.Field("skinWidth", &CharacterController::skinWidth_);
+    b.Field("minMoveDistance", &CharacterController::minMoveDistance_);
+}
+
+void CharacterController::SetRadius(float r) {
+    radius_ = r;
+    ShapeChanged();
+}
+
+void CharacterController::SetHeight(float h) {
+    height_ = h;
+    ShapeChanged();
+}
+
+ColliderShape CharacterController::WorldShape() const {
+    return detail::CapsuleShape(transform(), center_, radius_, height_, 1, true);
+}
+
+namespace {
+
+constexpr float kGap = 0.001f;  // kept between the skin and a surface, so the next sweep starts clear
+
+// The nearest blocking touch of a capsule swept through the world, seen from one controller.
+struct Sweeper {
+    PhysicsWorld::Impl& impl;
+    const ColliderEntry& self;
+    btCapsuleShape shape;
+
+    struct Hit {
+        bool hit = false;
+        float fraction = 1;
+        Vector3 normal{}, point{};
+        Collider* collider = nullptr;
+    };
+
+    // Triggers, the controller itself and whatever sits on its object or below it do not block.
+    bool Blocks(const btCollisionObject* obj, int childIndex) const {
+        ColliderEntry* e = impl.EntryOf(obj, childIndex);
+        if (!e || e == &self || e->isTrigger) return false;
+        return !e->transform->IsChildOf(*self.transform);
+    }
+    bool BlocksProxy(const btBroadphaseProxy* proxy) const {
+        auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (obj->getUserIndex() == kBodyEntry) {
+            auto* body = static_cast<const BodyEntry*>(obj->getUserPointer());
+            return !body->solids.empty() && !body->transform->IsChildOf(*self.transform);
+        }
+        return Blocks(obj, -1);
+    }
+
+    Hit Sweep(Vector3 from, Vector3 motion) const {
+        struct Callback : btCollisionWorld::ConvexResultCallback {
+            const Sweeper* sweeper;
+            btVector3 dir;
+            Hit best;
+            bool needsCollision(btBroadphaseProxy* proxy) const override { return sweeper->BlocksProxy(proxy); }
+            btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+                int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+                if (!sweeper->Blocks(r.m_hitCollisionObject, child)) return 1;
+                btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
+                                                 : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+                // Touches we are moving away from do not block: that is how a capsule leaves a
+                // surface it rests on.
+                if (n.dot(dir) > -1e-4f) return 1;
+                if (r.m_hitFraction >= best.fraction && best.hit) return best.fraction;
+                best.hit = true;
+                best.fraction = r.m_hitFraction;
+                best.normal = FromBt(n.normalized());
+                best.point = FromBt(r.m_hitPointLocal);
+                best.collider = sweeper->impl.EntryOf(r.m_hitCollisionObject, child)->collider;
+                m_closestHitFraction = r.m_hitFraction;
+                return r.m_hitFraction;
+            }
+        } cb;
+        cb.sweeper = this;
+        cb.dir = ToBt(motion).normalized();
+        btTransform a(btQuaternion::getIdentity(), ToBt(from)), b(btQuaternion::getIdentity(), ToBt(from + motion));
+        impl.world.convexSweepTest(&shape, a, b, cb, 0);
+        return cb.best;
+    }
+
+    // Pushes the capsule out of anything it has been pushed into (a door closing on it, a
+    // teleport into a wall).
+    Vector3 Recover(Vector3 p) const {
+        btCollisionObject probe;
+        probe.setCollisionShape(const_cast<btCapsuleShape*>(&shape));
+        for (int iteration = 0; iteration < 4; ++iteration) {
+            probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(p)));
+            struct Callback : btCollisionWorld::ContactResultCallback {
+                const Sweeper* sweeper;
+                const btCollisionObject* probe;
+                btVector3 push{0, 0, 0};
+                bool needsCollision(btBroadphaseProxy* proxy) const override { return sweeper->BlocksProxy(proxy); }
+                btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
+                                         const btCollisionObjectWrapper* w1, int, int index1) override {
+                    bool probeFirst = w0->getCollisionObject() == probe;
+                    const btCollisionObject* other = probeFirst ? w1->getCollisionObject() : w0->getCollisionObject();
+                    if (!sweeper->Blocks(other, probeFirst ? index1 : index0)) return 0;
+                    float depth = -cp.getDistance();
+                    if (depth <= 1e-4f) return 0;
+                    btVector3 n = probeFirst ? cp.m_normalWorldOnB : -cp.m_normalWorldOnB;
+                    push += n * (depth + kGap * 0.5f);
+                    return 0;
+                }
+            } cb;
+            cb.sweeper = this;
+            cb.probe = &probe;
+            impl.world.contactTest(&probe, cb);
+            if (cb.push.length2() == 0) break;
+            p += FromBt(cb.push);
+        }
+        return p;
+    }
+};
+
+// The normal of the surface under a touch: an edge touched by the capsule's round bottom
+// reports a slanted contact normal, but what matters for standing is the face it leads onto.
+Vector3 SurfaceNormal(const Sweeper::Hit& hit, Vector3 capsuleCenter) {
+    if (!hit.collider) return hit.normal;
+    Vector3 out{hit.point.x - capsuleCenter.x, 0, hit.point.z - capsuleCenter.z};
+    Vector3 probe = hit.point + out.Normalized() * 0.002f + Vector3::up() * 0.05f;
+    float t = 0;
+    Vector3 n;
+    if (detail::RayShape(hit.collider->WorldShape(), probe, Vector3::down(), t, n) && t <= 0.1f) return n;
+    return hit.normal;
+}
+
+// The face the capsule runs into: its round bottom touches a ledge's top edge with a slanted
+// contact normal that would let it ride up, but the face in the way is the ledge's front.
+Vector3 FaceAhead(const Sweeper::Hit& hit, Vector3 dir) {
+    if (!hit.collider) return hit.normal;
+    Vector3 flat = Vector3{dir.x, 0, dir.z}.Normalized();
+    if (flat.SqrMagnitude() == 0) return hit.normal;
+    Vector3 probe = hit.point - flat * 0.05f - Vector3::up() * 0.002f;
+    float t = 0;
+    Vector3 n;
+    if (detail::RayShape(hit.collider->WorldShape(), probe, flat, t, n) && t <= 0.1f) return n;
+    return hit.normal;
+}
+
+struct Touch {
+    Collider* collider;
+    Vector3 point, normal;
+    float travelled;
+};
+
+}  // namespace
+
+CollisionFlags CharacterController::Move(Vector3 motion) {
+    if (!isActiveAndEnabled() || !entry_) {
+        Log::Warning("CharacterController.Move called on inactive controller");
+        return CollisionFlags::None;
+    }
+    PhysicsWorld::Impl& impl = *entry_->owner;
+    impl.Sync();
+    if (motion.Magnitude() < minMoveDistance_) {
+        velocity_ = Vector3{};
+        return CollisionFlags::None;
+    }
+
+    const ColliderShape s = WorldShape();
+    Sweeper sweeper{impl, *entry_, btCapsuleShape(s.radius + skinWidth_, 2 * s.halfHeight)};
+    const Vector3 up = Vector3::up();
+    const float walkableCos = std::cos(std::clamp(slopeLimit_, 0.0f, 90.0f) * Mathf::Deg2Rad);
+
+    const Vector3 start = s.center;
+    const Vector3 recovered = sweeper.Recover(start);
+    Vector3 p = recovered;
+    CollisionFlags flags = CollisionFlags::None;
+    std::vector<Touch> touches;
+    float travelled = 0;
+    Sweeper::Hit landing;
+
+    enum class Pass { Up, Side, Down };
+    // Moves by disp; sideways it slides along what it hits, up and down it stops there. Returns
+    // how far it got along disp's direction.
+    auto move = [&](Vector3 disp, Pass pass) {
+        Vector3 wanted = disp;
+        Vector3 wantedDir = wanted.Normalized();
+        float along = 0;
+        for (int iteration = 0; iteration < 4; ++iteration) {
+            float len = disp.Magnitude();
+            if (len < 1e-6f) break;
+            Vector3 dir = disp / len;
+            Sweeper::Hit hit = sweeper.Sweep(p, disp);
+            if (!hit.hit) {
+                p += disp;
+                along += Vector3::Dot(disp, wantedDir);
+                travelled += len;
+                break;
+            }
+            float travel = std::max(0.0f, len * hit.fraction - kGap);
+            p += dir * travel;
+            along += Vector3::Dot(dir * travel, wantedDir);
+            travelled += travel;
+            touches.push_back({hit.collider, hit.point, hit.normal, travelled});
+            if (pass != Pass::Side) {
+                flags = flags | (pass == Pass::Up ? CollisionFlags::Above : CollisionFlags::Below);
+                if (pass == Pass::Down) landing = hit;
+                break;
+            }
+            flags = flags | CollisionFlags::Sides;
+            Vector3 n = hit.normal;
+            Vector3 face = FaceAhead(hit, dir);
+            if (Vector3::Dot(face, up) < walkableCos - 1e-4f) {
+                // A wall or a steep slope: slide along it sideways, never up it.
+                Vector3 flat{face.x, 0, face.z};
+                if (flat.SqrMagnitude() < 1e-8f) flat = Vector3{n.x, 0, n.z};
+                if (flat.SqrMagnitude() > 1e-8f) n = flat.Normalized();
+            }
+            Vector3 rest = dir * (len - travel);
+            rest = rest - n * Vector3::Dot(rest, n);
+            if (Vector3::Dot(rest, wanted) <= 0) break;
+            disp = rest;
+        }
+        return along;
+    };
+
+    const float rise = std::max(motion.y, 0.0f), fall = std::max(-motion.y, 0.0f);
+    const Vector3 side{motion.x, 0, motion.z};
+    const bool sideways = side.SqrMagnitude() > 1e-12f;
+    // Up (lifted by the step offset when walking on the ground), across, then down by the lift
+    // again plus any fall, which climbs ledges up to the step offset and follows steps down.
+    auto attempt = [&](float lift) {
+        p = recovered;
+        flags = CollisionFlags::None;
+        touches.clear();
+        travelled = 0;
+        landing = Sweeper::Hit{};
+        float risen = lift + rise > 0 ? move(up * (lift + rise), Pass::Up) : 0.0f;
+        if (sideways) move(side, Pass::Side);
+        float descent = std::max(0.0f, risen - rise) + fall;
+        if (descent > 0) move(up * -descent, Pass::Down);
+    };
+    float lift = grounded_ && sideways ? stepOffset_ : 0.0f;
+    attempt(lift);
+    // A lifted move that lands on something higher than the step offset above the feet (the
+    // round bottom resting on a taller ledge's edge) or too steep to stand on (a slope the lift
+    // would let it creep up) is no step: do the move again without the lift.
+    if (lift > 0 && landing.hit) {
+        float feet = recovered.y - s.halfHeight - sweeper.shape.getRadius();
+        bool tooHigh = landing.point.y - feet > lift + 1e-3f;
+        bool tooSteep = Vector3::Dot(SurfaceNormal(landing, p), up) < walkableCos - 1e-4f;
+        if (tooHigh || tooSteep) attempt(0);
+    }
+
+    Vector3 delta = p - start;
+    transform().SetPosition(transform().position() + delta);
+    float dt = world().time().deltaTime;
+    velocity_ = dt > 0 ? delta / dt : Vector3{};
+    flags_ = flags;
+    grounded_ = HasFlag(flags, CollisionFlags::Below);
+
+    // Report each touched collider once, after the move, to the listeners on this object.
+    if (touches.empty()) return flags;
+    std::vector<ControllerColliderHit> hits;
+    std::vector<Ref<Collider>> touched;
+    for (const Touch& t : touches) {
+        if (std::any_of(touched.begin(), touched.end(), [&](const Ref<Collider>& r) { return r.get() == t.collider; }))
+            continue;
+        touched.emplace_back(t.collider);
+        hits.push_back({this, t.collider, t.point, t.normal, motion.Normalized(), t.travelled});
+    }
+    std::vector<Ref<Component>> listeners;
+    for (Component* c : gameObject().GetComponents<Component>())
+        if (dynamic_cast<IControllerHitListener*>(c)) listeners.emplace_back(c);
+    Ref<Collider> self(this);
+    for (size_t i = 0; i < hits.size(); ++i) {
+        for (Ref<Component>& l : listeners) {
+            if (!self || !touched[i]) break;
+            Component* c = l.get();
+            if (!c || !c->isActiveAndEnabled()) continue;
+            dynamic_cast<IControllerHitListener*>(c)->OnControllerColliderHit(hits[i]);
+        }
+    }
+    return flags;
+}
+
+}  // namespace engine
