@@ -18,8 +18,9 @@ namespace engine {
 enum class ScaleMode { StretchToFill, ScaleAndCrop, ScaleToFit };
 
 namespace GUI {
-// Draws a texture in a rectangle, tinted by `color` times GUI::color. A null texture draws
-// nothing. Outside a GUI pass the call is ignored.
+// Draws a texture in a rectangle, tinted by `tint` times GUI::color. A null texture draws
+// nothing. Only calls made from OnGUI reach the renderer: the list is emptied when the pass
+// starts.
 void DrawTexture(Rect position, const std::shared_ptr<Texture2D>& image, ScaleMode scaleMode = ScaleMode::StretchToFill,
                  Color tint = Color::white());
 void Label(Rect position, const std::string& text, float fontSize = 14);

@@ -4,9 +4,11 @@
 //   press    the topmost element hit at the pointer (canvases by sortingOrder, highest first;
 //            inside a canvas the element drawn last, i.e. later siblings and children over
 //            their parents) gets Down; the press belongs to the nearest handler upwards.
-//   move     past dragThreshold pixels, the nearest drag handler upwards from the pressed
-//            element (a slider, a scroll list, the joystick) gets BeginDrag, then Drag each
-//            frame the pointer moves; a drag cancels the click.
+//   move     the nearest drag handler upwards from the pressed element gets BeginDrag, then
+//            Drag each frame the pointer moves; a drag cancels the click. A control that took
+//            the press itself (slider, joystick, look area) drags from the first move; a drag
+//            that would go to an element further up (a scroll list under its rows' buttons)
+//            starts only past dragThreshold pixels, so a shaky tap still clicks.
 //   release  Up to the pressed handler; Click to the nearest click handler upwards when the
 //            release is over the same element chain and no drag began. Buttons then check
 //            that they are still interactable.
