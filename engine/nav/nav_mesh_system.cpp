@@ -76,12 +76,40 @@ constexpr Face kFaces[6] = {
     {{2, 6, 7, 3}, {0, 1, 0}},  {{0, 2, 3, 1}, {0, 0, -1}}, {{4, 5, 7, 6}, {0, 0, 1}},
 };
 
+// An obstacle's volume: its footprint (convex, on x and z) and height range.
+struct Solid {
+    std::vector<float> hull;  // (x, 0, z) per corner
+    float ymin, ymax;
+    float bounds[4];  // x min, z min, x max, z max
+};
+
 struct Geometry {
     std::vector<float> verts;
     std::vector<int> tris;
     std::vector<unsigned char> areas;
+    std::vector<Solid> solids;
     int walkableTris = 0;
 };
+
+// Convex hull of points on the x-z plane (monotone chain).
+std::vector<float> FootprintHull(std::vector<Vector3> pts) {
+    std::sort(pts.begin(), pts.end(), [](Vector3 a, Vector3 b) { return a.x < b.x || (a.x == b.x && a.z < b.z); });
+    auto cross = [](Vector3 o, Vector3 a, Vector3 b) { return (a.x - o.x) * (b.z - o.z) - (a.z - o.z) * (b.x - o.x); };
+    std::vector<Vector3> hull(pts.size() * 2);
+    size_t k = 0;
+    for (size_t i = 0; i < pts.size(); ++i) {
+        while (k >= 2 && cross(hull[k - 2], hull[k - 1], pts[i]) <= 0) --k;
+        hull[k++] = pts[i];
+    }
+    for (size_t i = pts.size() - 1, t = k + 1; i > 0; --i) {
+        while (k >= t && cross(hull[k - 2], hull[k - 1], pts[i - 1]) <= 0) --k;
+        hull[k++] = pts[i - 1];
+    }
+    hull.resize(k > 1 ? k - 1 : k);
+    std::vector<float> out;
+    for (Vector3 v : hull) out.insert(out.end(), {v.x, 0.0f, v.z});
+    return out;
+}
 
 void AddBox(Geometry& g, const NavMeshSource& s, float walkableCos) {
     const Transform& t = s.transform();
@@ -89,12 +117,28 @@ void AddBox(Geometry& g, const NavMeshSource& s, float walkableCos) {
     Vector3 scale = t.lossyScale();
     Quaternion rot = t.rotation();
     int base = static_cast<int>(g.verts.size() / 3);
+    std::vector<Vector3> corners;
     for (int i = 0; i < 8; ++i) {
         Vector3 local{s.center.x + ((i & 1) ? 0.5f : -0.5f) * s.size.x,
                       s.center.y + ((i & 2) ? 0.5f : -0.5f) * s.size.y,
                       s.center.z + ((i & 4) ? 0.5f : -0.5f) * s.size.z};
         Vector3 w = m.MultiplyPoint3x4(local);
         g.verts.insert(g.verts.end(), {w.x, w.y, w.z});
+        corners.push_back(w);
+    }
+    if (s.area == NavArea::NotWalkable) {
+        // Only a box's faces are rasterised, so a box taller than an agent would enclose a
+        // floor of its own; the volume is cleared after rasterising.
+        Solid solid{FootprintHull(corners), 1e30f, -1e30f, {1e30f, 1e30f, -1e30f, -1e30f}};
+        for (Vector3 c : corners) {
+            solid.ymin = std::min(solid.ymin, c.y);
+            solid.ymax = std::max(solid.ymax, c.y);
+            solid.bounds[0] = std::min(solid.bounds[0], c.x);
+            solid.bounds[1] = std::min(solid.bounds[1], c.z);
+            solid.bounds[2] = std::max(solid.bounds[2], c.x);
+            solid.bounds[3] = std::max(solid.bounds[3], c.z);
+        }
+        if (solid.hull.size() >= 9) g.solids.push_back(std::move(solid));
     }
     for (const Face& f : kFaces) {
         // A mirrored axis turns its faces inside out.
@@ -356,8 +400,17 @@ bool NavMeshSystem::Build() {
                 rcFilterLowHangingWalkableObstacles(&ctx, tc.walkableClimb, *p.solid);
                 rcFilterLedgeSpans(&ctx, tc.walkableHeight, tc.walkableClimb, *p.solid);
                 rcFilterWalkableLowHeightSpans(&ctx, tc.walkableHeight, *p.solid);
-                ok = rcBuildCompactHeightfield(&ctx, tc.walkableHeight, tc.walkableClimb, *p.solid, *p.chf) &&
-                     rcErodeWalkableArea(&ctx, tc.walkableRadius, *p.chf) && rcBuildDistanceField(&ctx, *p.chf) &&
+                ok = rcBuildCompactHeightfield(&ctx, tc.walkableHeight, tc.walkableClimb, *p.solid, *p.chf);
+                if (ok) {
+                    for (const Solid& v : geo.solids) {
+                        if (v.bounds[2] < tc.bmin[0] || v.bounds[0] > tc.bmax[0] || v.bounds[3] < tc.bmin[2] ||
+                            v.bounds[1] > tc.bmax[2])
+                            continue;
+                        rcMarkConvexPolyArea(&ctx, v.hull.data(), static_cast<int>(v.hull.size() / 3),
+                                             v.ymin - 2 * tc.ch, v.ymax, RC_NULL_AREA, *p.chf);
+                    }
+                }
+                ok = ok && rcErodeWalkableArea(&ctx, tc.walkableRadius, *p.chf) && rcBuildDistanceField(&ctx, *p.chf) &&
                      rcBuildRegions(&ctx, *p.chf, tc.borderSize, tc.minRegionArea, tc.mergeRegionArea) &&
                      rcBuildContours(&ctx, *p.chf, tc.maxSimplificationError, tc.maxEdgeLen, *p.cset) &&
                      rcBuildPolyMesh(&ctx, *p.cset, tc.maxVertsPerPoly, *p.pmesh) &&
@@ -752,6 +805,9 @@ void NavMeshSystem::ApplyParams(NavMeshAgent& a, bool force) {
         maxSpeed = std::min(maxSpeed, std::max(brake, std::min(kMinBrakeSpeed, maxSpeed)));
     }
     int avoidance = static_cast<int>(a.obstacleAvoidanceType);
+    // On the last steps avoidance would keep the agent a radius off a wall its goal lies on;
+    // it walks straight in.
+    if (a.hasPath_ && a.remainingExact_ && a.remaining_ < a.stoppingDistance + a.radius * 3) avoidance = 0;
     if (!force && maxSpeed == a.appliedSpeed_ && a.acceleration == a.appliedAccel_ && a.radius == a.appliedRadius_ &&
         a.height == a.appliedHeight_ && a.separationWeight == a.appliedSeparation_ && avoidance == a.appliedAvoidance_ &&
         stopped == a.appliedStopped_)

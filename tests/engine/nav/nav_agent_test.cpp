@@ -162,6 +162,24 @@ TEST(NavMeshAgent, StoppedAgentHaltsAtOnceKeepsItsPathAndWalksOn) {
     EXPECT_NEAR(Pos(a).x, 5.0f, 0.1f);
 }
 
+TEST(NavMeshAgent, StandsStillWhileGameTimeIsStoppedButStillPlans) {
+    World w;
+    Floor(w, 0, 0, 12, 4);
+    NavMeshAgent* a = Agent(w, "Walker", {-5, 0, 0});
+    a->SetDestination({5, 0, 0});
+    w.RunFor(0.5);
+    Vector3 held = Pos(a);
+    w.SetTimeScale(0);
+    a->SetDestination({-5, 0, 1});
+    w.RunFor(1.0);
+    EXPECT_TRUE(ApproxEqual(Pos(a), held));
+    EXPECT_FALSE(a->pathPending());
+    EXPECT_NEAR(a->remainingDistance(), Flat(held, {-5, 0, 1}), 0.1f);
+    w.SetTimeScale(1);
+    w.RunUntil([&] { return a->remainingDistance() <= 0.05f; }, 10.0);
+    EXPECT_LT(Flat(Pos(a), {-5, 0, 1}), 0.1f);
+}
+
 TEST(NavMeshAgent, SwitchedOffAgentLeavesTheCrowdAndStartsAgainFromItsTransform) {
     World w;
     Floor(w, 0, 0, 12, 4);

@@ -138,6 +138,27 @@ TEST(NavMeshBuild, SourcesFollowTheirObjectsTransforms) {
     EXPECT_FALSE(nav.SamplePosition({20, 0.1f, 0}, 0.5f, hit));
 }
 
+TEST(NavMeshBuild, ObstaclesAreSolidInside) {
+    World w;
+    Floor(w, 0, 0, 14, 14);
+    // Taller than an agent and wide enough to hold one: no floor of its own inside.
+    Box(w, "Cabinet", {0, 1.5f, 0}, {3, 3, 3}, NavArea::NotWalkable);
+    Box(w, "TurnedCabinet", {4, 1.5f, 4}, {2.5f, 3, 2.5f}, NavArea::NotWalkable, Quaternion::Euler(0, 45, 0));
+    NavMeshSystem& nav = NavMeshSystem::Of(w);
+    Vector3 hit;
+    EXPECT_FALSE(nav.SamplePosition({0, 0.05f, 0}, 0.5f, hit));
+    EXPECT_FALSE(nav.SamplePosition({4, 0.05f, 4}, 0.5f, hit));
+    EXPECT_FALSE(nav.SamplePosition({4, 0.05f, 5.4f}, 0.2f, hit));  // the turned corner reaches here
+    EXPECT_TRUE(nav.SamplePosition({-4, 0.05f, 0}, 0.2f, hit));
+
+    // A point inside is walked to from outside, not refused.
+    NavMeshAgent* a = Agent(w, "Walker", {-5, 0, -5});
+    ASSERT_TRUE(a->SetDestination({0, 1, 0}));
+    w.Step();
+    EXPECT_TRUE(a->hasPath());
+    EXPECT_NEAR(Flat(a->destination(), {0, 0, 0}), 1.8f, 0.15f);
+}
+
 TEST(NavMeshQueries, CalculatePathGoesAroundObstaclesAndFailsAcrossGaps) {
     World w;
     Floor(w, 0, 0, 10, 10);
