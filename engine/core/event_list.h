@@ -115,6 +115,19 @@ struct Codec<EventList<Args...>> {
         }
         return true;
     }
+    // The scene bindings, in the form Read takes (listeners added in code are not written; nor
+    // are bindings whose object is gone). Lets copies of an object keep its bindings.
+    static Json Write(const EventList<Args...>& list) {
+        Json out = Json::array();
+        for (const auto& e : list.entries()) {
+            GameObject* go = e.persistent ? e.target.get() : nullptr;
+            if (!go) continue;
+            Json b = {{"object", go->Path()}, {"method", e.method}};
+            if (!e.passEventArg) b["args"] = Json(e.args);
+            out.push_back(std::move(b));
+        }
+        return out;
+    }
 };
 
 }  // namespace engine

@@ -115,8 +115,9 @@ void World::EndBatch() {
     std::vector<Component*> wake;
     wake.swap(batchWake_);
     // Components attached while batching were never queued; wake every one of them now,
-    // object by object in creation order.
-    for (auto& go : objects_) {
+    // object by object in creation order. Index loops: an Awake may create objects.
+    for (size_t k = 0; k < objects_.size(); ++k) {
+        GameObject* go = objects_[k].get();
         if (!go->activeInHierarchy()) continue;
         for (size_t i = 0; i < go->components_.size(); ++i) Wake(go->components_[i].get());
     }
