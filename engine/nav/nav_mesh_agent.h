@@ -19,10 +19,13 @@
 //   remainingDistance  the length still to walk along the path; +infinity while the path is
 //                      pending and whenever there is no path, so "<= some distance" only holds
 //                      for an agent that really is that close.
+//   A destination off the mesh (on a seat, say) is walked to its nearest walkable point within
+//   the system's destinationExtents; destination() then reads that point.
 //   An unreachable destination (no walkable surface within the system's destinationExtents,
 //   or on a part of the mesh not connected to the agent's) gives no path: the agent stands
 //   where it is, hasPath is false, pathStatus is PathInvalid, remainingDistance infinite, and
-//   a warning names the agent.
+//   a warning names the agent. Agents never walk part of the way, so pathStatus is never
+//   PathPartial.
 // The agent stops where remainingDistance drops to stoppingDistance (or reaches the point when
 // that is 0); pushed away by others, it walks back.
 #include <limits>
@@ -62,13 +65,16 @@ public:
     float angularSpeed = 120.0f; // degrees per second, for turning the transform
     float acceleration = 8.0f;   // metres per second squared
     float stoppingDistance = 0.0f;
-    bool autoBraking = true;     // slow down on the last metres instead of stopping dead
+    // Brake ahead of the stopping point at the acceleration limit; off, the agent keeps its
+    // speed until it stops there (on its last two radii it eases in either way).
+    bool autoBraking = true;
     float radius = 0.3f;
     float height = 1.8f;
     float baseOffset = 0.0f;     // transform height above the mesh
     bool isStopped = false;      // true: halts at once and keeps its path; false: walks on
     bool updatePosition = true;  // write the position to the transform
     bool updateRotation = true;  // turn the transform toward the walking direction
+    // Steering around other agents; off, agents only keep apart (separation) and push.
     ObstacleAvoidanceType obstacleAvoidanceType = ObstacleAvoidanceType::LowQualityObstacleAvoidance;
     float separationWeight = 2.0f;  // how hard agents keep apart
 

@@ -9,9 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdarg>
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 #include "engine/core/log.h"
@@ -154,6 +152,104 @@ void AddBox(Geometry& g, const NavMeshSource& s, float walkableCos) {
     }
 }
 
+struct TileData {
+    unsigned char* data;
+    int size;
+    int polys;
+};
+enum class TileResult { Built, Empty, Failed };
+
+// One tile of the mesh: rasterise what touches it (tc's bounds include the border), filter,
+// cut into polygons. triBounds holds each triangle's x-z bounds.
+TileResult BuildTile(rcContext* ctx, const rcConfig& tc, const NavMeshSettings& st, const Geometry& g,
+                     const std::vector<float>& triBounds, int tx, int tz, TileData& out) {
+    const int triCount = static_cast<int>(g.areas.size());
+    std::vector<int> tileTris;
+    std::vector<unsigned char> tileAreas;
+    bool anyWalkable = false;
+    for (int i = 0; i < triCount; ++i) {
+        const float* b = &triBounds[static_cast<size_t>(i) * 4];
+        if (b[2] < tc.bmin[0] || b[0] > tc.bmax[0] || b[3] < tc.bmin[2] || b[1] > tc.bmax[2]) continue;
+        tileTris.insert(tileTris.end(), g.tris.begin() + i * 3, g.tris.begin() + i * 3 + 3);
+        tileAreas.push_back(g.areas[static_cast<size_t>(i)]);
+        anyWalkable = anyWalkable || g.areas[static_cast<size_t>(i)] == RC_WALKABLE_AREA;
+    }
+    if (!anyWalkable) return TileResult::Empty;
+
+    struct Parts {
+        rcHeightfield* solid = rcAllocHeightfield();
+        rcCompactHeightfield* chf = rcAllocCompactHeightfield();
+        rcContourSet* cset = rcAllocContourSet();
+        rcPolyMesh* pmesh = rcAllocPolyMesh();
+        rcPolyMeshDetail* dmesh = rcAllocPolyMeshDetail();
+        ~Parts() {
+            rcFreeHeightField(solid);
+            rcFreeCompactHeightfield(chf);
+            rcFreeContourSet(cset);
+            rcFreePolyMesh(pmesh);
+            rcFreePolyMeshDetail(dmesh);
+        }
+    } p;
+    bool ok = rcCreateHeightfield(ctx, *p.solid, tc.width, tc.height, tc.bmin, tc.bmax, tc.cs, tc.ch) &&
+              rcRasterizeTriangles(ctx, g.verts.data(), static_cast<int>(g.verts.size() / 3),
+                                   tileTris.data(), tileAreas.data(), static_cast<int>(tileAreas.size()),
+                                   *p.solid, tc.walkableClimb);
+    if (ok) {
+        rcFilterLowHangingWalkableObstacles(ctx, tc.walkableClimb, *p.solid);
+        rcFilterLedgeSpans(ctx, tc.walkableHeight, tc.walkableClimb, *p.solid);
+        rcFilterWalkableLowHeightSpans(ctx, tc.walkableHeight, *p.solid);
+        ok = rcBuildCompactHeightfield(ctx, tc.walkableHeight, tc.walkableClimb, *p.solid, *p.chf);
+        if (ok) {
+            for (const Solid& v : g.solids) {
+                if (v.bounds[2] < tc.bmin[0] || v.bounds[0] > tc.bmax[0] || v.bounds[3] < tc.bmin[2] ||
+                    v.bounds[1] > tc.bmax[2])
+                    continue;
+                rcMarkConvexPolyArea(ctx, v.hull.data(), static_cast<int>(v.hull.size() / 3),
+                                     v.ymin - 2 * tc.ch, v.ymax, RC_NULL_AREA, *p.chf);
+            }
+        }
+        ok = ok && rcErodeWalkableArea(ctx, tc.walkableRadius, *p.chf) && rcBuildDistanceField(ctx, *p.chf) &&
+             rcBuildRegions(ctx, *p.chf, tc.borderSize, tc.minRegionArea, tc.mergeRegionArea) &&
+             rcBuildContours(ctx, *p.chf, tc.maxSimplificationError, tc.maxEdgeLen, *p.cset) &&
+             rcBuildPolyMesh(ctx, *p.cset, tc.maxVertsPerPoly, *p.pmesh) &&
+             rcBuildPolyMeshDetail(ctx, *p.pmesh, *p.chf, tc.detailSampleDist, tc.detailSampleMaxError,
+                                   *p.dmesh);
+    }
+    if (!ok) return TileResult::Failed;
+    if (p.pmesh->npolys == 0) return TileResult::Empty;
+    for (int i = 0; i < p.pmesh->npolys; ++i)
+        p.pmesh->flags[i] = p.pmesh->areas[i] == RC_WALKABLE_AREA ? kWalkFlag : 0;
+
+    dtNavMeshCreateParams params{};
+    params.verts = p.pmesh->verts;
+    params.vertCount = p.pmesh->nverts;
+    params.polys = p.pmesh->polys;
+    params.polyAreas = p.pmesh->areas;
+    params.polyFlags = p.pmesh->flags;
+    params.polyCount = p.pmesh->npolys;
+    params.nvp = p.pmesh->nvp;
+    params.detailMeshes = p.dmesh->meshes;
+    params.detailVerts = p.dmesh->verts;
+    params.detailVertsCount = p.dmesh->nverts;
+    params.detailTris = p.dmesh->tris;
+    params.detailTriCount = p.dmesh->ntris;
+    params.walkableHeight = st.agentHeight;
+    params.walkableRadius = st.agentRadius;
+    params.walkableClimb = st.agentMaxClimb;
+    params.tileX = tx;
+    params.tileY = tz;
+    rcVcopy(params.bmin, p.pmesh->bmin);
+    rcVcopy(params.bmax, p.pmesh->bmax);
+    params.cs = tc.cs;
+    params.ch = tc.ch;
+    params.buildBvTree = true;
+    unsigned char* data = nullptr;
+    int dataSize = 0;
+    if (!dtCreateNavMeshData(&params, &data, &dataSize)) return TileResult::Failed;
+    out = {data, dataSize, p.pmesh->npolys};
+    return TileResult::Built;
+}
+
 }  // namespace
 
 struct NavMeshSystem::Detour {
@@ -243,8 +339,7 @@ void NavMeshSystem::CreateCrowd(int capacity) {
     // Avoidance qualities, lowest first (index = ObstacleAvoidanceType - 1).
     const unsigned char divs[4] = {5, 5, 7, 7}, rings[4] = {2, 2, 2, 3}, depth[4] = {1, 2, 3, 3};
     for (int i = 0; i < 4; ++i) {
-        dtObstacleAvoidanceParams p;
-        std::memcpy(&p, crowd_->getObstacleAvoidanceParams(0), sizeof p);
+        dtObstacleAvoidanceParams p = *crowd_->getObstacleAvoidanceParams(0);
         p.velBias = 0.5f;
         p.adaptiveDivs = divs[i];
         p.adaptiveRings = rings[i];
@@ -349,14 +444,7 @@ bool NavMeshSystem::Build() {
     }
 
     BuildContext ctx;
-    struct TileData {
-        unsigned char* data;
-        int size;
-        int polys;
-    };
     std::vector<TileData> tiles;
-    std::vector<int> tileTris;
-    std::vector<unsigned char> tileAreas;
     bool failed = false;
     for (int tz = 0; tz < tilesZ && !failed; ++tz) {
         for (int tx = 0; tx < tilesX && !failed; ++tx) {
@@ -366,95 +454,10 @@ bool NavMeshSystem::Build() {
             tc.bmin[2] = cfg.bmin[2] + static_cast<float>(tz) * tileWorld - pad;
             tc.bmax[0] = cfg.bmin[0] + static_cast<float>(tx + 1) * tileWorld + pad;
             tc.bmax[2] = cfg.bmin[2] + static_cast<float>(tz + 1) * tileWorld + pad;
-            tileTris.clear();
-            tileAreas.clear();
-            bool anyWalkable = false;
-            for (int i = 0; i < triCount; ++i) {
-                const float* b = &triBounds[static_cast<size_t>(i) * 4];
-                if (b[2] < tc.bmin[0] || b[0] > tc.bmax[0] || b[3] < tc.bmin[2] || b[1] > tc.bmax[2]) continue;
-                tileTris.insert(tileTris.end(), geo.tris.begin() + i * 3, geo.tris.begin() + i * 3 + 3);
-                tileAreas.push_back(geo.areas[static_cast<size_t>(i)]);
-                anyWalkable = anyWalkable || geo.areas[static_cast<size_t>(i)] == RC_WALKABLE_AREA;
-            }
-            if (!anyWalkable) continue;
-
-            struct Parts {
-                rcHeightfield* solid = rcAllocHeightfield();
-                rcCompactHeightfield* chf = rcAllocCompactHeightfield();
-                rcContourSet* cset = rcAllocContourSet();
-                rcPolyMesh* pmesh = rcAllocPolyMesh();
-                rcPolyMeshDetail* dmesh = rcAllocPolyMeshDetail();
-                ~Parts() {
-                    rcFreeHeightField(solid);
-                    rcFreeCompactHeightfield(chf);
-                    rcFreeContourSet(cset);
-                    rcFreePolyMesh(pmesh);
-                    rcFreePolyMeshDetail(dmesh);
-                }
-            } p;
-            bool ok = rcCreateHeightfield(&ctx, *p.solid, tc.width, tc.height, tc.bmin, tc.bmax, tc.cs, tc.ch) &&
-                      rcRasterizeTriangles(&ctx, geo.verts.data(), static_cast<int>(geo.verts.size() / 3),
-                                           tileTris.data(), tileAreas.data(), static_cast<int>(tileAreas.size()),
-                                           *p.solid, tc.walkableClimb);
-            if (ok) {
-                rcFilterLowHangingWalkableObstacles(&ctx, tc.walkableClimb, *p.solid);
-                rcFilterLedgeSpans(&ctx, tc.walkableHeight, tc.walkableClimb, *p.solid);
-                rcFilterWalkableLowHeightSpans(&ctx, tc.walkableHeight, *p.solid);
-                ok = rcBuildCompactHeightfield(&ctx, tc.walkableHeight, tc.walkableClimb, *p.solid, *p.chf);
-                if (ok) {
-                    for (const Solid& v : geo.solids) {
-                        if (v.bounds[2] < tc.bmin[0] || v.bounds[0] > tc.bmax[0] || v.bounds[3] < tc.bmin[2] ||
-                            v.bounds[1] > tc.bmax[2])
-                            continue;
-                        rcMarkConvexPolyArea(&ctx, v.hull.data(), static_cast<int>(v.hull.size() / 3),
-                                             v.ymin - 2 * tc.ch, v.ymax, RC_NULL_AREA, *p.chf);
-                    }
-                }
-                ok = ok && rcErodeWalkableArea(&ctx, tc.walkableRadius, *p.chf) && rcBuildDistanceField(&ctx, *p.chf) &&
-                     rcBuildRegions(&ctx, *p.chf, tc.borderSize, tc.minRegionArea, tc.mergeRegionArea) &&
-                     rcBuildContours(&ctx, *p.chf, tc.maxSimplificationError, tc.maxEdgeLen, *p.cset) &&
-                     rcBuildPolyMesh(&ctx, *p.cset, tc.maxVertsPerPoly, *p.pmesh) &&
-                     rcBuildPolyMeshDetail(&ctx, *p.pmesh, *p.chf, tc.detailSampleDist, tc.detailSampleMaxError,
-                                           *p.dmesh);
-            }
-            if (!ok) {
-                failed = true;
-                break;
-            }
-            if (p.pmesh->npolys == 0) continue;
-            for (int i = 0; i < p.pmesh->npolys; ++i)
-                p.pmesh->flags[i] = p.pmesh->areas[i] == RC_WALKABLE_AREA ? kWalkFlag : 0;
-
-            dtNavMeshCreateParams params{};
-            params.verts = p.pmesh->verts;
-            params.vertCount = p.pmesh->nverts;
-            params.polys = p.pmesh->polys;
-            params.polyAreas = p.pmesh->areas;
-            params.polyFlags = p.pmesh->flags;
-            params.polyCount = p.pmesh->npolys;
-            params.nvp = p.pmesh->nvp;
-            params.detailMeshes = p.dmesh->meshes;
-            params.detailVerts = p.dmesh->verts;
-            params.detailVertsCount = p.dmesh->nverts;
-            params.detailTris = p.dmesh->tris;
-            params.detailTriCount = p.dmesh->ntris;
-            params.walkableHeight = st.agentHeight;
-            params.walkableRadius = st.agentRadius;
-            params.walkableClimb = st.agentMaxClimb;
-            params.tileX = tx;
-            params.tileY = tz;
-            rcVcopy(params.bmin, p.pmesh->bmin);
-            rcVcopy(params.bmax, p.pmesh->bmax);
-            params.cs = tc.cs;
-            params.ch = tc.ch;
-            params.buildBvTree = true;
-            unsigned char* data = nullptr;
-            int dataSize = 0;
-            if (!dtCreateNavMeshData(&params, &data, &dataSize)) {
-                failed = true;
-                break;
-            }
-            tiles.push_back({data, dataSize, p.pmesh->npolys});
+            TileData tile{};
+            TileResult r = BuildTile(&ctx, tc, st, geo, triBounds, tx, tz, tile);
+            if (r == TileResult::Failed) failed = true;
+            if (r == TileResult::Built) tiles.push_back(tile);
         }
     }
     auto freeTiles = [&] {

@@ -5,10 +5,11 @@
 //   auto* agent = go->AddComponent<engine::NavMeshAgent>();
 //   agent->SetDestination({3, 0, 12});                 // walked during the next updates
 //
-// The mesh is built from the enabled NavMeshSource boxes on active objects (a Recast solo
-// mesh). It is built by Build(), and otherwise on first use: the first navigation update, query
-// or agent request after the sources changed. A build that yields no walkable surface logs a
-// warning; agents then stay off the mesh.
+// The mesh is built from the enabled NavMeshSource boxes on active objects (Recast, in tiles of
+// 64 cells). It is built by Build(), and otherwise on first use: the first navigation update,
+// query or agent request after the sources changed. A build that yields no walkable surface
+// logs a warning; agents then stay off the mesh. Parts of the mesh that are not joined are told
+// apart at build time, so a destination on another part is refused at once.
 //
 // Each navigation update (the systems' Update phase of the frame, after routines):
 //   1. agents whose transform was moved by someone else are put back on the mesh there;
@@ -32,7 +33,7 @@ class NavMeshAgent;
 
 struct NavMeshSettings {
     // Voxel size of the build, metres. For very large scenes the cell grows so that the grid
-    // stays near maxCells.
+    // stays within maxCells (build time grows with the cell count).
     float cellSize = 0.1f;
     float cellHeight = 0.05f;
     int maxCells = 1500000;
