@@ -5,6 +5,10 @@
 #include "game/flight/flight_display.h"
 #include "game/flight/flight_manager.h"
 #include "game/flight/level_manager.h"
+#include "game/npc/npc_controller.h"
+#include "game/npc/npc_spawner.h"
+#include "game/npc/seat.h"
+#include "game/npc/seats_checker.h"
 #include "game/others/bgm.h"
 #include "game/others/button_invoker.h"
 #include "game/others/camera_offset.h"
@@ -15,6 +19,7 @@
 #include "game/others/haptic_manager.h"
 #include "game/others/pre_recorded_announcements.h"
 #include "game/others/timer.h"
+#include "game/others/tray_script.h"
 #include "game/session/game_manager.h"
 
 void RegisterGameTypes() {
@@ -40,4 +45,9 @@ void RegisterGameTypes() {
     engine::RegisterComponent<CameraOffset>("CameraOffset");
     engine::RegisterComponent<HapticManager>("HapticManager");
     // passengers and tray
+    engine::RegisterComponent<NPC_Spawner>("NPC_Spawner");
+    engine::RegisterComponent<NPC_Controller>("NPC_Controller");
+    engine::RegisterComponent<Seat>("Seat");
+    engine::RegisterComponent<SeatsChecker>("SeatsChecker");
+    engine::RegisterComponent<TrayScript>("TrayScript");
 }
