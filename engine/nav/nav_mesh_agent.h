@@ -19,8 +19,8 @@
 //   remainingDistance  the length still to walk along the path; +infinity while the path is
 //                      pending and whenever there is no path, so "<= some distance" only holds
 //                      for an agent that really is that close.
-//   A destination off the mesh (on a seat, say) is walked to its nearest walkable point within
-//   the system's destinationExtents; destination() then reads that point.
+//   A destination off the mesh (on top of furniture, say) is walked to its nearest walkable
+//   point within the system's destinationExtents; destination() then reads that point.
 //   An unreachable destination (no walkable surface within the system's destinationExtents,
 //   or on a part of the mesh not connected to the agent's) gives no path: the agent stands
 //   where it is, hasPath is false, pathStatus is PathInvalid, remainingDistance infinite, and

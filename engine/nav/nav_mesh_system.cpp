@@ -59,7 +59,8 @@ public:
 
 protected:
     void doLog(const rcLogCategory category, const char* msg, const int len) override {
-        if (category == RC_LOG_ERROR) Log::Warning("Navigation mesh build: " + std::string(msg, static_cast<size_t>(len)));
+        if (category == RC_LOG_ERROR)
+            Log::Warning("Navigation mesh build: " + std::string(msg, static_cast<size_t>(len)));
     }
 };
 
@@ -176,13 +177,13 @@ TileResult BuildTile(rcContext* ctx, const rcConfig& tc, const NavMeshSettings& 
     }
     if (!anyWalkable) return TileResult::Empty;
 
-    struct Parts {
+    struct Stages {
         rcHeightfield* solid = rcAllocHeightfield();
         rcCompactHeightfield* chf = rcAllocCompactHeightfield();
         rcContourSet* cset = rcAllocContourSet();
         rcPolyMesh* pmesh = rcAllocPolyMesh();
         rcPolyMeshDetail* dmesh = rcAllocPolyMeshDetail();
-        ~Parts() {
+        ~Stages() {
             rcFreeHeightField(solid);
             rcFreeCompactHeightfield(chf);
             rcFreeContourSet(cset);
@@ -484,7 +485,9 @@ bool NavMeshSystem::Build() {
     navParams.maxTiles = static_cast<int>(dtNextPow2(static_cast<unsigned int>(tilesX * tilesZ)));
     navParams.maxPolys = static_cast<int>(dtNextPow2(static_cast<unsigned int>(maxTilePolys)));
     // Polygon ids are 32 bits: tiles and polygons per tile share 22 of them.
-    if (dtIlog2(static_cast<unsigned int>(navParams.maxTiles)) + dtIlog2(static_cast<unsigned int>(navParams.maxPolys)) > 22) {
+    unsigned int idBits = dtIlog2(static_cast<unsigned int>(navParams.maxTiles)) +
+                          dtIlog2(static_cast<unsigned int>(navParams.maxPolys));
+    if (idBits > 22) {
         freeTiles();
         return empty("the scene is too large for one mesh at this cell size");
     }
@@ -508,7 +511,7 @@ bool NavMeshSystem::Build() {
     query_ = dtAllocNavMeshQuery();
     query_->init(mesh_, kQueryNodes);
 
-    // Connected parts, so a destination on another part is known unreachable at once.
+    // Connected pieces, so a destination on another piece is known unreachable at once.
     const dtNavMesh& nav = *mesh_;
     tilePolyBase_.assign(static_cast<size_t>(nav.getMaxTiles()), 0);
     int total = 0;
@@ -811,8 +814,9 @@ void NavMeshSystem::ApplyParams(NavMeshAgent& a, bool force) {
     // On the last steps avoidance would keep the agent a radius off a wall its goal lies on;
     // it walks straight in.
     if (a.hasPath_ && a.remainingExact_ && a.remaining_ < a.stoppingDistance + a.radius * 3) avoidance = 0;
-    if (!force && maxSpeed == a.appliedSpeed_ && a.acceleration == a.appliedAccel_ && a.radius == a.appliedRadius_ &&
-        a.height == a.appliedHeight_ && a.separationWeight == a.appliedSeparation_ && avoidance == a.appliedAvoidance_ &&
+    if (!force && maxSpeed == a.appliedSpeed_ && a.acceleration == a.appliedAccel_ &&
+        a.radius == a.appliedRadius_ && a.height == a.appliedHeight_ &&
+        a.separationWeight == a.appliedSeparation_ && avoidance == a.appliedAvoidance_ &&
         stopped == a.appliedStopped_)
         return;
     if (stopped && !a.appliedStopped_) {

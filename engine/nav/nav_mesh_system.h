@@ -8,8 +8,8 @@
 // The mesh is built from the enabled NavMeshSource boxes on active objects (Recast, in tiles of
 // 64 cells). It is built by Build(), and otherwise on first use: the first navigation update,
 // query or agent request after the sources changed. A build that yields no walkable surface
-// logs a warning; agents then stay off the mesh. Parts of the mesh that are not joined are told
-// apart at build time, so a destination on another part is refused at once.
+// logs a warning; agents then stay off the mesh. Pieces of the mesh that are not joined are told
+// apart at build time, so a destination on another piece is refused at once.
 //
 // Each navigation update (the systems' Update phase of the frame, after routines):
 //   1. agents whose transform was moved by someone else are put back on the mesh there;
