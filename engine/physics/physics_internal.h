@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/physics/physics_world.h"
+#include "engine/physics/static_tree.h"
 
 namespace engine::detail {
 
@@ -45,12 +46,12 @@ struct ColliderEntry {
     Transform* transform = nullptr;
     bool isController = false;
 
-    uint64_t syncedVersion = 0;  // the transform's worldVersion the entry was built from
     bool synced = false;         // built at least once
     bool shapeDirty = true;      // a shape field changed
     bool attachDirty = true;     // which body it belongs to must be looked up again
     bool placeDirty = true;      // where its Bullet object goes must be decided again
-    bool inTriggerDirty = false;
+    int dirtySlot = -1;          // index in Impl::triggerDirty, -1 when not there
+    int pendingSlot = -1;        // index in Impl::pending, -1 when not there
 
     ColliderShape shape;  // world, as last synced
     bool isTrigger = false;
@@ -62,6 +63,11 @@ struct ColliderEntry {
     bool solidPart = false;     // a child of the body's compound shape
     btTransform localToBody = btTransform::getIdentity();
     size_t slot = 0;  // index in Impl::colliders
+
+    // For the nearest-hit ray cast: in the static tree, or on the loose list.
+    int treeSlot = -1;
+    int looseSlot = -1;
+    long long settlesAt = 0;  // the step from which it counts as standing still
 };
 
 struct BodyEntry {
@@ -110,11 +116,20 @@ struct PhysicsWorld::Impl {
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
 
     std::vector<std::unique_ptr<detail::ColliderEntry>> colliders;
+    // Parallel to colliders: the transform and the worldVersion last synced, packed together so
+    // that looking for moved colliders touches nothing else.
+    struct Watch {
+        Transform* transform;
+        uint64_t version;
+    };
+    std::vector<Watch> watches;
+    std::vector<detail::ColliderEntry*> pending;  // entries with work that is not a move
     std::vector<std::unique_ptr<detail::BodyEntry>> bodies;
     std::vector<detail::ColliderEntry*> triggerDirty;
     std::map<detail::PairKey, detail::PairState> pairs;
     std::vector<std::unique_ptr<btCollisionShape>> retiredShapes;  // freed once bodies are rebuilt
     uint64_t syncedChangeCount = ~0ull;
+    int controllers = 0;  // character controllers among the colliders
     bool structureDirty = true;
     bool movedSinceStep = true;
     int insertsSinceOptimize = 0;
@@ -126,6 +141,7 @@ struct PhysicsWorld::Impl {
     void AddBody(Rigidbody& rb);
     void RemoveBody(Rigidbody& rb);
     void ColliderChanged(detail::ColliderEntry& e);
+    void NeedsWork(detail::ColliderEntry& e);
     void BodyChanged(detail::BodyEntry& b);
 
     // keeping up with transforms
@@ -154,6 +170,19 @@ struct PhysicsWorld::Impl {
     void ForEachInBox(Vector3 min, Vector3 max, F&& f);
     template <class F>
     void ForEachOnRay(Vector3 from, Vector3 to, F&& f);
+    // For the nearest hit: the static tree nearest box first, then the loose colliders and the
+    // bodies; boxes that start beyond the best hit so far are skipped. test(ColliderEntry&)
+    // returns the entry's hit distance, or a negative number for none.
+    template <class F>
+    float NearestOnRay(Vector3 origin, Vector3 dir, float maxDistance, F&& test);
+
+    // the static tree and the loose list
+    detail::StaticTree tree;
+    std::vector<detail::ColliderEntry*> loose;
+    long long stepCount = 0;
+    void TrackForRays(detail::ColliderEntry& e, bool firstSync);
+    void ForgetForRays(detail::ColliderEntry& e);
+    void MaybeRebuildTree();
 
     // the entry a Bullet object stands for (a body's solid child by its index), or null
     detail::ColliderEntry* EntryOf(const btCollisionObject* obj, int childIndex) const;
@@ -215,6 +244,33 @@ template <class F>
 void PhysicsWorld::Impl::ForEachInBox(Vector3 min, Vector3 max, F&& f) {
     detail::BoxVisitor<F> v(f, min, max);
     broadphase.aabbTest(detail::ToBt(min), detail::ToBt(max), v);
+}
+
+template <class F>
+float PhysicsWorld::Impl::NearestOnRay(Vector3 origin, Vector3 dir, float maxDistance, F&& test) {
+    float inv[3];
+    for (int i = 0; i < 3; ++i) inv[i] = dir[i] == 0.0f ? BT_LARGE_FLOAT : 1.0f / dir[i];
+    float best = maxDistance;
+    auto visit = [&](detail::ColliderEntry& e) {
+        float t = test(e);
+        if (t >= 0 && t < best) best = t;
+    };
+    tree.Nearest(origin, inv, best, visit);
+    auto boundsHit = [&](const ColliderShape& s) {
+        float t0 = 0, t1 = best;
+        for (int i = 0; i < 3; ++i) {
+            float a = (s.boundsMin[i] - origin[i]) * inv[i], b = (s.boundsMax[i] - origin[i]) * inv[i];
+            t0 = std::max(t0, std::min(a, b));
+            t1 = std::min(t1, std::max(a, b));
+        }
+        return t0 <= t1;
+    };
+    for (detail::ColliderEntry* e : loose)
+        if (boundsHit(e->shape)) visit(*e);
+    for (auto& b : bodies)
+        for (detail::ColliderEntry* e : b->solids)
+            if (boundsHit(e->shape)) visit(*e);
+    return best;
 }
 
 template <class F>

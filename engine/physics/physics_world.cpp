@@ -72,6 +72,9 @@ PhysicsWorld::Impl::Impl(PhysicsWorld& s) : self(s) {
     world.setGravity(ToBt(self.gravity_));
     // Static and sleeping objects keep their bounds until we move them ourselves.
     world.setForceUpdateAllAabbs(false);
+    // Pairs are found once per step rather than on every insert and move: loading thousands of
+    // static colliders would otherwise pay for pair searches nobody needs.
+    broadphase.m_deferedcollide = true;
 }
 
 PhysicsWorld::Impl::~Impl() {
@@ -114,8 +117,17 @@ void PhysicsWorld::Impl::AddCollider(Collider& c) {
     e->object.setFriction(kFriction);
     e->slot = colliders.size();
     c.entry_ = e.get();
+    if (e->isController) ++controllers;
+    watches.push_back({e->transform, 0});
+    NeedsWork(*e);
     colliders.push_back(std::move(e));
+}
+
+void PhysicsWorld::Impl::NeedsWork(ColliderEntry& e) {
     structureDirty = true;
+    if (e.pendingSlot >= 0) return;
+    e.pendingSlot = static_cast<int>(pending.size());
+    pending.push_back(&e);
 }
 
 void PhysicsWorld::Impl::RemoveCollider(Collider& c, bool notify) {
@@ -140,12 +152,27 @@ void PhysicsWorld::Impl::RemoveCollider(Collider& c, bool notify) {
         }
     }
     if (e->inWorld) world.removeCollisionObject(&e->object);
-    if (e->inTriggerDirty) std::erase(triggerDirty, e);
+    ForgetForRays(*e);
+    if (e->dirtySlot >= 0) {
+        size_t d = static_cast<size_t>(e->dirtySlot);
+        triggerDirty[d] = triggerDirty.back();
+        triggerDirty[d]->dirtySlot = static_cast<int>(d);
+        triggerDirty.pop_back();
+    }
     if (e->btShape) retiredShapes.push_back(std::move(e->btShape));  // a compound may still hold it
+    if (e->isController) --controllers;
+    if (e->pendingSlot >= 0) {
+        size_t p = static_cast<size_t>(e->pendingSlot);
+        pending[p] = pending.back();
+        pending[p]->pendingSlot = static_cast<int>(p);
+        pending.pop_back();
+    }
     size_t slot = e->slot;
     std::swap(colliders[slot], colliders.back());
+    std::swap(watches[slot], watches.back());
     colliders[slot]->slot = slot;
     colliders.pop_back();
+    watches.pop_back();
     c.entry_ = nullptr;
     structureDirty = true;
     movedSinceStep = true;
@@ -171,7 +198,10 @@ void PhysicsWorld::Impl::AddBody(Rigidbody& rb) {
     rb.entry_ = b.get();
     bodies.push_back(std::move(b));
     for (Collider* c : rb.gameObject().GetComponentsInChildren<Collider>(true))
-        if (c->entry_) c->entry_->attachDirty = true;
+        if (c->entry_) {
+            c->entry_->attachDirty = true;
+            NeedsWork(*c->entry_);
+        }
     structureDirty = true;
     movedSinceStep = true;
 }
@@ -189,6 +219,7 @@ void PhysicsWorld::Impl::RemoveBody(Rigidbody& rb) {
         e->solidPart = false;
         e->attachDirty = true;
         e->placeDirty = true;
+        NeedsWork(*e);
         MarkTriggerDirty(*e);
     }
     if (b->inWorld) world.removeRigidBody(b->body.get());
@@ -203,7 +234,7 @@ void PhysicsWorld::Impl::RemoveBody(Rigidbody& rb) {
 
 void PhysicsWorld::Impl::ColliderChanged(ColliderEntry& e) {
     e.shapeDirty = true;
-    structureDirty = true;
+    NeedsWork(e);
 }
 
 void PhysicsWorld::Impl::BodyChanged(BodyEntry& b) {
@@ -214,14 +245,24 @@ void PhysicsWorld::Impl::BodyChanged(BodyEntry& b) {
 // ---------------- keeping up with transforms ----------------
 
 void PhysicsWorld::Impl::Sync() {
-    if (Transform::changeCount() == syncedChangeCount && !structureDirty) return;
-    ++self.stats_.scans;
+    bool anyMoved = Transform::changeCount() != syncedChangeCount;
+    if (!anyMoved && !structureDirty) return;
     structureDirty = false;
-    for (size_t i = 0; i < colliders.size(); ++i) {
-        ColliderEntry& e = *colliders[i];
-        bool moved = e.transform->worldVersion() != e.syncedVersion;
-        if (moved || e.attachDirty) ResolveAttachment(e);
-        if (moved || e.shapeDirty || e.placeDirty || !e.synced) UpdateCollider(e);
+    std::vector<ColliderEntry*> work;
+    work.swap(pending);
+    for (ColliderEntry* e : work) {
+        e->pendingSlot = -1;
+        if (e->attachDirty) ResolveAttachment(*e);
+        if (e->shapeDirty || e->placeDirty || !e->synced) UpdateCollider(*e);
+    }
+    if (anyMoved) {
+        ++self.stats_.scans;
+        for (size_t i = 0; i < watches.size(); ++i) {
+            if (watches[i].transform->worldVersion() == watches[i].version) continue;
+            ColliderEntry& e = *colliders[i];
+            ResolveAttachment(e);  // it may have a new parent
+            UpdateCollider(e);
+        }
     }
     for (size_t i = 0; i < bodies.size(); ++i) {
         BodyEntry& b = *bodies[i];
@@ -233,8 +274,13 @@ void PhysicsWorld::Impl::Sync() {
         if (b.rebuild) RebuildBody(b);
     }
     retiredShapes.clear();
+    MaybeRebuildTree();
+    self.stats_.treeColliders = tree.live();
+    self.stats_.looseColliders = static_cast<int>(loose.size());
     if (insertsSinceOptimize > 256) {
-        broadphase.optimize();  // many objects arrived (a scene load): rebalance the tree once
+        // Many objects arrived (a scene load): rebalance Bullet's trees once. Top-down with
+        // small bottom-up groups: the default groups cost a cubic search each.
+        for (btDbvt& set : broadphase.m_sets) set.optimizeTopDown(8);
         insertsSinceOptimize = 0;
     }
     syncedChangeCount = Transform::changeCount();
@@ -265,6 +311,7 @@ void PhysicsWorld::Impl::ResolveAttachment(ColliderEntry& e) {
 }
 
 void PhysicsWorld::Impl::UpdateCollider(ColliderEntry& e) {
+    const bool firstSync = !e.synced;
     ColliderShape s = e.collider->WorldShape();
     bool trigger = !e.isController && e.collider->isTrigger();
     if (!e.btShape || e.shapeDirty || !SameDimensions(s, e.shape)) {
@@ -292,10 +339,77 @@ void PhysicsWorld::Impl::UpdateCollider(ColliderEntry& e) {
             e.body->rebuild = true;
         }
     }
-    e.syncedVersion = e.transform->worldVersion();
+    watches[e.slot].version = e.transform->worldVersion();
     ++self.stats_.poseUpdates;
     movedSinceStep = true;
     MarkTriggerDirty(e);
+    TrackForRays(e, firstSync);
+}
+
+// ---------------- the static tree ----------------
+
+namespace {
+constexpr long long kSettleSteps = 50;  // a collider that moved joins the tree after standing still this long
+constexpr int kMinRebuild = 32;         // ...once at least this many (and a sixteenth of the tree) are waiting
+
+bool TreeMaterial(const ColliderEntry& e) { return e.inWorld && !e.isController && !e.body; }
+}  // namespace
+
+void PhysicsWorld::Impl::TrackForRays(ColliderEntry& e, bool firstSync) {
+    if (e.treeSlot >= 0) {
+        tree.Remove(e.treeSlot);
+        e.treeSlot = -1;
+    }
+    if (!e.inWorld) {  // a body's solid part: the ray cast reaches it through the body
+        ForgetForRays(e);
+        return;
+    }
+    if (e.looseSlot < 0) {
+        e.looseSlot = static_cast<int>(loose.size());
+        loose.push_back(&e);
+    }
+    e.settlesAt = firstSync ? 0 : stepCount + kSettleSteps;
+}
+
+void PhysicsWorld::Impl::ForgetForRays(ColliderEntry& e) {
+    if (e.treeSlot >= 0) {
+        tree.Remove(e.treeSlot);
+        e.treeSlot = -1;
+    }
+    if (e.looseSlot >= 0) {
+        size_t slot = static_cast<size_t>(e.looseSlot);
+        loose[slot] = loose.back();
+        loose[slot]->looseSlot = static_cast<int>(slot);
+        loose.pop_back();
+        e.looseSlot = -1;
+    }
+}
+
+void PhysicsWorld::Impl::MaybeRebuildTree() {
+    if (static_cast<int>(loose.size()) < kMinRebuild) return;
+    int settled = 0;
+    for (ColliderEntry* e : loose)
+        if (TreeMaterial(*e) && e->settlesAt <= stepCount) ++settled;
+    if (settled < std::max(kMinRebuild, tree.live() / 16)) return;
+    std::vector<StaticTree::Item> items;
+    items.reserve(static_cast<size_t>(tree.live() + settled));
+    for (int slot = 0; slot < tree.slots(); ++slot)
+        if (ColliderEntry* e = tree.At(slot)) items.push_back({e->shape.boundsMin, e->shape.boundsMax, e});
+    std::vector<ColliderEntry*> stillLoose;
+    for (ColliderEntry* e : loose) {
+        if (TreeMaterial(*e) && e->settlesAt <= stepCount) {
+            items.push_back({e->shape.boundsMin, e->shape.boundsMax, e});
+            e->looseSlot = -1;
+        } else {
+            e->looseSlot = static_cast<int>(stillLoose.size());
+            stillLoose.push_back(e);
+        }
+    }
+    loose.swap(stillLoose);
+    ++self.stats_.treeRebuilds;
+    tree.Build(std::move(items), [](ColliderEntry* e, int slot) { e->treeSlot = slot; });
+    self.stats_.treeColliders = tree.live();
+    self.stats_.looseColliders = static_cast<int>(loose.size());
 }
 
 void PhysicsWorld::Impl::Place(ColliderEntry& e) {
@@ -450,6 +564,8 @@ ColliderEntry* PhysicsWorld::Impl::EntryOf(const btCollisionObject* obj, int chi
 // ---------------- the step ----------------
 
 void PhysicsWorld::FixedStep(World&, float dt) {
+    ++impl_->stepCount;
+    impl_->MaybeRebuildTree();  // colliders may have settled without anything else changing
     impl_->Sync();
     impl_->ApplyMoves();
     impl_->Step(dt);
@@ -507,8 +623,8 @@ void PhysicsWorld::Impl::WriteBack() {
 // ---------------- triggers ----------------
 
 void PhysicsWorld::Impl::MarkTriggerDirty(ColliderEntry& e) {
-    if (e.inTriggerDirty) return;
-    e.inTriggerDirty = true;
+    if (e.dirtySlot >= 0) return;
+    e.dirtySlot = static_cast<int>(triggerDirty.size());
     triggerDirty.push_back(&e);
 }
 
@@ -542,14 +658,21 @@ void PhysicsWorld::Impl::UpdateTriggers() {
     dirty.swap(triggerDirty);
     std::unordered_set<const Collider*> dirtyColliders;
     for (ColliderEntry* e : dirty) {
-        e->inTriggerDirty = false;
+        e->dirtySlot = -1;
         dirtyColliders.insert(e->collider);
     }
 
-    // Which pairs of a moved collider overlap now.
+    // Which pairs of a moved collider overlap now. A static collider can only pair with a trigger
+    // that moves, a static trigger with anything that moves: without those, skip the search.
+    bool anyMover = !bodies.empty() || controllers > 0;
+    bool anyMovingTrigger = false;
+    for (size_t i = 0; i < bodies.size() && !anyMovingTrigger; ++i)
+        for (ColliderEntry* e : bodies[i]->attached) anyMovingTrigger = anyMovingTrigger || e->isTrigger;
     std::map<PairKey, PairState> now;
     for (ColliderEntry* d : dirty) {
         if (!d->synced) continue;
+        bool moves = d->body || d->isController;
+        if (!moves && !(d->isTrigger ? anyMover : anyMovingTrigger)) continue;
         ForEachInBox(d->shape.boundsMin, d->shape.boundsMax, [&](ColliderEntry& c) {
             if (&c == d || !Qualifies(*d, c)) return;
             PairKey key = KeyOf(*d->collider, *c.collider);
@@ -631,17 +754,19 @@ bool PhysicsWorld::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, i
     float best = Mathf::Infinity;
     ColliderEntry* bestEntry = nullptr;
     Vector3 bestNormal;
-    impl_->ForEachOnRay(ray.origin, ray.origin + d * len, [&](ColliderEntry& e) {
-        if (e.isTrigger && !triggers) return;
-        if (!OnLayers(*e.collider, layerMask)) return;
+    impl_->NearestOnRay(ray.origin, d, len, [&](ColliderEntry& e) {
+        if (e.isTrigger && !triggers) return -1.0f;
         float t = 0;
         Vector3 n;
-        if (!RayShape(e.shape, ray.origin, d, t, n) || t > len) return;
+        // The shape first: it needs only the entry, the layer needs the object.
+        if (!RayShape(e.shape, ray.origin, d, t, n) || t > len || t > best) return -1.0f;
+        if (!OnLayers(*e.collider, layerMask)) return -1.0f;
         if (t < best || (t == best && e.collider->InstanceId() < bestEntry->collider->InstanceId())) {
             best = t;
             bestEntry = &e;
             bestNormal = n;
         }
+        return t;
     });
     if (!bestEntry) return false;
     hit.collider = bestEntry->collider;

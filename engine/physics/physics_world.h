@@ -40,10 +40,13 @@ public:
 
     // Work counters, for tests and benchmarks.
     struct Stats {
-        long long scans = 0;         // syncs that had to look at the colliders
+        long long scans = 0;         // syncs that looked through every collider for moves
         long long poseUpdates = 0;   // collider poses rewritten
         long long steps = 0;         // simulation steps run
         long long pairTests = 0;     // exact trigger overlap tests
+        long long treeRebuilds = 0;  // rebuilds of the static colliders' ray tree
+        int treeColliders = 0;       // colliders in that tree now
+        int looseColliders = 0;      // colliders the ray cast tests one by one (moving, or new)
     };
     const Stats& stats() const { return stats_; }
     int colliderCount() const;

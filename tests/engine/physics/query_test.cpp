@@ -194,6 +194,46 @@ TEST_F(Queries, StaticCollidersAreNotResyncedWhenNothingMoved) {
     EXPECT_EQ(Physics().stats().poseUpdates, before.poseUpdates + 1);
 }
 
+// Standing colliders are gathered into a tree for the nearest-hit cast; whatever happens to one
+// of them afterwards (moved, switched off, destroyed), rays see it as it is, and colliders that
+// settle again rejoin the tree.
+TEST_F(Queries, NearestHitFollowsCollidersInAndOutOfTheRayTree) {
+    std::vector<BoxCollider*> boxes;
+    for (int i = 0; i < 100; ++i) boxes.push_back(Box("Box" + std::to_string(i), {static_cast<float>(i % 10) * 3, 0, static_cast<float>(i / 10) * 3}));
+    auto above = [](Vector3 p) { return Vector3{p.x, 10, p.z}; };
+    auto hitAt = [&](Vector3 p) -> std::string {
+        RaycastHit hit;
+        return Physics::Raycast(above(p), {0, -1, 0}, hit) ? hit.gameObject()->name() : "";
+    };
+    EXPECT_EQ(hitAt({3, 0, 0}), "Box1");
+    EXPECT_EQ(Physics().stats().treeColliders, 100);
+
+    boxes[1]->transform().SetPosition({1.5f, 0, 0});  // between two places
+    EXPECT_EQ(hitAt({3, 0, 0}), "");
+    EXPECT_EQ(hitAt({1.5f, 0, 0}), "Box1");
+    boxes[2]->SetEnabled(false);
+    EXPECT_EQ(hitAt({6, 0, 0}), "");
+    boxes[2]->SetEnabled(true);
+    EXPECT_EQ(hitAt({6, 0, 0}), "Box2");
+    boxes[3]->gameObject().SetLayer(LayerMask::NameToLayer("Ignore Raycast"));
+    EXPECT_EQ(hitAt({9, 0, 0}), "");
+    world.Destroy(&boxes[4]->gameObject());
+    world.Step();
+    EXPECT_EQ(hitAt({12, 0, 0}), "");
+    EXPECT_EQ(hitAt({15, 0, 0}), "Box5");
+
+    // Forty of them move once, then stand still for a second: they go back into the tree.
+    long long rebuilds = Physics().stats().treeRebuilds;
+    for (int i = 50; i < 90; ++i) boxes[static_cast<size_t>(i)]->transform().Translate({0, 0, 1});
+    EXPECT_EQ(hitAt({0, 0, 16}), "Box50");
+    EXPECT_GE(Physics().stats().looseColliders, 40);
+    world.RunFor(1.5);
+    EXPECT_EQ(hitAt({0, 0, 16}), "Box50");
+    EXPECT_EQ(hitAt({0, 0, 15}), "");
+    EXPECT_GT(Physics().stats().treeRebuilds, rebuilds);
+    EXPECT_LT(Physics().stats().looseColliders, 40);
+}
+
 TEST_F(Queries, OverlapSphereFindsEveryTouchingCollider) {
     int hologram = LayerMask::NameToLayer("Hologram");
     Box("DoorLeft", {-2, 0, 0});                       // face at x = -1.5
