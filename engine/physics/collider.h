@@ -10,7 +10,9 @@
 //
 // Shapes follow the object's scale: a box is size x lossyScale; a sphere's radius grows with the
 // largest scale axis; a capsule's height with its own axis' scale and its radius with the larger
-// of the other two. Centres are in the object's local space.
+// of the other two. Centres are in the object's local space. Scene files set the shape fields
+// before the collider wakes; at run time change them through the setters (SetSize, SetIsTrigger,
+// ...), which tell the physics world.
 //
 // Triggers. A trigger collider blocks nothing; instead, at the end of each physics step, every pair
 // of a trigger and another collider that started or stopped overlapping reports

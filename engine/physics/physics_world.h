@@ -9,7 +9,9 @@
 //
 // Keeping up with transforms costs one comparison when nothing moved anywhere; otherwise one
 // version check per collider, and work only for those that moved. The simulation is skipped in
-// steps where no dynamic body is awake and nothing moved.
+// steps where no dynamic body is awake and nothing moved. The nearest-hit ray cast walks a
+// compact tree of the colliders that stand still (rebuilt when enough have settled after moving
+// or arriving) and tests the others one by one.
 #include <memory>
 #include <vector>
 

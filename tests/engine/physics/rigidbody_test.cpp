@@ -115,6 +115,30 @@ TEST_F(Bodies, MovesAndTeleports) {
     EXPECT_NEAR(ball->transform().position().z, 11, 0.05f);
 }
 
+// Colliders below a body's object are parts of that body: they fall with it, land on their own
+// shapes and are what rays hit, reporting the body.
+TEST_F(Bodies, ChildCollidersAreTheBodysShape) {
+    Floor();
+    GameObject* trolley = Object("Trolley", {0, 5, 0});
+    Rigidbody* body = trolley->AddComponent<Rigidbody>();
+    GameObject* basket = Object("Basket", {0, 6, 0}, &trolley->transform());
+    basket->AddComponent<BoxCollider>()->SetSize({1, 1, 1});
+    world.RunFor(3.0);
+    EXPECT_NEAR(basket->transform().position().y, 0.5f, 0.02f) << "the part rests on the floor";
+    EXPECT_NEAR(trolley->transform().position().y, -0.5f, 0.02f) << "the body sits a metre below its part";
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 10, 0}, {0, -1, 0}, hit));
+    EXPECT_EQ(hit.gameObject(), basket);
+    EXPECT_EQ(hit.rigidbody(), body);
+    EXPECT_NEAR(hit.point.y, 1, 0.02f);
+
+    // Moving the part inside the body reshapes it.
+    basket->transform().SetLocalPosition({0, 2, 0});
+    world.RunFor(2.0);
+    EXPECT_NEAR(basket->transform().position().y, 0.5f, 0.02f);
+    EXPECT_NEAR(trolley->transform().position().y, -1.5f, 0.02f);
+}
+
 // Placing a hologram destroys its rigid body: the collider stays, static, where it was.
 TEST_F(Bodies, ADestroyedBodyLeavesItsCollidersBehind) {
     Floor();
