@@ -1,6 +1,8 @@
 #include "game/register_types.h"
 
+#include "ads/register_types.h"
 #include "engine/core/registry.h"
+#include "engine/setup/engine_setup.h"
 #include "game/flight/boarding_manager.h"
 #include "game/flight/flight_display.h"
 #include "game/flight/flight_manager.h"
@@ -21,6 +23,7 @@
 #include "game/others/timer.h"
 #include "game/others/tray_script.h"
 #include "game/session/game_manager.h"
+#include "kit/register_types.h"
 
 void RegisterGameTypes() {
     // session
@@ -50,4 +53,11 @@ void RegisterGameTypes() {
     engine::RegisterComponent<Seat>("Seat");
     engine::RegisterComponent<SeatsChecker>("SeatsChecker");
     engine::RegisterComponent<TrayScript>("TrayScript");
+}
+
+void RegisterAllTypes() {
+    engine::RegisterEngineTypes();
+    Corvale::RegisterKitTypes();
+    RegisterAdsTypes();
+    RegisterGameTypes();
 }

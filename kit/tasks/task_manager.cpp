@@ -6,6 +6,7 @@
 #include "engine/core/singleton.h"
 #include "engine/core/world.h"
 #include "engine/render/sprite.h"
+#include "engine/scene/instantiate.h"
 #include "engine/store/store.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
@@ -14,7 +15,6 @@
 #include "kit/hud/target_pointer.h"
 #include "kit/profile/advanced_game_manager.h"
 #include "kit/tasks/task_hooks.h"
-#include "kit/tasks/template_copy.h"
 
 namespace Corvale {
 
@@ -257,7 +257,9 @@ TaskItemUI* TaskManager::CreateRow(const TaskItem& task) {
         return nullptr;
     }
     engine::GameObject* panel = Panel_Task.get();
-    engine::GameObject* copy = CopyTemplate(*templ, panel ? &panel->transform() : nullptr);
+    engine::GameObject* copy = engine::Instantiate(*templ, panel ? &panel->transform() : nullptr);
+    if (!copy) return nullptr;  // the template is on its way out (Instantiate says so)
+    copy->SetActive(true);      // the template is usually kept switched off; its rows are shown
     TaskItemUI* row = copy->GetComponent<TaskItemUI>();
     if (!row) {
         engine::Log::Warning("TaskManager: the task row template " + templ->name() + " has no TaskItemUI");
