@@ -41,6 +41,9 @@ function(ttu_test)
   target_compile_definitions(${T_NAME} PRIVATE TTU_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
                              TTU_BINARY_DIR="${PROJECT_BINARY_DIR}")
   ttu_warnings(${T_NAME})
+  # Tests reach through pointers they have just asserted on; at -O2 GCC cannot see the assertion
+  # and reports every such line.
+  target_compile_options(${T_NAME} PRIVATE -Wno-null-dereference)
   include(GoogleTest)
   gtest_discover_tests(${T_NAME} WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} DISCOVERY_TIMEOUT 60)
 endfunction()
