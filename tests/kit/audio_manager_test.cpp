@@ -2,6 +2,7 @@
 // idle source, the stops, and the random paper sound.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 
 #include "kit_world.h"
@@ -75,7 +76,7 @@ TEST_F(AudioManagerTest, EachEventPlaysItsClipAsAOneShot) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.clip);
         size_t before = sound->voices().size();
-        (am->*c.play)();
+        std::invoke(c.play, *am);
         ASSERT_EQ(sound->voices().size(), before + 1);
         EXPECT_EQ(sound->voices().back().clip, c.clip);
         EXPECT_FLOAT_EQ(sound->voices().back().params.volume, c.volume);
