@@ -8,11 +8,15 @@
 #include <string>
 
 #include "app/demo_cabin.h"
+#include "app/gameplay_report.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/world.h"
+#include "engine/render/register_types.h"
 #include "engine/scene/scene_manager.h"
+#include "engine/setup/engine_setup.h"
 #include "engine/store/store.h"
+#include "game/register_types.h"
 
 namespace {
 
@@ -21,7 +25,7 @@ constexpr float kFrameSeconds = 1.0f / 60.0f;
 const char* kUsage =
     "usage: tray_tables_up_headless [options]\n"
     "Runs the game without a window, on a fixed 60 Hz clock, as fast as it can.\n"
-    "  --scene NAME     the scene to start with (default: demo, a small demo cabin)\n"
+    "  --scene NAME     the scene to start with (default: Gameplay; demo is a small demo cabin)\n"
     "  --seconds S      game seconds to run (default: 10)\n"
     "  --seed N         seed of the random generator (default: a new one, printed)\n"
     "  --store PATH     the key-value store file (default: the user's data folder)\n"
@@ -29,7 +33,7 @@ const char* kUsage =
     "  --help           this text\n";
 
 struct Options {
-    std::string scene = "demo";
+    std::string scene = "Gameplay";
     double seconds = 10;
     uint64_t seed = 0;
     bool seeded = false;
@@ -96,7 +100,9 @@ int main(int argc, char** argv) {
     if (int status = ParseArgs(argc, argv, options); status >= 0) return status;
     if (!options.seeded) options.seed = std::random_device{}();
 
+    RegisterAllTypes();
     RegisterDemoTypes();
+    engine::UsePlaceholderRenderAssets();  // nothing is drawn: any picture name stands for an empty one
     const std::string storePath = options.store.empty() ? engine::DefaultStorePath() : options.store;
     engine::SetCurrentStore(engine::OpenSqliteStore(storePath));
     engine::Random::InitState(options.seed);
@@ -104,6 +110,7 @@ int main(int argc, char** argv) {
     engine::World world;
     engine::SceneManager& scenes = engine::SceneManager::Of(world);
     if (!options.content.empty()) scenes.SetContentRoot(options.content);
+    engine::UseContentFolder(scenes.ContentRoot());
 
     const long long frames = std::llround(options.seconds / kFrameSeconds);
     char line[512];
@@ -117,10 +124,13 @@ int main(int argc, char** argv) {
 
     const auto started = std::chrono::steady_clock::now();
     long long ran = 0;
+    GameplayReport report;
     while (ran < frames && !world.quitRequested()) {
         world.Step(kFrameSeconds);
+        report.AfterFrame(world);
         ++ran;
     }
+    if (std::string summary = report.Summary(world); !summary.empty()) engine::Log::Info(summary);
     // OnApplicationQuit reaches the components in one last frame that moves no time.
     world.Quit();
     world.Step(0);

@@ -1,0 +1,280 @@
+// The gameplay scene as the game ships it (content/scenes/Gameplay.json), played through two
+// flights in a row by calls standing in for the player: boarding, the task list, the drinks
+// service, landing and the next button. The second flight must be as playable as the first.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/layers.h"
+#include "engine/render/register_types.h"
+#include "engine/scene/scene_manager.h"
+#include "engine/setup/engine_setup.h"
+#include "engine/ui/button.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "game/flight/boarding_manager.h"
+#include "game/flight/flight_display.h"
+#include "game/flight/flight_manager.h"
+#include "game/flight/level_manager.h"
+#include "game/npc/npc_controller.h"
+#include "game/npc/npc_spawner.h"
+#include "game/npc/seats_checker.h"
+#include "game/others/tray_script.h"
+#include "game/register_types.h"
+#include "game/session/game_manager.h"
+#include "game_world.h"
+#include "kit/hud/game_canvas.h"
+#include "kit/profile/advanced_game_manager.h"
+#include "kit/tasks/task_manager.h"
+
+namespace gametest {
+namespace {
+
+using State = FlightManager::FlightState;
+
+std::vector<std::string> WarningsAndErrors(const engine::LogCapture& log) {
+    std::vector<std::string> out;
+    for (const engine::LogLine& line : log.Lines())
+        if (line.level != engine::LogLevel::Info) out.push_back(line.text);
+    return out;
+}
+
+class GameplayScene : public GameWorld {
+protected:
+    GameplayScene() {
+        RegisterAllTypes();
+        engine::UsePlaceholderRenderAssets();  // no picture files headless
+        engine::UseContentFolder(TTU_SOURCE_DIR "/content");
+        engine::SceneManager::Of(w).SetContentRoot(TTU_SOURCE_DIR "/content");
+    }
+
+    void Load() {
+        std::string error;
+        ASSERT_TRUE(engine::SceneManager::Of(w).LoadSceneNow("Gameplay", &error)) << error;
+        flights = FlightManager::Instance.get();
+        boarding = BoardingManager::Instance.get();
+        tasks = Corvale::TaskManager::Instance.get();
+        seats = SeatsChecker::Instance.get();
+        engine::GameObject* spawnerObject = w.Find("PassengerSpawner");
+        engine::GameObject* trayObject = w.Find("Player/Hands/Tray");
+        ASSERT_TRUE(flights && boarding && tasks && seats && spawnerObject && trayObject);
+        spawner = spawnerObject->GetComponent<NPC_Spawner>();
+        tray = trayObject->GetComponent<TrayScript>();
+        ASSERT_TRUE(spawner && tray);
+    }
+
+    NPC_Controller* Pooled(size_t i) const { return spawner->npcPool.at(i)->GetComponent<NPC_Controller>(); }
+    int ActivePassengers() const {
+        int n = 0;
+        for (const auto& p : spawner->npcPool) n += (p && p->activeSelf()) ? 1 : 0;
+        return n;
+    }
+    int SeatedPassengers() const {
+        int n = 0;
+        for (size_t i = 0; i < spawner->npcPool.size(); ++i)
+            n += spawner->npcPool[i]->activeSelf() && Pooled(i)->phase() == NPC_Controller::Phase::Seated;
+        return n;
+    }
+    int OccupiedSeats() const {
+        int n = 0;
+        for (const auto& s : seats->allSeats) n += s->isOccupied ? 1 : 0;
+        return n;
+    }
+    bool RowShown(int id) const {
+        Corvale::TaskItemUI* row = tasks->FindRow(id);
+        return row && row->gameObject().activeInHierarchy();
+    }
+    int Money() { return store().GetInt("Money", -1); }
+    engine::Button* NextButton() const { return LevelManager::Instance->nextButton.get(); }
+    engine::Button* TakeOff() const { return GameManager::Instance->takeOff.get(); }
+    Corvale::GameCanvas* Hud() const { return Corvale::GameCanvas::Instance.get(); }
+    std::string BoardStatus() const { return FlightDisplay::Instance->statusText->text; }
+
+    // The scene starts boarding by itself; waits for the last release and for everyone to sit.
+    // Returns the number of passengers drawn.
+    int BoardAndSit() {
+        w.RunUntil([&] { return flights->GetCurrentState() == State::Boarding_Complete; }, 30);
+        EXPECT_EQ(flights->GetCurrentState(), State::Boarding_Complete);
+        const int drawn = boarding->totalNPCs;
+        EXPECT_GE(drawn, spawner->minNPCs);
+        EXPECT_LE(drawn, spawner->maxNPCs);
+        w.RunUntil([&] { return SeatedPassengers() == drawn; }, 30);
+        EXPECT_EQ(ActivePassengers(), drawn);  // the whole count was released...
+        EXPECT_EQ(SeatedPassengers(), drawn);  // ...and every one found a seat and sat down
+        EXPECT_EQ(OccupiedSeats(), drawn);
+        EXPECT_EQ(boarding->seatedNPCs, drawn);
+        EXPECT_EQ(static_cast<int>(boarding->seatedNPCsList.size()), drawn);
+        return drawn;
+    }
+
+    // Waits for the task's row, then does what its objective asks, as often as it asks.
+    void WorkTask(int id) {
+        SCOPED_TRACE("task " + std::to_string(id));
+        w.RunUntil([&] { return RowShown(id); }, 10);
+        ASSERT_TRUE(RowShown(id));
+        Corvale::TaskItem* task = tasks->FindTask(id);
+        ASSERT_NE(task, nullptr);
+        const int times = task->TotalAmount;
+        const std::string word = task->ObjectiveName;
+        for (int i = 0; i < times; ++i) {
+            if (id == 13) {
+                ASSERT_TRUE(TakeOff()->Press()) << "the take-off button is locked";
+            } else {
+                tasks->CheckTask(word);
+            }
+            w.RunFor(0.5);
+        }
+        EXPECT_TRUE(task->isDone);
+    }
+
+    // Serves every seated passenger from the tray, as the player holding it would, then waits
+    // for the tray to be put away.
+    void ServeEveryone() {
+        const int served = engine::LayerMask::NameToLayer("ServedNPC");
+        std::vector<engine::Ref<NPC_Controller>> seated = boarding->seatedNPCsList;
+        for (const auto& npc : seated) {
+            ASSERT_TRUE(npc);
+            ASSERT_FALSE(npc->HasGlassInHand());
+            tray->ServeGlass(npc);
+            npc->gameObject().SetLayer(served);
+            w.RunFor(1.0);  // on to the next passenger
+        }
+        w.RunUntil([&] { return !tray->gameObject().activeSelf(); }, 5);
+        EXPECT_FALSE(tray->gameObject().activeSelf());
+        for (const auto& npc : seated) EXPECT_TRUE(npc->HasGlassInHand());
+        EXPECT_TRUE(tasks->FindTask(14)->isDone);
+    }
+
+    // Task 15 (assigned once the tray is away) sets up the approach; finishing it starts the
+    // touch-down countdown that lands the flight.
+    void Land() {
+        w.RunUntil([&] { return RowShown(15); }, 5);
+        ASSERT_TRUE(RowShown(15));
+        EXPECT_EQ(flights->GetCurrentState(), State::ReadyForLanding);
+        EXPECT_EQ(BoardStatus(), "READY FOR LANDING");
+        const int completions = sound->PlayCount("level_complete");
+        WorkTask(15);
+        w.RunUntil([&] { return flights->GetCurrentState() == State::Landed; }, 20);
+        ASSERT_EQ(flights->GetCurrentState(), State::Landed);
+        EXPECT_EQ(BoardStatus(), "LANDED");
+        EXPECT_EQ(sound->PlayCount("level_complete"), completions + 1);
+        EXPECT_TRUE(LevelManager::Instance->completePanel->gameObject().activeInHierarchy());
+        EXPECT_TRUE(NextButton()->interactable);
+        w.RunFor(1.0);  // nothing is left to pay
+    }
+
+    // One flight from boarding to Landed; the first task is `firstTask` (2 after proceeding).
+    int Fly(int firstTask) {
+        const int drawn = BoardAndSit();
+        for (int id = firstTask; id <= 13; ++id) {
+            WorkTask(id);
+            if (::testing::Test::HasFatalFailure()) return drawn;
+        }
+        w.RunUntil([&] { return RowShown(14); }, 10);
+        EXPECT_TRUE(RowShown(14));
+        EXPECT_EQ(flights->GetCurrentState(), State::In_Flight);  // assigning the coffee service
+        EXPECT_TRUE(GameManager::Instance->playerCart->activeSelf());
+        ServeEveryone();
+        Land();
+        return drawn;
+    }
+
+    int CoinsOfTasks(int fromId) {
+        int sum = 0;
+        for (const Corvale::TaskItem& t : tasks->Tasks)
+            if (t.ID >= fromId && t.CoinAmount > 0) sum += t.CoinAmount;
+        return sum;
+    }
+
+    FlightManager* flights = nullptr;
+    BoardingManager* boarding = nullptr;
+    Corvale::TaskManager* tasks = nullptr;
+    SeatsChecker* seats = nullptr;
+    NPC_Spawner* spawner = nullptr;
+    TrayScript* tray = nullptr;
+};
+
+TEST_F(GameplayScene, LoadsCleanAndStartsTheSessionFromAnEmptyStore) {
+    // Left over from an earlier run: the session clears it before the task list restores.
+    store().SetInt("Money", 900);
+    store().SetInt("Task1", 1);
+    store().SetInt("TaskAssigned3", 1);
+    store().Save();
+    Load();
+    w.Step();
+    EXPECT_FALSE(store().HasKey("Money"));
+    EXPECT_TRUE(tasks->TaskUIs.empty());
+    EXPECT_EQ(flights->GetCurrentState(), State::Not_Started);
+    EXPECT_TRUE(flights->GetCurrentFlight().has_value());
+    EXPECT_FALSE(NextButton()->interactable);
+    EXPECT_FALSE(TakeOff()->interactable);
+    EXPECT_EQ(Corvale::AdvancedGameManager::Instance->playerValues.Money, 50);
+    w.RunFor(1.4);
+    EXPECT_TRUE(RowShown(1));
+
+    // What the content must hold for every draw of the passenger count to be playable: a seat,
+    // a pooled passenger and a glass for the largest count, and a coffee task the smallest count
+    // finishes (each landed glass counts once, the last one twice).
+    const int most = spawner->maxNPCs;
+    EXPECT_GE(static_cast<int>(seats->allSeats.size()), most);
+    EXPECT_GE(static_cast<int>(spawner->npcPool.size()), most);
+    EXPECT_GE(static_cast<int>(tray->glassTrayPositions.size()), most);
+    EXPECT_LE(tasks->FindTask(14)->TotalAmount, spawner->minNPCs + 1);
+    for (int id = 1; id <= 15; ++id) EXPECT_NE(tasks->FindTask(id), nullptr) << "task " << id;
+
+    w.RunFor(6.0);  // boarding has started
+    EXPECT_EQ(flights->GetCurrentState(), State::Boarding_Started);
+    EXPECT_EQ(WarningsAndErrors(log), std::vector<std::string>{});
+}
+
+TEST_F(GameplayScene, TwoFlightsInARowPayEveryRewardAndTheSecondBoardsAFullCabin) {
+    engine::Random::InitState(20251);
+    Load();
+    w.Step();
+    const int startMoney = Corvale::AdvancedGameManager::Instance->StartingMoneyAmount;
+
+    // ---- flight 1 ----
+    const int drawn1 = Fly(1);
+    ASSERT_FALSE(HasFatalFailure());
+    const int paid1 = startMoney + CoinsOfTasks(1);
+    EXPECT_EQ(Money(), paid1);
+    EXPECT_EQ(Hud()->Text_Money->text, std::to_string(paid1));
+
+    // ---- the next button ----
+    ASSERT_TRUE(NextButton()->Press());
+    EXPECT_EQ(flights->GetCurrentState(), State::Not_Started);
+    EXPECT_EQ(BoardStatus(), "NOT_STARTED");
+    EXPECT_EQ(Money(), paid1);                     // money kept...
+    EXPECT_FALSE(store().HasKey("Task15"));        // ...every other key of flight 1 gone
+    EXPECT_FALSE(store().HasKey("TaskAssigned2"));
+    EXPECT_EQ(ActivePassengers(), 0);              // flight 1's passengers left their seats
+    EXPECT_EQ(OccupiedSeats(), 0);
+    EXPECT_TRUE(boarding->seatedNPCsList.empty());  // the tray will not wait for last flight's passengers
+    EXPECT_TRUE(tray->gameObject().activeSelf());  // the tray is back with all its glasses
+    EXPECT_EQ(tray->availablePoints.size(), tray->glassTrayPositions.size());
+    w.RunFor(3.2);
+    EXPECT_FALSE(RowShown(2));
+    w.RunFor(0.2);  // two seconds in the flight cycle, 1.3 in the task list
+    EXPECT_TRUE(RowShown(2));
+    EXPECT_FALSE(RowShown(1));  // finished on proceeding, without a row or a reward
+
+    // ---- flight 2 ----
+    const int drawn2 = Fly(2);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(Money(), paid1 + CoinsOfTasks(2));
+
+    int gains = 0;
+    for (int amount : Hud()->spendGetShown) gains += amount;
+    EXPECT_EQ(startMoney + gains, Money());
+    EXPECT_EQ(Hud()->spendGetShown.size(), 15u + 14u);
+    // The seed draws two counts that only fit the cabin and the pool together because the first
+    // flight's passengers left their seats.
+    EXPECT_GT(drawn1 + drawn2, static_cast<int>(seats->allSeats.size()));
+    EXPECT_GT(drawn1 + drawn2, static_cast<int>(spawner->npcPool.size()));
+    EXPECT_FALSE(log.Contains("No available seats found for NPC"));
+    EXPECT_EQ(WarningsAndErrors(log), std::vector<std::string>{});
+}
+
+}  // namespace
+}  // namespace gametest
