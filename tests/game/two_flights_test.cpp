@@ -3,6 +3,7 @@
 // service, landing and the next button. The second flight must be as playable as the first.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -209,7 +210,8 @@ TEST_F(GameplayScene, LoadsCleanAndStartsTheSessionFromAnEmptyStore) {
     EXPECT_TRUE(flights->GetCurrentFlight().has_value());
     EXPECT_FALSE(NextButton()->interactable);
     EXPECT_FALSE(TakeOff()->interactable);
-    EXPECT_EQ(Corvale::AdvancedGameManager::Instance->playerValues.Money, 50);
+    const Corvale::AdvancedGameManager* profile = Corvale::AdvancedGameManager::Instance.get();
+    EXPECT_EQ(profile->playerValues.Money, profile->StartingMoneyAmount);
     w.RunFor(1.4);
     EXPECT_TRUE(RowShown(1));
 
@@ -245,13 +247,16 @@ TEST_F(GameplayScene, TwoFlightsInARowPayEveryRewardAndTheSecondBoardsAFullCabin
     ASSERT_TRUE(NextButton()->Press());
     EXPECT_EQ(flights->GetCurrentState(), State::Not_Started);
     EXPECT_EQ(BoardStatus(), "NOT_STARTED");
-    EXPECT_EQ(Money(), paid1);                     // money kept...
-    EXPECT_FALSE(store().HasKey("Task15"));        // ...every other key of flight 1 gone
-    EXPECT_FALSE(store().HasKey("TaskAssigned2"));
-    EXPECT_EQ(ActivePassengers(), 0);              // flight 1's passengers left their seats
+    // Money kept, every other key of flight 1 gone; only finishing task 1 wrote since.
+    EXPECT_EQ(Money(), paid1);
+    std::vector<std::string> keys = store().Keys();
+    std::sort(keys.begin(), keys.end());
+    EXPECT_EQ(keys, (std::vector<std::string>{"Money", "Task1"}));
+    // Flight 1's passengers left their seats and the boarding list; the tray has all its glasses.
+    EXPECT_EQ(ActivePassengers(), 0);
     EXPECT_EQ(OccupiedSeats(), 0);
-    EXPECT_TRUE(boarding->seatedNPCsList.empty());  // the tray will not wait for last flight's passengers
-    EXPECT_TRUE(tray->gameObject().activeSelf());  // the tray is back with all its glasses
+    EXPECT_TRUE(boarding->seatedNPCsList.empty());
+    EXPECT_TRUE(tray->gameObject().activeSelf());
     EXPECT_EQ(tray->availablePoints.size(), tray->glassTrayPositions.size());
     w.RunFor(3.2);
     EXPECT_FALSE(RowShown(2));
