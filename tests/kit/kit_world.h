@@ -1,24 +1,14 @@
 #pragma once
-// A small world for kit tests: a memory store, a recording sound device, a seeded random
-// generator, empty game hooks, and builders for the kit's scene objects.
-#include <gtest/gtest.h>
-
-#include <memory>
+// A small world for kit tests: the shared test world with the kit's types registered, and
+// builders for the kit's scene objects.
 #include <string>
-#include <vector>
 
-#include "engine/audio/audio_backend.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
-#include "engine/audio/audio_system.h"
 #include "engine/audio/register_types.h"
-#include "engine/core/log.h"
-#include "engine/core/random.h"
 #include "engine/core/registry.h"
-#include "engine/core/world.h"
 #include "engine/render/register_types.h"
 #include "engine/render/sprite.h"
-#include "engine/store/store.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/register_types.h"
@@ -29,8 +19,8 @@
 #include "kit/player/hero_player_script.h"
 #include "kit/profile/advanced_game_manager.h"
 #include "kit/register_types.h"
-#include "kit/tasks/task_hooks.h"
 #include "kit/tasks/task_manager.h"
+#include "tests/support/test_world.h"
 
 namespace kittest {
 
@@ -47,48 +37,15 @@ public:
     int pongs = 0;
 };
 
-class KitWorld : public ::testing::Test {
+class KitWorld : public testsupport::TestWorld {
 protected:
-    KitWorld() {
+    KitWorld() : TestWorld(7) {
         engine::RegisterUITypes();
         engine::RegisterRenderTypes();
         engine::RegisterAudioTypes();
         Corvale::RegisterKitTypes();
         engine::RegisterComponent<Probe>("KitProbe");
-        engine::SetCurrentStore(engine::MakeMemoryStore());
-        engine::Random::InitState(7);
-        Corvale::TaskHooks::Clear();
-        auto backend = std::make_unique<engine::RecordingAudioBackend>();
-        sound = backend.get();
-        engine::AudioSystem::Of(w).SetBackend(std::move(backend));
     }
-    ~KitWorld() override { Corvale::TaskHooks::Clear(); }
-
-    engine::Store& store() { return engine::CurrentStore(); }
-
-    // An object switched on only after its components are filled in, so nothing wakes half set up.
-    template <class T>
-    T* Make(const std::string& name, engine::Transform* parent = nullptr) {
-        engine::GameObject* go = w.CreateGameObject(name, parent);
-        go->SetActive(false);
-        pending_.push_back(go);
-        return go->AddComponent<T>();
-    }
-    void Activate() {
-        for (engine::GameObject* go : pending_) go->SetActive(true);
-        pending_.clear();
-    }
-
-    static std::shared_ptr<engine::AudioClip> Clip(const std::string& name, float seconds = 1.0f) {
-        return engine::AudioClip::Create(name, seconds);
-    }
-
-    engine::World w;
-    engine::RecordingAudioBackend* sound = nullptr;
-    engine::LogCapture log;
-
-private:
-    std::vector<engine::GameObject*> pending_;
 };
 
 // The gameplay HUD, profile, sounds and player, as the task list and the profile use them.
