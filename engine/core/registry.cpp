@@ -72,6 +72,12 @@ CallResult CallMethod(GameObject& go, const std::string& method, const std::vect
         if (r.called()) return r;
         last = r;
     }
+    // The object's own switch, so scene bindings can show and hide objects without a component.
+    if (last.status == CallStatus::MethodNotFound && method == "SetActive") {
+        if (args.size() != 1 || !args[0].is_boolean()) return {CallStatus::BadArguments, std::nullopt};
+        go.SetActive(args[0].get<bool>());
+        return {CallStatus::Called, std::nullopt};
+    }
     return last;
 }
 
@@ -83,6 +89,7 @@ CallResult CallByName(World& world, const std::string& objectName, const std::st
 }
 
 bool HasMethod(const GameObject& go, const std::string& method) {
+    if (method == "SetActive") return true;
     for (auto& c : go.components()) {
         const TypeInfo* info = InfoOf(*c);
         if (info && info->FindMethod(method)) return true;

@@ -253,7 +253,8 @@ void RegisterComponent(const std::string& name) {
 
 // Calls a registered method on this component.
 CallResult CallMethod(Component& c, const std::string& method, const std::vector<Json>& args = {});
-// Calls the method on the first component of the object whose type has it.
+// Calls the method on the first component of the object whose type has it. "SetActive" with one
+// bool is the object's own switch when no component has a method of that name.
 CallResult CallMethod(GameObject& go, const std::string& method, const std::vector<Json>& args = {});
 // Looks the object up by name among the active objects, then calls as above.
 CallResult CallByName(World& world, const std::string& objectName, const std::string& method,

@@ -17,6 +17,7 @@ void Selectable::Bind(Binder<Selectable>& b) {
     b.Field("interactable", &Selectable::interactable);
     b.Field("targetGraphic", &Selectable::targetGraphic);
     b.Field("colors", &Selectable::colors);
+    b.Method("SetInteractable", &Selectable::SetInteractable);
 }
 
 bool Selectable::IsInteractable() const { return interactable && CanvasGroup::Combined(gameObject()).interactable; }

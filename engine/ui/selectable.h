@@ -23,6 +23,7 @@ public:
     static void Bind(Binder<Selectable>& b);
 
     bool interactable = true;
+    void SetInteractable(bool on) { interactable = on; }
     // Tinted by the state colours; none: the first Graphic on the own object.
     Ref<Graphic> targetGraphic;
     ColorBlock colors;

@@ -258,6 +258,11 @@ TEST_F(GameplayScene, TwoFlightsInARowPayEveryRewardAndTheSecondBoardsAFullCabin
     EXPECT_TRUE(boarding->seatedNPCsList.empty());
     EXPECT_TRUE(tray->gameObject().activeSelf());
     EXPECT_EQ(tray->availablePoints.size(), tray->glassTrayPositions.size());
+    // The cabin looks like a fresh flight: panel away, buttons locked, cart and countdown hidden.
+    EXPECT_FALSE(LevelManager::Instance->completePanel->gameObject().activeSelf());
+    EXPECT_FALSE(NextButton()->interactable);
+    EXPECT_FALSE(TakeOff()->interactable);
+    EXPECT_FALSE(GameManager::Instance->playerCart->activeSelf());
     w.RunFor(3.2);
     EXPECT_FALSE(RowShown(2));
     w.RunFor(0.2);  // two seconds in the flight cycle, 1.3 in the task list

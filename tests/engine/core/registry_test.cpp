@@ -218,3 +218,15 @@ TEST_F(Registry, EventBindingsReadFromJson) {
 }
 
 }  // namespace
+
+TEST(CallByNameTest, SetActiveIsTheObjectsOwnSwitchWhenNoComponentHasIt) {
+    engine::World w;
+    engine::GameObject* go = w.CreateGameObject("Panel");
+    EXPECT_TRUE(engine::HasMethod(*go, "SetActive"));
+    EXPECT_TRUE(engine::CallMethod(*go, "SetActive", {false}).called());
+    EXPECT_FALSE(go->activeSelf());
+    EXPECT_EQ(engine::CallMethod(*go, "SetActive", {1}).status, engine::CallStatus::BadArguments);
+    EXPECT_EQ(engine::CallMethod(*go, "SetActive").status, engine::CallStatus::BadArguments);
+    EXPECT_TRUE(engine::CallMethod(*go, "SetActive", {true}).called());
+    EXPECT_TRUE(go->activeSelf());
+}
