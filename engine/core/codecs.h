@@ -185,22 +185,36 @@ struct Codec<E> {
     static Json Write(const E& v) { return EnumName(v); }
 };
 
+namespace detail {
+// Reads an object path (null for none) into a reference. The path is resolved once every object
+// of the scene exists; an unknown path warns and leaves the reference empty, otherwise `pick`
+// turns the object into what the reference holds.
+template <class R, class Pick>
+bool ReadObjectRef(const Json& j, R& v, ReadContext& ctx, std::string& err, Pick pick) {
+    if (j.is_null()) {
+        v = nullptr;
+        return true;
+    }
+    if (!j.is_string()) return (err = "expected an object path"), false;
+    std::string path = j.get<std::string>();
+    ctx.Defer([&v, path, &ctx, pick] {
+        GameObject* go = ctx.ResolvePath(path);
+        if (!go) {
+            ctx.Warn("unknown object \"" + path + "\"");
+            v = nullptr;
+            return;
+        }
+        v = pick(*go, path);
+    });
+    return true;
+}
+}  // namespace detail
+
 // A reference to a scene object, written as its path; null for none.
 template <>
 struct Codec<Ref<GameObject>> {
     static bool Read(const Json& j, Ref<GameObject>& v, ReadContext& ctx, std::string& err) {
-        if (j.is_null()) {
-            v = nullptr;
-            return true;
-        }
-        if (!j.is_string()) return (err = "expected an object path"), false;
-        std::string path = j.get<std::string>();
-        ctx.Defer([&v, path, &ctx] {
-            GameObject* go = ctx.ResolvePath(path);
-            if (!go) ctx.Warn("unknown object \"" + path + "\"");
-            v = go;
-        });
-        return true;
+        return detail::ReadObjectRef(j, v, ctx, err, [](GameObject& go, const std::string&) { return &go; });
     }
     static Json Write(const Ref<GameObject>& v) { return v ? Json(v->Path()) : Json(); }
 };
@@ -209,24 +223,11 @@ struct Codec<Ref<GameObject>> {
 template <class T>
 struct Codec<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
     static bool Read(const Json& j, Ref<T>& v, ReadContext& ctx, std::string& err) {
-        if (j.is_null()) {
-            v = nullptr;
-            return true;
-        }
-        if (!j.is_string()) return (err = "expected an object path"), false;
-        std::string path = j.get<std::string>();
-        ctx.Defer([&v, path, &ctx] {
-            GameObject* go = ctx.ResolvePath(path);
-            if (!go) {
-                ctx.Warn("unknown object \"" + path + "\"");
-                v = nullptr;
-                return;
-            }
-            T* c = go->GetComponent<T>();
+        return detail::ReadObjectRef(j, v, ctx, err, [&ctx](GameObject& go, const std::string& path) {
+            T* c = go.GetComponent<T>();
             if (!c) ctx.Warn("object \"" + path + "\" has no component of the referenced type");
-            v = c;
+            return c;
         });
-        return true;
     }
     static Json Write(const Ref<T>& v) { return v ? Json(v->gameObject().Path()) : Json(); }
 };
