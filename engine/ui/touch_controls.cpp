@@ -6,6 +6,27 @@
 
 namespace engine {
 
+void detail::TouchAxisPair::Attach(World& world, const std::string& horizontalName, const std::string& verticalName) {
+    InputSystem& in = InputSystem::Of(world);
+    h_ = std::make_shared<VirtualAxis>(horizontalName);
+    v_ = std::make_shared<VirtualAxis>(verticalName);
+    in.Add(h_);
+    in.Add(v_);
+}
+
+void detail::TouchAxisPair::Detach(World& world) {
+    InputSystem& in = InputSystem::Of(world);
+    if (h_) in.Remove(h_.get());
+    if (v_) in.Remove(v_.get());
+    h_.reset();
+    v_.reset();
+}
+
+void detail::TouchAxisPair::Feed(Vector2 value) {
+    if (h_) h_->Update(value.x);
+    if (v_) v_->Update(value.y);
+}
+
 // ---- joystick ----
 
 void TouchJoystick::Bind(Binder<TouchJoystick>& b) {
@@ -17,29 +38,18 @@ void TouchJoystick::Bind(Binder<TouchJoystick>& b) {
     b.Field("handle", &TouchJoystick::handle);
 }
 
-void TouchJoystick::OnEnable() {
-    InputSystem& in = InputSystem::Of(world());
-    h_ = std::make_shared<VirtualAxis>(horizontalAxisName);
-    v_ = std::make_shared<VirtualAxis>(verticalAxisName);
-    in.Add(h_);
-    in.Add(v_);
-}
+void TouchJoystick::OnEnable() { axes_.Attach(world(), horizontalAxisName, verticalAxisName); }
 
 void TouchJoystick::OnDisable() {
     SetStick({0, 0});
     if (RectTransform* hd = handle.get(); hd && pointer_ != -2) hd->anchoredPosition = handleHome_;
     pointer_ = -2;
-    InputSystem& in = InputSystem::Of(world());
-    if (h_) in.Remove(h_.get());
-    if (v_) in.Remove(v_.get());
-    h_.reset();
-    v_.reset();
+    axes_.Detach(world());
 }
 
 void TouchJoystick::SetStick(Vector2 v) {
     value_ = v;
-    if (h_) h_->Update(v.x);
-    if (v_) v_->Update(v.y);
+    axes_.Feed(v);
 }
 
 void TouchJoystick::OnPointerDown(PointerEvent& e) {
@@ -89,21 +99,13 @@ void TouchLookArea::Bind(Binder<TouchLookArea>& b) {
 }
 
 void TouchLookArea::OnEnable() {
-    InputSystem& in = InputSystem::Of(world());
-    h_ = std::make_shared<VirtualAxis>(horizontalAxisName);
-    v_ = std::make_shared<VirtualAxis>(verticalAxisName);
-    in.Add(h_);
-    in.Add(v_);
+    axes_.Attach(world(), horizontalAxisName, verticalAxisName);
     UISystem::Of(world()).Add(this);
 }
 
 void TouchLookArea::OnDisable() {
     UISystem::Of(world()).Remove(this);
-    InputSystem& in = InputSystem::Of(world());
-    if (h_) in.Remove(h_.get());
-    if (v_) in.Remove(v_.get());
-    h_.reset();
-    v_.reset();
+    axes_.Detach(world());
     pending_ = value_ = {0, 0};
     activePointer_ = -2;
 }
@@ -126,8 +128,7 @@ void TouchLookArea::Flush() {
     float dpi = Screen::dpi() > 0 ? Screen::dpi() : 96.0f;
     value_ = pending_ * (sensitivity / dpi);
     pending_ = {0, 0};
-    if (h_) h_->Update(value_.x);
-    if (v_) v_->Update(value_.y);
+    axes_.Feed(value_);
 }
 
 // ---- button ----

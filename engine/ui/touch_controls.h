@@ -13,6 +13,19 @@
 
 namespace engine {
 
+namespace detail {
+// The horizontal and vertical virtual axes a touch control feeds while it is enabled.
+class TouchAxisPair {
+public:
+    void Attach(World& world, const std::string& horizontalName, const std::string& verticalName);
+    void Detach(World& world);
+    void Feed(Vector2 value);  // no-op while detached
+
+private:
+    std::shared_ptr<VirtualAxis> h_, v_;
+};
+}  // namespace detail
+
 // A joystick: pressing inside it and dragging moves its handle up to movementRange pixels
 // from the centre (the press point when floating); the axes read the offset / movementRange,
 // -1..1 each (a dead zone fraction reads 0). Releasing recentres and zeroes the axes.
@@ -41,7 +54,7 @@ public:
 
 private:
     void SetStick(Vector2 v);
-    std::shared_ptr<VirtualAxis> h_, v_;
+    detail::TouchAxisPair axes_;
     Vector2 center_{};
     Vector2 value_{};
     Vector2 handleHome_{};        // the handle's anchoredPosition at rest
@@ -78,7 +91,7 @@ public:
     void OnDisable() override;
 
 private:
-    std::shared_ptr<VirtualAxis> h_, v_;
+    detail::TouchAxisPair axes_;
     Vector2 pending_{};
     Vector2 value_{};
     int activePointer_ = -2;  // -2: not pressed
