@@ -1,17 +1,12 @@
 #include "engine/anim/animation_clip.h"
 
-#include <cstdlib>
-
 #include "engine/core/log.h"
 
 namespace engine {
 
 namespace {
 std::string& FolderSlot() {
-    static std::string folder = [] {
-        const char* env = std::getenv("TTU_CONTENT_DIR");
-        return std::string(env && *env ? env : "content") + "/anim/clips";
-    }();
+    static std::string folder = DefaultAssetFolder("anim/clips");
     return folder;
 }
 

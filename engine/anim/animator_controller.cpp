@@ -1,17 +1,12 @@
 #include "engine/anim/animator_controller.h"
 
-#include <cstdlib>
-
 #include "engine/core/log.h"
 
 namespace engine {
 
 namespace {
 std::string& FolderSlot() {
-    static std::string folder = [] {
-        const char* env = std::getenv("TTU_CONTENT_DIR");
-        return std::string(env && *env ? env : "content") + "/anim/controllers";
-    }();
+    static std::string folder = DefaultAssetFolder("anim/controllers");
     return folder;
 }
 

@@ -1,6 +1,5 @@
 #include "engine/audio/audio_clip.h"
 
-#include <cstdlib>
 #include <cstring>
 #include <fstream>
 
@@ -10,10 +9,7 @@ namespace engine {
 
 namespace {
 std::string& FolderSlot() {
-    static std::string folder = [] {
-        const char* env = std::getenv("TTU_CONTENT_DIR");
-        return std::string(env && *env ? env : "content") + "/audio";
-    }();
+    static std::string folder = DefaultAssetFolder("audio");
     return folder;
 }
 

@@ -18,6 +18,10 @@ public:
     explicit Asset(std::string n) { SetName(std::move(n)); }
 };
 
+// The folder a kind of asset is loaded from by default: $TTU_CONTENT_DIR/<sub> when that is
+// set, else "content/<sub>" (relative to the working folder).
+std::string DefaultAssetFolder(const std::string& sub);
+
 class AssetLibrary {
 public:
     static AssetLibrary& Get();
