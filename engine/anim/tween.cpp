@@ -191,25 +191,19 @@ void TweenAnimation::PlayBackwards() {
     playing_ = true;
 }
 
-void TweenAnimation::Restart() {
+void TweenAnimation::ResetToStart(bool play) {
     EnsureValues();
     position_ = 0;
     delayPending_ = true;
     delayLeft_ = delay;
     backwards_ = false;
-    playing_ = true;
+    playing_ = play;
     ApplyAt(0);
 }
 
-void TweenAnimation::Rewind() {
-    EnsureValues();
-    position_ = 0;
-    delayPending_ = true;
-    delayLeft_ = delay;
-    backwards_ = false;
-    playing_ = false;
-    ApplyAt(0);
-}
+void TweenAnimation::Restart() { ResetToStart(true); }
+
+void TweenAnimation::Rewind() { ResetToStart(false); }
 
 void TweenAnimation::Complete() {
     const float total = Total();

@@ -111,6 +111,8 @@ private:
     friend class AnimationSystem;
     void EnsureValues();
     void ApplyAt(float position);
+    // Back to the start with the start delay to wait again; applies the start value.
+    void ResetToStart(bool play);
     Vector3 ReadTarget() const;
     Vector3 ValueAt(float position) const;
     GameObject& Target() const;
