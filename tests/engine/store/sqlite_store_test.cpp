@@ -228,6 +228,13 @@ std::string RandomBytes(std::size_t size) {
     return bytes;
 }
 
+// A healthy store file at `path` holding one saved value.
+void WriteSavedStore(const std::string& path) {
+    auto store = OpenSqliteStore(path);
+    store->SetInt("Money", 5);
+    ASSERT_TRUE(store->Save());
+}
+
 struct DamagedFile {
     const char* name;
     void (*make)(const std::string& path);
@@ -242,10 +249,7 @@ const DamagedFile kDamagedFiles[] = {
      }},
     {"store table with other columns",
      [](const std::string& path) {
-         auto store = OpenSqliteStore(path);
-         store->SetInt("Money", 5);
-         ASSERT_TRUE(store->Save());
-         store.reset();
+         ASSERT_NO_FATAL_FAILURE(WriteSavedStore(path));
          ASSERT_TRUE(store_test::RawExec(path, "ALTER TABLE kv ADD COLUMN extra TEXT"));
      }},
     {"truncated store",
@@ -348,10 +352,7 @@ const BlockedLocation kBlockedLocations[] = {
     {"written by a newer version",
      [](const TempDir& dir) {
          const std::string path = dir.File("store.sqlite");
-         auto store = OpenSqliteStore(path);
-         store->SetInt("Money", 5);
-         EXPECT_TRUE(store->Save());
-         store.reset();
+         WriteSavedStore(path);
          EXPECT_TRUE(store_test::RawExec(path, "PRAGMA user_version = 99"));
          return path;
      },
@@ -366,10 +367,7 @@ const BlockedLocation kBlockedLocations[] = {
     {"read-only file",
      [](const TempDir& dir) {
          const std::string path = dir.File("store.sqlite");
-         auto store = OpenSqliteStore(path);
-         store->SetInt("Money", 5);
-         EXPECT_TRUE(store->Save());
-         store.reset();
+         WriteSavedStore(path);
          fs::permissions(path, fs::perms::owner_read);
          return path;
      },
