@@ -1,6 +1,7 @@
 #include "engine/input/input_system.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "engine/core/log.h"
 #include "engine/math/mathf.h"
@@ -314,28 +315,25 @@ bool AnyNamed(const std::vector<std::weak_ptr<VirtualButton>>& list, const std::
 }
 }  // namespace
 
-bool InputSystem::GetButton(const std::string& name) {
+bool InputSystem::ButtonState(const std::string& name, bool (VirtualButton::*virtualTest)() const,
+                              bool (InputSystem::*keyTest)(KeyCode) const) {
     KeyCode k = StandardButtonKey(name);
     bool known = k != KeyCode::None;
-    bool v = AnyNamed(buttons_, name, known, [](const VirtualButton& b) { return b.GetButton(); });
+    bool v = AnyNamed(buttons_, name, known, [virtualTest](const VirtualButton& b) { return std::invoke(virtualTest, b); });
     if (!known) WarnOnce("button", name);
-    return (v && rigEnabled_) || (k != KeyCode::None && GetKey(k));
+    return (v && rigEnabled_) || (k != KeyCode::None && std::invoke(keyTest, this, k));
+}
+
+bool InputSystem::GetButton(const std::string& name) {
+    return ButtonState(name, &VirtualButton::GetButton, &InputSystem::GetKey);
 }
 
 bool InputSystem::GetButtonDown(const std::string& name) {
-    KeyCode k = StandardButtonKey(name);
-    bool known = k != KeyCode::None;
-    bool v = AnyNamed(buttons_, name, known, [](const VirtualButton& b) { return b.GetButtonDown(); });
-    if (!known) WarnOnce("button", name);
-    return (v && rigEnabled_) || (k != KeyCode::None && GetKeyDown(k));
+    return ButtonState(name, &VirtualButton::GetButtonDown, &InputSystem::GetKeyDown);
 }
 
 bool InputSystem::GetButtonUp(const std::string& name) {
-    KeyCode k = StandardButtonKey(name);
-    bool known = k != KeyCode::None;
-    bool v = AnyNamed(buttons_, name, known, [](const VirtualButton& b) { return b.GetButtonUp(); });
-    if (!known) WarnOnce("button", name);
-    return (v && rigEnabled_) || (k != KeyCode::None && GetKeyUp(k));
+    return ButtonState(name, &VirtualButton::GetButtonUp, &InputSystem::GetKeyUp);
 }
 
 bool InputSystem::anyKey() const {

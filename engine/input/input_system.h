@@ -138,6 +138,10 @@ private:
     bool KnownAxis(const std::string& name) const;
     KeyCode StandardButtonKey(const std::string& name) const;
     bool VirtualKey(KeyCode k, int what) const;  // 0 held, 1 down, 2 up
+    // A button by name: its virtual buttons (while the touch rig is on) or the standard key the
+    // name stands for; warns once for a name neither knows.
+    bool ButtonState(const std::string& name, bool (VirtualButton::*virtualTest)() const,
+                     bool (InputSystem::*keyTest)(KeyCode) const);
     void WarnOnce(const std::string& what, const std::string& name);
     void Prune();
 
