@@ -142,9 +142,7 @@ TEST(NavMeshAgent, DestinationBesideTheMeshIsWalkedToItsNearestPoint) {
 
 TEST(NavMeshAgent, StoppedAgentHaltsAtOnceKeepsItsPathAndWalksOn) {
     World w;
-    Floor(w, 0, 0, 12, 4);
-    NavMeshAgent* a = Agent(w, "Walker", {-5, 0, 0});
-    a->SetDestination({5, 0, 0});
+    NavMeshAgent* a = CorridorWalker(w);
     w.RunFor(1.0);
     ASSERT_GT(a->velocity().Magnitude(), 1.0f);
 
@@ -164,9 +162,7 @@ TEST(NavMeshAgent, StoppedAgentHaltsAtOnceKeepsItsPathAndWalksOn) {
 
 TEST(NavMeshAgent, StandsStillWhileGameTimeIsStoppedButStillPlans) {
     World w;
-    Floor(w, 0, 0, 12, 4);
-    NavMeshAgent* a = Agent(w, "Walker", {-5, 0, 0});
-    a->SetDestination({5, 0, 0});
+    NavMeshAgent* a = CorridorWalker(w);
     w.RunFor(0.5);
     Vector3 held = Pos(a);
     w.SetTimeScale(0);
@@ -182,9 +178,7 @@ TEST(NavMeshAgent, StandsStillWhileGameTimeIsStoppedButStillPlans) {
 
 TEST(NavMeshAgent, SwitchedOffAgentLeavesTheCrowdAndStartsAgainFromItsTransform) {
     World w;
-    Floor(w, 0, 0, 12, 4);
-    NavMeshAgent* a = Agent(w, "Walker", {-5, 0, 0});
-    a->SetDestination({5, 0, 0});
+    NavMeshAgent* a = CorridorWalker(w);
     w.RunFor(1.0);
 
     a->SetEnabled(false);
@@ -216,9 +210,7 @@ TEST(NavMeshAgent, SwitchedOffAgentLeavesTheCrowdAndStartsAgainFromItsTransform)
 
 TEST(NavMeshAgent, WarpAndOutsideMovesPutTheAgentDownElsewhere) {
     World w;
-    Floor(w, 0, 0, 12, 4);
-    NavMeshAgent* a = Agent(w, "Walker", {-5, 0, 0});
-    a->SetDestination({5, 0, 0});
+    NavMeshAgent* a = CorridorWalker(w);
     w.RunFor(0.5);
 
     EXPECT_TRUE(a->Warp({2, 0.3f, 1}));

@@ -101,9 +101,7 @@ TEST(NavMeshBuild, SourcesSwitchedOnLaterRebuildTheMeshAndPlaceWaitingAgents) {
 
 TEST(NavMeshBuild, RebuildKeepsWalkingAgentsOnTheirWay) {
     World w;
-    Floor(w, 0, 0, 12, 4);
-    NavMeshAgent* a = Agent(w, "Walker", {-5, 0, 0});
-    a->SetDestination({5, 0, 0});
+    NavMeshAgent* a = CorridorWalker(w);
     w.RunFor(1.0);
     float before = a->remainingDistance();
     EXPECT_TRUE(engine::BuildNavMesh(w));

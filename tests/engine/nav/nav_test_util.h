@@ -40,6 +40,15 @@ inline NavMeshAgent* Agent(engine::World& w, const std::string& name, Vector3 po
     return go->AddComponent<NavMeshAgent>();
 }
 
+// The walk most agent tests start from: a 12 x 4 m floor and an agent at x = -5 already sent
+// to x = 5, 10 m down its middle.
+inline NavMeshAgent* CorridorWalker(engine::World& w) {
+    Floor(w, 0, 0, 12, 4);
+    NavMeshAgent* a = Agent(w, "Walker", {-5, 0, 0});
+    a->SetDestination({5, 0, 0});
+    return a;
+}
+
 inline Vector3 Pos(const NavMeshAgent* a) { return a->transform().position(); }
 
 inline float Flat(Vector3 a, Vector3 b) {
