@@ -35,39 +35,27 @@ AxisState Along(const Rect& view, const Rect& content, bool vertical) {
 }
 }  // namespace
 
-float ScrollRect::verticalNormalizedPosition() const {
+float ScrollRect::NormalizedAlong(bool vert) const {
     RectTransform* c = content.get();
     if (!c) return 0;
-    return Along(View()->GetScreenRect(), c->GetScreenRect(), true).position;
+    return Along(View()->GetScreenRect(), c->GetScreenRect(), vert).position;
 }
 
-float ScrollRect::horizontalNormalizedPosition() const {
-    RectTransform* c = content.get();
-    if (!c) return 0;
-    return Along(View()->GetScreenRect(), c->GetScreenRect(), false).position;
-}
-
-void ScrollRect::SetVerticalNormalizedPosition(float t) {
+void ScrollRect::SetNormalizedAlong(bool vert, float t) {
     RectTransform* c = content.get();
     if (!c) return;
     Rect v = View()->GetScreenRect(), r = c->GetScreenRect();
-    AxisState s = Along(v, r, true);
+    AxisState s = Along(v, r, vert);
     if (s.hidden <= 0) return;
-    float wanted = v.y - Mathf::Clamp01(t) * s.hidden;
-    c->MoveByScreenDelta({0, wanted - r.y});
+    float wanted = (vert ? v.y : v.x) - Mathf::Clamp01(t) * s.hidden;
+    c->MoveByScreenDelta(vert ? Vector2{0, wanted - r.y} : Vector2{wanted - r.x, 0});
     onValueChanged.Invoke(normalizedPosition());
 }
 
-void ScrollRect::SetHorizontalNormalizedPosition(float t) {
-    RectTransform* c = content.get();
-    if (!c) return;
-    Rect v = View()->GetScreenRect(), r = c->GetScreenRect();
-    AxisState s = Along(v, r, false);
-    if (s.hidden <= 0) return;
-    float wanted = v.x - Mathf::Clamp01(t) * s.hidden;
-    c->MoveByScreenDelta({wanted - r.x, 0});
-    onValueChanged.Invoke(normalizedPosition());
-}
+float ScrollRect::verticalNormalizedPosition() const { return NormalizedAlong(true); }
+float ScrollRect::horizontalNormalizedPosition() const { return NormalizedAlong(false); }
+void ScrollRect::SetVerticalNormalizedPosition(float t) { SetNormalizedAlong(true, t); }
+void ScrollRect::SetHorizontalNormalizedPosition(float t) { SetNormalizedAlong(false, t); }
 
 void ScrollRect::Clamp() {
     RectTransform* c = content.get();

@@ -36,6 +36,8 @@ public:
 
 private:
     RectTransform* View() const;
+    float NormalizedAlong(bool vert) const;
+    void SetNormalizedAlong(bool vert, float t);
     void Clamp();
 };
 
