@@ -89,11 +89,12 @@ bool inRepaint() {
     World* w = World::CurrentOrNull();
     if (!w) return false;
     // A world whose interface system does not exist yet gets it now; its first pass is this one.
-    if (!w->FindSystem<UISystem>()) {
+    UISystem* ui = w->FindSystem<UISystem>();
+    if (!ui) {
         UISystem::Of(*w);
         return true;
     }
-    return w->FindSystem<UISystem>()->inGuiPass();
+    return ui->inGuiPass();
 }
 
 const OverlayDrawList& drawList() {

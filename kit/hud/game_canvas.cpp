@@ -41,7 +41,9 @@ void GameCanvas::Show_SpendGet(int amount) {
     if (amount != 0) {
         if (engine::Text* text = Text_SpendGetNotification.get()) {
             text->color = amount > 0 ? engine::Color(0, 1, 0, 1) : engine::Color(1, 0, 0, 1);
-            text->SetText((amount > 0 ? "+" : "-") + std::to_string(std::abs(amount)));
+            std::string shown = std::to_string(std::abs(amount));
+            shown.insert(shown.begin(), amount > 0 ? '+' : '-');
+            text->SetText(shown);
         }
         if (engine::GameObject* panel = Panel_SpendGetNotification.get()) panel->SetActive(true);
     }
