@@ -162,14 +162,16 @@ void InputSystem::SmoothAxes(float dt) {
             v = Mathf::MoveTowards(v, 0, axisGravity * dt);
         }
     };
-    auto raw = [&](KeyCode neg1, KeyCode neg2, KeyCode pos1, KeyCode pos2) {
-        float r = 0;
-        if (keys_[Index(pos1)].held || keys_[Index(pos2)].held) r += 1;
-        if (keys_[Index(neg1)].held || keys_[Index(neg2)].held) r -= 1;
-        return r;
-    };
-    step(smoothH_, raw(KeyCode::A, KeyCode::LeftArrow, KeyCode::D, KeyCode::RightArrow));
-    step(smoothV_, raw(KeyCode::S, KeyCode::DownArrow, KeyCode::W, KeyCode::UpArrow));
+    step(smoothH_, MovementKeys(false));
+    step(smoothV_, MovementKeys(true));
+}
+
+float InputSystem::MovementKeys(bool verticalAxis) const {
+    auto held = [&](KeyCode a, KeyCode b) { return keys_[Index(a)].held || keys_[Index(b)].held; };
+    float r = 0;
+    if (verticalAxis ? held(KeyCode::W, KeyCode::UpArrow) : held(KeyCode::D, KeyCode::RightArrow)) r += 1;
+    if (verticalAxis ? held(KeyCode::S, KeyCode::DownArrow) : held(KeyCode::A, KeyCode::LeftArrow)) r -= 1;
+    return r;
 }
 
 // ---- virtual controls ----
@@ -251,16 +253,10 @@ float InputSystem::GetAxisRaw(const std::string& name) {
         return 0;
     }
     float extra = Contribution(name);
-    auto raw = [&](KeyCode neg1, KeyCode neg2, KeyCode pos1, KeyCode pos2) {
-        float r = 0;
-        if (keys_[Index(pos1)].held || keys_[Index(pos2)].held) r += 1;
-        if (keys_[Index(neg1)].held || keys_[Index(neg2)].held) r -= 1;
-        return r;
-    };
     if (name == kHorizontal)
-        return Mathf::Clamp(raw(KeyCode::A, KeyCode::LeftArrow, KeyCode::D, KeyCode::RightArrow) + extra, -1.0f, 1.0f);
+        return Mathf::Clamp(MovementKeys(false) + extra, -1.0f, 1.0f);
     if (name == kVertical)
-        return Mathf::Clamp(raw(KeyCode::S, KeyCode::DownArrow, KeyCode::W, KeyCode::UpArrow) + extra, -1.0f, 1.0f);
+        return Mathf::Clamp(MovementKeys(true) + extra, -1.0f, 1.0f);
     if (name == kMouseX) return pointerDelta_.x * pointerSensitivity + extra;
     if (name == kMouseY) return pointerDelta_.y * pointerSensitivity + extra;
     if (name == kScroll) return scroll_.y * scrollSensitivity + extra;

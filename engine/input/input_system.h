@@ -134,6 +134,9 @@ private:
     void Apply(const InputEvent& e);
     void ApplyScriptFrame();
     void SmoothAxes(float dt);
+    // The movement keys alone: A / D and the side arrows for Horizontal, S / W and the up and
+    // down arrows for Vertical; -1, 0 or 1.
+    float MovementKeys(bool verticalAxis) const;
     float Contribution(const std::string& axis);  // virtual axes + overrides
     bool KnownAxis(const std::string& name) const;
     KeyCode StandardButtonKey(const std::string& name) const;
