@@ -21,13 +21,16 @@ void TrayScript::Bind(engine::Binder<TrayScript>& b) {
     b.Method("RefillTray", &TrayScript::RefillTray);
 }
 
-void TrayScript::Awake() {
+void TrayScript::Awake() { ResetSlots(); }
+
+bool TrayScript::ResetSlots() {
     if (glassTrayPositions.empty()) {
         engine::Log::Warning("Tray positions not set. Disabling tray.");
         gameObject().SetActive(false);
-        return;
+        return false;
     }
     availablePoints = glassTrayPositions;
+    return true;
 }
 
 engine::TransformRef TrayScript::GetAvailablePoint() {
@@ -140,12 +143,7 @@ void TrayScript::RefillTray() {
     for (const engine::Ref<engine::GameObject>& g : flying_)
         if (g) world().Destroy(g.get());
     flying_.clear();
-    if (glassTrayPositions.empty()) {
-        engine::Log::Warning("Tray positions not set. Disabling tray.");
-        gameObject().SetActive(false);
-        return;
-    }
-    availablePoints = glassTrayPositions;
+    if (!ResetSlots()) return;
     for (const engine::TransformRef& slot : glassTrayPositions)
         if (engine::GameObject* go = slot.object().get()) go->SetActive(true);
     gameObject().SetActive(true);

@@ -49,6 +49,8 @@ public:
     void RefillTray();
 
 private:
+    // availablePoints = every slot; with no slots configured, warns and switches the tray off.
+    bool ResetSlots();
     engine::Routine GlassFlight(engine::Ref<engine::GameObject> glass, engine::Ref<NPC_Controller> npc);
     engine::Routine PutAway();
     bool AllSeatedHaveGlass() const;
