@@ -1,13 +1,13 @@
 #pragma once
-// Clipping: elements under a Mask or RectMask2D are drawn and hit only inside its rectangle.
+// Clipping: elements under a Mask or RectClip are drawn and hit only inside its rectangle.
 // (Both clip to the rectangle; a Mask's own graphic may be hidden with showMaskGraphic.)
 #include "engine/core/registry.h"
 
 namespace engine {
 
-class RectMask2D : public Component {
+class RectClip : public Component {
 public:
-    static void Bind(Binder<RectMask2D>&) {}
+    static void Bind(Binder<RectClip>&) {}
 };
 
 class Mask : public Component {

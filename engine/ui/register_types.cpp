@@ -25,7 +25,6 @@ void RegisterUITypes() {
     RegisterComponent<Image>("Image");
     RegisterComponent<RawImage>("RawImage");
     RegisterComponent<Text>("Text");
-    RegisterComponent<TextMeshProUGUI>("TextMeshProUGUI");
     RegisterComponent<Selectable>("Selectable");
     RegisterComponent<Button>("Button");
     RegisterComponent<Slider>("Slider");
@@ -33,7 +32,7 @@ void RegisterUITypes() {
     RegisterComponent<ScrollRect>("ScrollRect");
     RegisterComponent<UIOutline>("UIOutline");
     RegisterComponent<Mask>("Mask");
-    RegisterComponent<RectMask2D>("RectMask2D");
+    RegisterComponent<RectClip>("RectClip");
     RegisterComponent<VerticalLayoutGroup>("VerticalLayoutGroup");
     RegisterComponent<HorizontalLayoutGroup>("HorizontalLayoutGroup");
     RegisterComponent<GridLayoutGroup>("GridLayoutGroup");

@@ -2,7 +2,7 @@
 // Scroll lists: a content element moved inside a viewport by dragging or by setting the
 // normalized positions (vertical 1 = top of the content shown, 0 = bottom; horizontal 0 =
 // left, 1 = right). Content smaller than the viewport stays where it is. Elements outside the
-// viewport are clipped when the viewport carries a Mask or RectMask2D.
+// viewport are clipped when the viewport carries a Mask or RectClip.
 #include "engine/core/event_list.h"
 #include "engine/ui/pointer_events.h"
 #include "engine/ui/rect_transform.h"

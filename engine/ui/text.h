@@ -1,6 +1,5 @@
 #pragma once
-// Texts. "Text" and "TextMeshProUGUI" name the same kind of element in scene files (the
-// second is a subclass that only changes defaults), so GetComponent<Text> finds either.
+// Texts: a string drawn in the element's rectangle with a font size, colour and alignment.
 #include <string>
 
 #include "engine/ui/graphic.h"
@@ -25,15 +24,6 @@ public:
     const std::string& GetText() const { return text; }
 
     void Populate(OverlayDrawList& list, const DrawContext& ctx) const override;
-};
-
-class TextMeshProUGUI : public Text {
-public:
-    static void Bind(Binder<TextMeshProUGUI>& b) { b.Inherit<Text>(); }
-    TextMeshProUGUI() {
-        color = Color::white();
-        fontSize = 36;
-    }
 };
 
 }  // namespace engine

@@ -112,7 +112,7 @@ void Visit(GameObject& go, const VisitState& parent, bool isRoot, int order, std
     }
     bool clips = (mask && mask->enabled());
     if (!clips)
-        if (auto* m2 = go.GetComponent<RectMask2D>(); m2 && m2->enabled()) clips = true;
+        if (auto* m2 = go.GetComponent<RectClip>(); m2 && m2->enabled()) clips = true;
     if (clips) {
         s.clipRect = s.clip ? Intersect(s.clipRect, screen) : screen;
         s.clip = true;

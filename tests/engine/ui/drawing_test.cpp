@@ -84,7 +84,7 @@ TEST_F(Drawing, MasksClipTheirChildrenAndTextsCarryTheirStrings) {
     view->AddComponent<Mask>()->showMaskGraphic = false;
     GameObject* label = w.CreateGameObject("Label", &view->transform());
     RectTransform::Of(*label).Stretch();
-    auto* t = label->AddComponent<TextMeshProUGUI>();
+    auto* t = label->AddComponent<Text>();
     t->SetText("DAY 3");
     OverlayDrawList l = Draw();
     ASSERT_EQ(l.commands.size(), 1u);  // the mask's own image is hidden
@@ -92,13 +92,12 @@ TEST_F(Drawing, MasksClipTheirChildrenAndTextsCarryTheirStrings) {
     EXPECT_EQ(l.commands[0].text, "DAY 3");
     EXPECT_TRUE(l.commands[0].clip);
     EXPECT_EQ(l.commands[0].clipRect, (Rect{100, 400, 100, 100}));
-    EXPECT_EQ(label->GetComponent<Text>(), t);  // one kind of element, two names
 }
 
-TEST_F(Drawing, TextAndTextMeshProAreOneElementToScenes) {
+TEST_F(Drawing, TextsAreSetAndCalledByName) {
     RegisterUITypes();
     GameObject* go = w.CreateGameObject("T", &canvasObject->transform());
-    Component* c = go->AddComponentByName("TextMeshProUGUI");
+    Component* c = go->AddComponentByName("Text");
     ASSERT_NE(dynamic_cast<Text*>(c), nullptr);
     std::string err;
     ASSERT_TRUE(SetField(*c, "text", "Boarding", err)) << err;

@@ -183,7 +183,7 @@ protected:
     void SetUp() override {
         UIFixture::SetUp();
         GameObject* view = Element("View", {100, 100, 200, 200});
-        view->AddComponent<RectMask2D>();
+        view->AddComponent<RectClip>();
         scroll = view->AddComponent<ScrollRect>();
         scroll->horizontal = false;
         GameObject* content = w.CreateGameObject("Content", &view->transform());
