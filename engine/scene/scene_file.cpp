@@ -1,5 +1,6 @@
 #include "engine/scene/scene_file.h"
 
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -21,6 +22,30 @@ std::string Located(const std::string& source, const std::string& path, const st
 
 std::string Quoted(const std::string& s) { return "\"" + s + "\""; }
 
+// nlohmann's text is "[json.exception.parse_error.101] parse error at line 3, column 5: ..."
+std::string ParseErrorText(const Json::parse_error& e) {
+    std::string what = e.what();
+    auto close = what.find("] ");
+    return close == std::string::npos ? what : what.substr(close + 2);
+}
+
+// A field value {"data": "tasks.json"} stands for the contents of that file in the data folder.
+const std::string* DataReference(const Json& v) {
+    if (!v.is_object() || v.size() != 1) return nullptr;
+    auto it = v.find("data");
+    return it != v.end() && it->is_string() ? it->get_ptr<const std::string*>() : nullptr;
+}
+
+// Data names are relative paths that stay inside the data folder.
+bool IsInsideDataFolder(const std::string& name) {
+    if (name.empty() || name[0] == '/' || name[0] == '\\') return false;
+    std::filesystem::path p(name);
+    if (p.is_absolute() || p.has_root_name()) return false;
+    for (const auto& part : p)
+        if (part == "..") return false;
+    return true;
+}
+
 // Reads values only to see that they fit: references are not followed, messages are dropped
 // (they are given again, with their place, when the scene is created).
 class CheckContext : public ReadContext {
@@ -36,7 +61,8 @@ struct Refused {
 
 class Parser {
 public:
-    Parser(std::string source, SceneFile& out) : source_(std::move(source)), out_(out) {}
+    Parser(std::string source, std::string dataDir, SceneFile& out)
+        : source_(std::move(source)), dataDir_(std::move(dataDir)), out_(out) {}
 
     void ReadFile(const Json& root) {
         if (!root.is_object()) Fail("", "the top level must be a JSON object");
@@ -143,9 +169,12 @@ private:
     SceneComponent ReadComponent(const Json& j, const SceneObject& o, size_t index) {
         std::string item = "component " + std::to_string(index);
         if (!j.is_object()) Fail(o.path, item + " is not an object");
-        auto type = j.find("type");
-        if (type == j.end() || !type->is_string() || type->get<std::string>().empty())
-            Fail(o.path, item + " has no \"type\"");
+        // "component" names the type when the type has a field called "type" of its own.
+        const char* typeKey = j.contains("component") ? "component" : "type";
+        auto type = j.find(typeKey);
+        if (type == j.end()) Fail(o.path, item + " has no \"type\"");
+        if (!type->is_string() || type->get<std::string>().empty())
+            Fail(o.path, item + ": " + Quoted(typeKey) + " must be a component type name");
         SceneComponent c;
         c.type = type->get<std::string>();
         if (auto en = j.find("enabled"); en != j.end()) {
@@ -162,23 +191,54 @@ private:
         // refuses the file before anything is created.
         std::unique_ptr<Component> probe = info->create();
         for (auto it = j.begin(); it != j.end(); ++it) {
-            if (it.key() == "type" || it.key() == "enabled") continue;
+            if (it.key() == typeKey || it.key() == "enabled") continue;
             const FieldInfo* field = info->FindField(it.key());
             if (!field) {
                 Warn(o.path, "unknown field " + Quoted(it.key()) + " on " + c.type);
                 continue;
             }
+            std::string what = "field " + Quoted(it.key()) + " of " + c.type;
+            const Json* value = &*it;
+            if (const std::string* name = DataReference(*it)) {
+                value = &LoadData(*name, o.path, what);
+                c.dataFiles[it.key()] = DataName(*name);
+                what += " (data file " + Quoted(DataName(*name)) + ")";
+            }
             std::string err;
-            if (!field->set(*probe, *it, check_, err))
-                Fail(o.path, "field " + Quoted(it.key()) + " of " + c.type + ": " + err);
-            c.fields[it.key()] = *it;
+            if (!field->set(*probe, *value, check_, err)) Fail(o.path, what + ": " + err);
+            c.fields[it.key()] = *value;
         }
         return c;
     }
 
+    std::string DataName(const std::string& name) const {
+        return (std::filesystem::path(dataDir_) / name).string();
+    }
+
+    // Reads a data file once per scene; a file that cannot be read or parsed refuses the scene.
+    const Json& LoadData(const std::string& name, const std::string& path, const std::string& what) {
+        if (!IsInsideDataFolder(name))
+            Fail(path, what + ": data file " + Quoted(name) + " is outside the data folder; name it relative to it");
+        if (dataDir_.empty())
+            Fail(path, what + ": data file " + Quoted(name) + " cannot be read: no data folder was given");
+        std::string file = DataName(name);
+        if (auto it = data_.find(file); it != data_.end()) return it->second;
+        std::ifstream in(file, std::ios::binary);
+        if (!in) Fail(path, what + ": data file " + Quoted(file) + " cannot be read");
+        std::ostringstream text;
+        text << in.rdbuf();
+        try {
+            return data_[file] = Json::parse(text.str());
+        } catch (const Json::parse_error& e) {
+            Fail(path, what + ": data file " + Quoted(file) + " is not valid JSON: " + ParseErrorText(e));
+        }
+    }
+
     std::string source_;
+    std::string dataDir_;
     SceneFile& out_;
     CheckContext check_;
+    std::map<std::string, Json> data_;  // data files read so far, by path
 };
 
 // Resolves references against the scene being created, then against what the world already
@@ -253,7 +313,10 @@ GameObject* Create(const SceneObject& o, Transform* parent, World& world, SceneC
         Component* c = go->AddComponentByName(spec.type);
         c->SetEnabled(spec.enabled);
         for (auto it = spec.fields.begin(); it != spec.fields.end(); ++it) {
-            ctx.SetWhere(o.path, "field " + Quoted(it.key()) + " of " + spec.type);
+            std::string what = "field " + Quoted(it.key()) + " of " + spec.type;
+            if (auto data = spec.dataFiles.find(it.key()); data != spec.dataFiles.end())
+                what += " (data file " + Quoted(data->second) + ")";
+            ctx.SetWhere(o.path, what);
             std::string err;
             if (!info->FindField(it.key())->set(*c, *it, ctx, err))
                 Log::Error(ctx.Where() + ": " + err);  // parsing accepted it; only a codec with state could
@@ -269,27 +332,31 @@ GameObject* Create(const SceneObject& o, Transform* parent, World& world, SceneC
 
 int SceneFile::ObjectCount() const { return CountObjects(objects); }
 
-bool ParseScene(const std::string& text, const std::string& source, SceneFile& out, std::string& error) {
+bool ParseScene(const std::string& text, const std::string& source, SceneFile& out, std::string& error,
+                const std::string& dataDir) {
     Json root;
     try {
         root = Json::parse(text);
     } catch (const Json::parse_error& e) {
-        // nlohmann's text is "[json.exception.parse_error.101] parse error at line 3, column 5: ..."
-        std::string what = e.what();
-        auto close = what.find("] ");
-        error = Located(source, "", "not valid JSON: " + (close == std::string::npos ? what : what.substr(close + 2)));
+        error = Located(source, "", "not valid JSON: " + ParseErrorText(e));
         return false;
     }
     SceneFile parsed;
     parsed.source = source;
     try {
-        Parser(source, parsed).ReadFile(root);
+        Parser(source, dataDir, parsed).ReadFile(root);
     } catch (const Refused& r) {
         error = r.message;
         return false;
     }
     out = std::move(parsed);
     return true;
+}
+
+std::string DataFolderFor(const std::string& scenePath) {
+    std::filesystem::path folder = std::filesystem::path(scenePath).parent_path();
+    if (folder.filename() == "scenes") folder = folder.parent_path();
+    return (folder / "data").string();
 }
 
 bool ReadSceneFile(const std::string& path, SceneFile& out, std::string& error, const std::string& source) {
@@ -301,7 +368,7 @@ bool ReadSceneFile(const std::string& path, SceneFile& out, std::string& error, 
     }
     std::ostringstream text;
     text << in.rdbuf();
-    return ParseScene(text.str(), name, out, error);
+    return ParseScene(text.str(), name, out, error, DataFolderFor(path));
 }
 
 std::vector<GameObject*> InstantiateScene(const SceneFile& scene, World& world) {

@@ -43,14 +43,19 @@ std::string SceneManager::ScenePath(const std::string& name) {
     return file.string();
 }
 
-// Messages name the file relative to the working folder when it lies inside it.
-std::string SceneManager::SourceName(const std::string& name) {
-    fs::path file = ScenePath(name);
+namespace {
+// Messages name files relative to the working folder when they lie inside it.
+std::string ShownPath(const fs::path& file) {
     std::error_code ec;
     fs::path rel = fs::relative(file, fs::current_path(ec), ec);
     if (!ec && !rel.empty() && *rel.begin() != "..") return rel.string();
     return file.string();
 }
+}  // namespace
+
+std::string SceneManager::SourceName(const std::string& name) { return ShownPath(ScenePath(name)); }
+
+std::string SceneManager::DataFolder() { return ShownPath(fs::path(ContentRoot()) / "data"); }
 
 std::shared_ptr<AsyncOperation> SceneManager::Queue(const std::string& name, bool async) {
     Load load;
@@ -102,7 +107,7 @@ bool SceneManager::Advance(Load& load) {
         }
         case 1: {
             std::string err;
-            if (!ParseScene(load.text, SourceName(name), load.scene, err)) {
+            if (!ParseScene(load.text, SourceName(name), load.scene, err, DataFolder())) {
                 Fail(load, "Scene '" + name + "' was not loaded" +
                                (activeScene_.empty() ? std::string(": ") : ", the current scene stays: ") + err);
                 return false;

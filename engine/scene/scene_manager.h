@@ -1,5 +1,6 @@
 #pragma once
-// Loads scenes by name from the content folder: "<content>/scenes/<name>.json".
+// Loads scenes by name from the content folder: "<content>/scenes/<name>.json", with the data
+// files they refer to in "<content>/data".
 //
 //   auto& scenes = engine::SceneManager::Of(world);
 //   scenes.LoadScene("Menu");                        // replaces the scene at the end of this frame
@@ -55,6 +56,8 @@ public:
     const std::string& ContentRoot();
     // The file a scene name stands for.
     std::string ScenePath(const std::string& name);
+    // Where scenes' data references are read from: "<content>/data".
+    std::string DataFolder();
 
     // Replaces the scene at the end of the current frame.
     std::shared_ptr<AsyncOperation> LoadScene(const std::string& name);

@@ -191,3 +191,33 @@ TEST(SceneFile, LayerNamesBeyondTheBuiltInOnesGetNumbersFromEight) {
         EXPECT_FALSE(Codec<LayerMask>::Read(Json("Water"), m, ctx, err));
     }
 }
+
+TEST(SceneFile, ComponentKeyNamesTheTypeSoAFieldCanBeCalledType) {
+    RegisterTypes();
+    const char* text = R"({"format": 1, "objects": [
+      {"name": "Fuel", "components": [
+        {"component": "Gauge", "type": "Filled", "fillAmount": 0.5},
+        {"type": "Gauge", "fillAmount": 0.25},
+        {"component": "Lamp", "type": "Lamp", "on": true}]}]})";
+    SceneFile scene;
+    std::string error;
+    ASSERT_TRUE(ParseScene(text, "fuel.json", scene, error)) << error;
+    World w;
+    LogCapture log;
+    InstantiateScene(scene, w);
+
+    GameObject* fuel = w.Find("Fuel");
+    ASSERT_NE(fuel, nullptr);
+    ASSERT_EQ(fuel->components().size(), 3u);
+    auto* filled = dynamic_cast<Gauge*>(fuel->components()[0].get());
+    auto* plain = dynamic_cast<Gauge*>(fuel->components()[1].get());
+    ASSERT_TRUE(filled && plain);
+    EXPECT_EQ(filled->type, "Filled");
+    EXPECT_FLOAT_EQ(filled->fillAmount, 0.5f);
+    EXPECT_EQ(plain->type, "Simple");  // "type" named the component here
+    EXPECT_FLOAT_EQ(plain->fillAmount, 0.25f);
+    EXPECT_TRUE(fuel->GetComponent<Lamp>()->on);
+    // With "component" present, "type" is a field like any other, and Lamp has none of that name.
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_EQ(log.Lines()[0].text, "scene \"fuel.json\": object \"Fuel\": unknown field \"type\" on Lamp");
+}

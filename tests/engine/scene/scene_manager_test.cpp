@@ -90,7 +90,34 @@ TEST_F(SceneManagerTest, RefusesAMalformedFileAndKeepsTheCurrentScene) {
          "transform \"position\": expected an array of 3 numbers"},
         {"switch that is not a bool", R"({"format": 1, "objects": [{"name": "Intruder", "active": "yes"}]})",
          "\"active\" must be true or false"},
+        {"component without a type",
+         R"({"format": 1, "objects": [{"name": "Intruder", "components": [{"enabled": true}]}]})",
+         "object \"Intruder\": component 0 has no \"type\""},
+        {"component key that is not a name",
+         R"({"format": 1, "objects": [{"name": "Intruder", "components": [{"component": 3, "type": "Door"}]}]})",
+         "component 0: \"component\" must be a component type name"},
+        {"missing data file",
+         R"({"format": 1, "objects": [{"name": "Intruder", "components": [{"type": "Roster", "rows": {"data": "gone.json"}}]}]})",
+         "object \"Intruder\": field \"rows\" of Roster: data file \"" },
+        {"data file that is not JSON",
+         R"({"format": 1, "objects": [{"name": "Intruder", "components": [{"type": "Roster", "rows": {"data": "broken.json"}}]}]})",
+         "data/broken.json\" is not valid JSON: parse error at line 2, column"},
+        {"data value of the wrong type",
+         R"({"format": 1, "objects": [{"name": "Intruder", "components": [{"type": "Roster", "rows": {"data": "mistyped.json"}}]}]})",
+         "data/mistyped.json\"): item 1: id: expected a whole number"},
+        {"data name leaving the data folder",
+         R"({"format": 1, "objects": [{"name": "Intruder", "components": [{"type": "Roster", "rows": {"data": "../scenes/good.json"}}]}]})",
+         "field \"rows\" of Roster: data file \"../scenes/good.json\" is outside the data folder"},
+        {"absolute data name",
+         R"({"format": 1, "objects": [{"name": "Intruder", "components": [{"type": "Door", "openAngle": {"data": "/tmp/angle.json"}}]}]})",
+         "field \"openAngle\" of Door: data file \"/tmp/angle.json\" is outside the data folder"},
+        {"object with more than a data name",
+         R"({"format": 1, "objects": [{"name": "Intruder", "components": [{"type": "Door", "openAngle": {"data": "angle.json", "x": 1}}]}]})",
+         "field \"openAngle\" of Door: expected a number"},
     };
+    WriteData("broken.json", "[\n  {\"id\": 1,}\n]");
+    WriteData("mistyped.json", R"([{"id": 1}, {"id": "two"}])");
+    WriteData("lead.json", R"({"id": 1})");
     Write("good", kGood);
     ASSERT_TRUE(scenes_->LoadSceneNow("good"));
     Ref<Door> door = world_.Find("Cabin/Door")->GetComponent<Door>();
@@ -114,6 +141,53 @@ TEST_F(SceneManagerTest, RefusesAMalformedFileAndKeepsTheCurrentScene) {
         EXPECT_EQ(world_.objects().size(), 2u);
         EXPECT_EQ(scenes_->ActiveSceneName(), "good");
     }
+}
+
+TEST_F(SceneManagerTest, FieldValuesCanComeFromDataFiles) {
+    // Any JSON value: a list of records (with references into the scene), one record, a number.
+    WriteData("crew/rows.json", R"([
+      {"id": 1, "title": "Doors", "lamp": "Galley/Lamp"},
+      {"id": 2, "title": "Trays", "lamp": "Nowhere", "colour": "red"}
+    ])");
+    WriteData("lead.json", R"({"id": 7, "title": "Purser"})");
+    WriteData("angle.json", "42");
+    Write("crew", R"({"format": 1, "objects": [
+      {"name": "Galley", "children": [{"name": "Lamp", "components": [{"type": "Lamp"}]}]},
+      {"name": "Crew", "components": [
+        {"type": "Roster", "rows": {"data": "crew/rows.json"}, "lead": {"data": "lead.json"}},
+        {"type": "Door", "openAngle": {"data": "angle.json"}}]}]})");
+    LogCapture log;
+    ASSERT_TRUE(scenes_->LoadSceneNow("crew"));
+
+    GameObject* crew = world_.Find("Crew");
+    ASSERT_NE(crew, nullptr);
+    Roster* roster = crew->GetComponent<Roster>();
+    ASSERT_EQ(roster->rows.size(), 2u);
+    EXPECT_EQ(roster->rows[0].title, "Doors");
+    EXPECT_EQ(roster->rows[0].lamp.get(), world_.Find("Galley/Lamp")->GetComponent<Lamp>());
+    EXPECT_EQ(roster->rows[1].id, 2);
+    EXPECT_EQ(roster->lead.title, "Purser");
+    EXPECT_FLOAT_EQ(crew->GetComponent<Door>()->openAngle, 42);
+
+    // Unknown names inside a data file are warnings that name the data file as well as the scene.
+    const std::string at = "scene \"" + (root_ / "scenes" / "crew.json").string() +
+                           "\": object \"Crew\": field \"rows\" of Roster (data file \"" +
+                           (root_ / "data" / "crew" / "rows.json").string() + "\"): ";
+    EXPECT_EQ(log.Lines().size(), 2u);
+    EXPECT_TRUE(log.Has(LogLevel::Warning, at + "unknown field \"colour\""));
+    EXPECT_TRUE(log.Has(LogLevel::Warning, at + "unknown object \"Nowhere\""));
+
+    // Read straight from a file, a scene finds its data folder beside its scenes folder; parsed
+    // from text with no data folder, a data reference cannot be followed.
+    SceneFile scene;
+    std::string error;
+    ASSERT_TRUE(ReadSceneFile((root_ / "scenes" / "crew.json").string(), scene, error)) << error;
+    EXPECT_EQ(scene.objects[1].components[0].fields["rows"].size(), 2u);
+    EXPECT_FALSE(ParseScene(R"({"format": 1, "objects": [{"name": "A", "components": [
+                              {"type": "Door", "openAngle": {"data": "angle.json"}}]}]})",
+                            "a.json", scene, error));
+    EXPECT_EQ(error, "scene \"a.json\": object \"A\": field \"openAngle\" of Door: data file \"angle.json\" "
+                     "cannot be read: no data folder was given");
 }
 
 TEST_F(SceneManagerTest, UnknownSceneNameIsAClearErrorAndChangesNothing) {

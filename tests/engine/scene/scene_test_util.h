@@ -75,9 +75,44 @@ public:
     int lampsInAwake = 0;
 };
 
+// A type with a field called "type", as some engine components have.
+class Gauge : public engine::Component {
+public:
+    static void Bind(engine::Binder<Gauge>& b) {
+        b.Field("type", &Gauge::type);
+        b.Field("fillAmount", &Gauge::fillAmount);
+    }
+    std::string type = "Simple";
+    float fillAmount = 1;
+};
+
+// A list of data rows, the kind of value kept in data files.
+struct Row {
+    static void BindRecord(engine::RecordBinder<Row>& b) {
+        b.Field("id", &Row::id);
+        b.Field("title", &Row::title);
+        b.Field("lamp", &Row::lamp);
+    }
+    int id = 0;
+    std::string title;
+    engine::Ref<Lamp> lamp;
+};
+
+class Roster : public engine::Component {
+public:
+    static void Bind(engine::Binder<Roster>& b) {
+        b.Field("rows", &Roster::rows);
+        b.Field("lead", &Roster::lead);
+    }
+    std::vector<Row> rows;
+    Row lead;
+};
+
 inline void RegisterTypes() {
     engine::RegisterComponent<Lamp>("Lamp");
     engine::RegisterComponent<Door>("Door");
+    engine::RegisterComponent<Gauge>("Gauge");
+    engine::RegisterComponent<Roster>("Roster");
 }
 
 // A world with a scene manager whose content folder is a fresh temporary folder.
@@ -97,6 +132,12 @@ protected:
 
     void Write(const std::string& name, const std::string& text) {
         std::ofstream(root_ / "scenes" / (name + ".json")) << text;
+    }
+    // A file in the content folder's data folder; name may include subfolders.
+    void WriteData(const std::string& name, const std::string& text) {
+        std::filesystem::path file = root_ / "data" / name;
+        std::filesystem::create_directories(file.parent_path());
+        std::ofstream(file) << text;
     }
 
     std::filesystem::path root_;
