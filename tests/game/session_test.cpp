@@ -1,6 +1,7 @@
 // The session: one manager per scene, what the first frame does, scene loading behind the
 // progress bar, the click with its haptic tick, and the hooks the task list reaches the game by.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -153,11 +154,15 @@ TEST_F(SessionTest, LoadingBarReadsProgressOverNineTenthsWithHalvesRoundedUp) {
 class SceneLoadTest : public SessionTest {
 protected:
     void SetUp() override {
-        root = std::filesystem::path(::testing::TempDir()) / "ttu_game_session_scenes";
+        // One folder per test process: CTest runs these tests side by side.
+        root = std::filesystem::path(::testing::TempDir()) /
+               ("ttu_game_session_scenes_" + std::to_string(::getpid()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(root / "scenes");
         std::ofstream(root / "scenes" / "MainMenu.json") << R"({"format": 1, "objects": [{"name": "MenuRoot"}]})";
         engine::SceneManager::Of(w).SetContentRoot(root.string());
     }
+    void TearDown() override { std::filesystem::remove_all(root); }
     std::filesystem::path root;
 };
 
