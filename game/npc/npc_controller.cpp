@@ -18,6 +18,7 @@ void NPC_Controller::Bind(engine::Binder<NPC_Controller>& b) {
     b.Field("lerpSound", &NPC_Controller::lerpSound);
     b.Field("isActive", &NPC_Controller::isActive);
     b.Field("handAnchor", &NPC_Controller::handAnchor);
+    b.Method("GetHandPosition", &NPC_Controller::GetHandPosition);
     b.Method("HasGlassInHand", &NPC_Controller::HasGlassInHand);
     b.Method("PlayDrinkAnim", &NPC_Controller::PlayDrinkAnim);
     b.Method("PlayDrinkFeedback", &NPC_Controller::PlayDrinkFeedback);

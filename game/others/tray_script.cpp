@@ -15,6 +15,7 @@ void TrayScript::Bind(engine::Binder<TrayScript>& b) {
     b.Field("glassTrayPositions", &TrayScript::glassTrayPositions);
     b.Field("glassTemplate", &TrayScript::glassTemplate);
     b.Field("OnTrayEmpty", &TrayScript::OnTrayEmpty);
+    b.Field("availablePoints", &TrayScript::availablePoints);
     b.Method("ServeGlass", &TrayScript::ServeGlass);
     b.Method("GetAvailablePoint", &TrayScript::GetAvailablePoint);
     b.Method("RemovePoint", &TrayScript::RemovePoint);

@@ -167,6 +167,9 @@ TEST_F(CabinTest, OnlyADirectChildOfTheHandTaggedGlassCounts) {
 
     w.CreateGameObject("Glass", hand)->SetTag("Glass");
     EXPECT_TRUE(npc->HasGlassInHand());
+    // The tray reaches both by name as well.
+    EXPECT_TRUE(engine::CallMethod(*npc, "GetHandPosition").called());
+    EXPECT_TRUE(engine::CallMethod(*npc, "HasGlassInHand").called());
 }
 
 // The next flight: passengers seated, served or still walking all go back, every seat frees

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 
 #include "kit/tasks/task_manager.h"
 #include "tests/game/cabin_fixture.h"
@@ -85,6 +86,9 @@ TEST_F(TrayTest, FourSlotsServeFourThenTheTrayIsPutAwayAndTheNextTaskFollows) {
         tray->ServeGlass(npcs[static_cast<size_t>(k)]);
         // The first remaining slot empties at the serve.
         EXPECT_EQ(tray->availablePoints.size(), static_cast<size_t>(3 - k));
+        std::optional<engine::Json> byName = engine::GetField(*tray, "availablePoints");
+        ASSERT_TRUE(byName.has_value()) << "the slots left are readable by name";
+        EXPECT_EQ(byName->size(), static_cast<size_t>(3 - k));
         for (int s = 0; s < 4; ++s) EXPECT_EQ(slots[static_cast<size_t>(s)]->activeSelf(), s > k);
         engine::Outline* outline = npcs[static_cast<size_t>(k)]->GetComponent<engine::Outline>();
         ASSERT_NE(outline, nullptr);
