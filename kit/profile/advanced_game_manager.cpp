@@ -15,8 +15,16 @@ const char* const kExperience = "Experience";
 const char* const kProfileName = "ProfileName";
 }  // namespace
 
+void PlayerValues::BindRecord(engine::RecordBinder<PlayerValues>& b) {
+    b.Field("Health", &PlayerValues::Health);
+    b.Field("Money", &PlayerValues::Money);
+    b.Field("Experience", &PlayerValues::Experience);
+    b.Field("Name", &PlayerValues::Name);
+}
+
 void AdvancedGameManager::Bind(engine::Binder<AdvancedGameManager>& b) {
     b.Field("CameraMain", &AdvancedGameManager::CameraMain);
+    b.Field("playerValues", &AdvancedGameManager::playerValues);
     b.Field("CurrentMode", &AdvancedGameManager::CurrentMode);
     b.Field("StartingMoneyAmount", &AdvancedGameManager::StartingMoneyAmount);
     b.Field("StartingExpAmount", &AdvancedGameManager::StartingExpAmount);

@@ -35,6 +35,8 @@ struct PlayerValues {
     int Money = 0;
     int Experience = 0;
     std::string Name;
+
+    static void BindRecord(engine::RecordBinder<PlayerValues>& b);
 };
 
 class AdvancedGameManager : public engine::Component {

@@ -97,6 +97,11 @@ TEST_F(ProfileTest, WorksWithoutAHudAndByName) {
     EXPECT_TRUE(engine::CallByName(w, "GameManager", "Set_ProfileName", {"Ava"}).called());
     EXPECT_EQ(store().GetString("ProfileName"), "Ava");
     EXPECT_EQ(profile->playerValues.Name, "Ava");
+    // Reports and tools read the in-memory profile by name.
+    std::optional<engine::Json> values = engine::GetField(*profile, "playerValues");
+    ASSERT_TRUE(values.has_value());
+    EXPECT_EQ((*values)["Money"], 55);
+    EXPECT_EQ((*values)["Name"], "Ava");
 }
 
 TEST_F(ProfileTest, TheFlightWipeKeepsMoneyAndQuitWritesTheRestBack) {
