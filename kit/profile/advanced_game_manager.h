@@ -57,7 +57,7 @@ public:
     engine::KeyCode InteractingKey = engine::KeyCode::E;
     engine::KeyCode RepairingKey = engine::KeyCode::R;
     engine::KeyCode GrabbingKey = engine::KeyCode::G;
-    // The frame rate asked for at start (60); the desktop app paces its frames by it.
+    // The frame rate asked for at start (60). Kept here until the app has a frame-rate setting.
     int targetFrameRate = 0;
 
     void Awake() override;
