@@ -1,6 +1,8 @@
 // Routines (coroutines owned by a component) and delayed calls.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <algorithm>
 #include <memory>
 
@@ -162,6 +164,7 @@ struct StopCase {
     const char* name;
     std::function<void(Probe&, RoutineId)> stop;
 };
+void PrintTo(const StopCase& c, std::ostream* os) { *os << c.name; }
 
 class StopRoutines : public Routines, public ::testing::WithParamInterface<StopCase> {};
 

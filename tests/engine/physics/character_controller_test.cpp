@@ -69,6 +69,7 @@ struct StepCase {
     float ledge;  // height of the ledge ahead
     bool climbs;
 };
+void PrintTo(const StepCase& c, std::ostream* os) { *os << "ledge " << c.ledge << " m"; }
 
 class Steps : public Controller, public ::testing::WithParamInterface<StepCase> {};
 
@@ -96,6 +97,7 @@ struct SlopeCase {
     float degrees;
     bool walkable;
 };
+void PrintTo(const SlopeCase& c, std::ostream* os) { *os << c.degrees << " degrees"; }
 
 class Slopes : public Controller, public ::testing::WithParamInterface<SlopeCase> {};
 

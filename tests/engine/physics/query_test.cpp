@@ -13,6 +13,7 @@ struct ShapeCase {
     float distance;
     Vector3 point, normal;
 };
+void PrintTo(const ShapeCase& c, std::ostream* os) { *os << c.what; }
 
 class ShapeHits : public PhysicsTest, public ::testing::WithParamInterface<ShapeCase> {};
 

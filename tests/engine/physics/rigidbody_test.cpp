@@ -57,6 +57,7 @@ struct ForceCase {
     float speedBeforeStep;  // impulses act at once
     float speedAfterStep;
 };
+void PrintTo(const ForceCase& c, std::ostream* os) { *os << "mode " << static_cast<int>(c.mode); }
 
 class ForceModes : public Bodies, public ::testing::WithParamInterface<ForceCase> {};
 

@@ -1,6 +1,8 @@
 // The SQLite store on disk: what survives a reopen, a killed process, a damaged file and a
 // location that cannot be written.
 #include <gtest/gtest.h>
+
+#include <ostream>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -239,6 +241,7 @@ struct DamagedFile {
     const char* name;
     void (*make)(const std::string& path);
 };
+void PrintTo(const DamagedFile& c, std::ostream* os) { *os << c.name; }
 
 const DamagedFile kDamagedFiles[] = {
     {"random bytes", [](const std::string& path) { WriteBytes(path, RandomBytes(8192)); }},
@@ -334,6 +337,7 @@ struct BlockedLocation {
     std::string (*make)(const TempDir& dir);
     bool needsNonRoot;  // file permissions do not stop root
 };
+void PrintTo(const BlockedLocation& c, std::ostream* os) { *os << c.name; }
 
 const BlockedLocation kBlockedLocations[] = {
     {"directory in the way",

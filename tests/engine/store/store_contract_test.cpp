@@ -1,6 +1,8 @@
 // Rules every store backend follows, run against the memory and the SQLite store alike.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -17,6 +19,7 @@ struct Backend {
     const char* name;
     std::function<std::unique_ptr<Store>(const store_test::TempDir&)> make;
 };
+void PrintTo(const Backend& b, std::ostream* os) { *os << b.name; }
 
 const Backend kBackends[] = {
     {"Memory", [](const store_test::TempDir&) { return engine::MakeMemoryStore(); }},
