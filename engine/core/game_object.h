@@ -8,6 +8,7 @@
 //   OnEnable()   right after Awake, and whenever the component becomes enabled and active again.
 //   Start()      once, in the frame after it was enabled, before its first Update. Every
 //                component that was awake at that point has had Awake and OnEnable.
+//                A component whose object was destroyed before then never starts.
 //   FixedUpdate()  each fixed physics step (before triggers are reported for that step).
 //   Update()     once a frame while enabled and active.
 //   (routines)   resume after all Updates.

@@ -324,7 +324,8 @@ void World::RunPendingStarts() {
         std::vector<Component*> starts;
         starts.swap(pendingStart_);
         for (Component* c : starts) {
-            if (c->started_ || c->destroyed_ || !c->activeAndEnabled_) continue;
+            // A component whose object is already on its way out never starts.
+            if (c->started_ || c->destroyed_ || c->IsDestroyPending() || !c->activeAndEnabled_) continue;
             c->started_ = true;
             c->Start();
         }

@@ -14,7 +14,6 @@ void LevelManager::Bind(engine::Binder<LevelManager>& b) {
 void LevelManager::Awake() { engine::ClaimUniqueSingleton(Instance, this); }
 
 void LevelManager::Start() {
-    if (Instance.get() != this) return;  // a duplicate on its way out
     FlightManager* flights = FlightManager::Instance.get();
     if (!flights) {
         engine::Log::Error("LevelManager on " + gameObject().Path() + " found no FlightManager in the scene");

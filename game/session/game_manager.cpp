@@ -71,8 +71,6 @@ void GameManager::InstallTaskHooks() {
 }
 
 void GameManager::Start() {
-    if (Instance.get() != this) return;  // a duplicate on its way out
-
     if (engine::GameObject* body = playerBody.get())
         playerPlacement = &body->transform();
     else

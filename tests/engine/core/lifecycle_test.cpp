@@ -1,6 +1,8 @@
 // Component lifecycle, the frame order, activation, and destruction at the end of the frame.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/core/log.h"
 #include "engine/core/registry.h"
 #include "tests/engine/core/probe.h"
@@ -191,6 +193,23 @@ TEST_F(Lifecycle, DestroyTakesEffectAtTheEndOfTheFrame) {
     EXPECT_EQ(w.Find("G"), go);
     w.StepFrames(2);
     EXPECT_EQ(w.Find("G"), nullptr);
+}
+
+TEST_F(Lifecycle, AnObjectDestroyedBeforeItsFirstFrameNeverStarts) {
+    // Destroyed in its own Awake (a duplicate singleton), or by another component after it was
+    // enabled: neither runs its first-frame work.
+    AddProbe(w.CreateGameObject("Dup"), {.awake = [](Probe& p) { p.world().Destroy(&p.gameObject()); }});
+    GameObject* late = w.CreateGameObject("Late");
+    AddProbe(late);
+    AddProbe(w.CreateGameObject("Kept"), {.awake = [late](Probe& p) { p.world().Destroy(late); }});
+    w.Step();
+    auto count = [](const std::string& line) { return std::count(Journal().begin(), Journal().end(), line); };
+    EXPECT_EQ(count("Dup.Start"), 0);
+    EXPECT_EQ(count("Dup.OnDestroy"), 1);
+    EXPECT_EQ(count("Late.OnEnable"), 1);
+    EXPECT_EQ(count("Late.Start"), 0);
+    EXPECT_EQ(count("Late.OnDestroy"), 1);
+    EXPECT_EQ(count("Kept.Start"), 1);
 }
 
 TEST(DeadRefs, ReachingThroughAnEmptyRefStopsWithAMessage) {
