@@ -39,7 +39,6 @@ namespace {
 struct VisitState {
     RectTransform::Layout layout;
     float alpha = 1;
-    bool interactable = true;
     bool blocksRaycasts = true;
     bool clip = false;
     Rect clipRect{};
@@ -69,7 +68,7 @@ std::vector<Canvas*> SortedRoots(const std::vector<Canvas*>& canvases) {
     return roots;
 }
 
-void Visit(GameObject& go, const VisitState& parent, bool isRoot, int order, std::vector<UISystem::Node>& out,
+void Visit(GameObject& go, const VisitState& parent, bool isRoot, std::vector<UISystem::Node>& out,
            std::map<const Graphic*, Color>& tints) {
     if (!go.activeSelf()) return;
     const RectTransform* rt = go.GetComponent<RectTransform>();
@@ -81,11 +80,9 @@ void Visit(GameObject& go, const VisitState& parent, bool isRoot, int order, std
         if (!g->enabled()) continue;
         if (g->ignoreParentGroups) {
             s.alpha = 1;
-            s.interactable = true;
             s.blocksRaycasts = true;
         }
         s.alpha *= Mathf::Clamp01(g->alpha);
-        s.interactable = s.interactable && g->interactable;
         s.blocksRaycasts = s.blocksRaycasts && g->blocksRaycasts;
     }
     Rect screen = ScreenRectOf(s.layout);
@@ -101,11 +98,9 @@ void Visit(GameObject& go, const VisitState& parent, bool isRoot, int order, std
         n.graphic = g;
         n.screenRect = screen;
         n.alpha = s.alpha;
-        n.interactable = s.interactable;
         n.blocksRaycasts = s.blocksRaycasts;
         n.clip = s.clip;
         n.clipRect = s.clipRect;
-        n.canvasOrder = order;
         n.drawn = !hideOwn;
         if (auto it = tints.find(g); it != tints.end()) n.tint = it->second;
         out.push_back(n);
@@ -117,7 +112,7 @@ void Visit(GameObject& go, const VisitState& parent, bool isRoot, int order, std
         s.clipRect = s.clip ? Intersect(s.clipRect, screen) : screen;
         s.clip = true;
     }
-    for (Transform* child : go.transform().children()) Visit(child->gameObject(), s, false, order, out, tints);
+    for (Transform* child : go.transform().children()) Visit(child->gameObject(), s, false, out, tints);
 }
 
 void CollectGroups(GameObject& go, std::vector<LayoutGroup*>& out) {
@@ -132,7 +127,7 @@ void CollectGroups(GameObject& go, std::vector<LayoutGroup*>& out) {
 std::vector<UISystem::Node> UISystem::CollectGraphics() const {
     std::vector<Node> out;
     std::map<const Graphic*, Color> tints;
-    for (Canvas* c : SortedRoots(canvases_)) Visit(c->gameObject(), VisitState{}, true, c->sortingOrder, out, tints);
+    for (Canvas* c : SortedRoots(canvases_)) Visit(c->gameObject(), VisitState{}, true, out, tints);
     return out;
 }
 
@@ -367,8 +362,6 @@ void UISystem::Render(World&) {
 }
 
 void UISystem::EndFrame(World&) { inGui_ = false; }
-
-void UISystem::OnObjectFreed(GameObject&) {}
 
 namespace EventSystem {
 bool IsPointerOverGameObject(int pointerId) {

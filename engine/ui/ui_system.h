@@ -41,7 +41,6 @@ public:
     void BeginFrame(World& w) override;
     void Render(World& w) override;
     void EndFrame(World& w) override;
-    void OnObjectFreed(GameObject& go) override;
 
     // ---- touches (applied at the next frame's start, in order) ----
     void TouchDown(int id, Vector2 screenPoint);
@@ -84,11 +83,9 @@ public:
         Graphic* graphic = nullptr;
         Rect screenRect{};
         float alpha = 1;
-        bool interactable = true;
         bool blocksRaycasts = true;
         bool clip = false;
         Rect clipRect{};
-        int canvasOrder = 0;
         Color tint = Color::white();  // state colour of a selectable targeting it
         bool drawn = true;            // false for a mask graphic that is hidden
     };
