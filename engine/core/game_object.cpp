@@ -259,13 +259,13 @@ void GameObject::PropagateActivation() {
             if (c->destroyed_) continue;
             if (active) {
                 world_->Wake(c);
-            } else if (c->activeAndEnabled_) {
+                continue;
+            }
+            if (c->activeAndEnabled_) {
                 c->activeAndEnabled_ = false;
                 c->OnDisable();
-                c->StopAllRoutines();
-            } else {
-                c->StopAllRoutines();
             }
+            c->StopAllRoutines();
         }
     }
 }
