@@ -45,6 +45,13 @@ Vector3 FromF(const float* f) { return {f[0], f[1], f[2]}; }
 
 float HorizontalSqr(Vector3 v) { return v.x * v.x + v.z * v.z; }
 
+// Stops a crowd agent dead: no coasting on at the acceleration limit.
+void Halt(dtCrowdAgent& ag) {
+    dtVset(ag.vel, 0, 0, 0);
+    dtVset(ag.nvel, 0, 0, 0);
+    dtVset(ag.dvel, 0, 0, 0);
+}
+
 std::string Describe(Vector3 v) {
     char text[96];
     std::snprintf(text, sizeof text, "(%.2f, %.2f, %.2f)", static_cast<double>(v.x),
@@ -708,11 +715,8 @@ void NavMeshSystem::RemoveFromCrowd(NavMeshAgent& agent) {
 void NavMeshSystem::ClearPath(NavMeshAgent& agent) {
     if (agent.crowdIndex_ >= 0 && crowd_) {
         crowd_->resetMoveTarget(agent.crowdIndex_);
-        // Without a path the agent stands: no coasting on.
-        dtCrowdAgent* ag = crowd_->getEditableAgent(agent.crowdIndex_);
-        dtVset(ag->vel, 0, 0, 0);
-        dtVset(ag->nvel, 0, 0, 0);
-        dtVset(ag->dvel, 0, 0, 0);
+        // Without a path the agent stands.
+        Halt(*crowd_->getEditableAgent(agent.crowdIndex_));
     }
     agent.hasPath_ = false;
     agent.arrived_ = false;
@@ -819,13 +823,7 @@ void NavMeshSystem::ApplyParams(NavMeshAgent& a, bool force) {
         a.separationWeight == a.appliedSeparation_ && avoidance == a.appliedAvoidance_ &&
         stopped == a.appliedStopped_)
         return;
-    if (stopped && !a.appliedStopped_) {
-        // Halt at once rather than coast down at the acceleration limit.
-        dtCrowdAgent* ag = crowd_->getEditableAgent(a.crowdIndex_);
-        dtVset(ag->vel, 0, 0, 0);
-        dtVset(ag->nvel, 0, 0, 0);
-        dtVset(ag->dvel, 0, 0, 0);
-    }
+    if (stopped && !a.appliedStopped_) Halt(*crowd_->getEditableAgent(a.crowdIndex_));
     dtCrowdAgentParams p{};
     p.radius = std::max(a.radius, 0.01f);
     p.height = std::max(a.height, 0.01f);
