@@ -185,24 +185,20 @@ engine::Routine TaskManager::TaskDone(int taskID) {
         CheckDoorTaskAndEnableButton(TaskHooks::takeOffButton ? TaskHooks::takeOffButton() : nullptr);
 }
 
-void TaskManager::CheckTask(const std::string& objectiveName) {
-    // Index walk: DoneTask never adds rows, but stay safe if an event does.
-    for (size_t i = 0; i < TaskUIs.size(); ++i) {
-        TaskItemUI* row = TaskUIs[i].get();
-        if (!row) continue;
-        int id = row->ID;
-        TaskItem* task = FindTask(id);
-        if (task && !task->isDone && task->isAssigned && task->ObjectiveName == objectiveName) DoneTask(id);
-    }
-}
+void TaskManager::CheckTask(const std::string& objectiveName) { CountOpenRows(objectiveName, &TaskManager::DoneTask); }
 
 void TaskManager::ReverseCheckTask(const std::string& objectiveName) {
+    CountOpenRows(objectiveName, &TaskManager::UnDoneTask);
+}
+
+void TaskManager::CountOpenRows(const std::string& objectiveName, void (TaskManager::*count)(int)) {
+    // Index walk: counting never adds rows, but stay safe if an event does.
     for (size_t i = 0; i < TaskUIs.size(); ++i) {
         TaskItemUI* row = TaskUIs[i].get();
         if (!row) continue;
         int id = row->ID;
         TaskItem* task = FindTask(id);
-        if (task && !task->isDone && task->isAssigned && task->ObjectiveName == objectiveName) UnDoneTask(id);
+        if (task && !task->isDone && task->isAssigned && task->ObjectiveName == objectiveName) (this->*count)(id);
     }
 }
 

@@ -88,6 +88,8 @@ public:
 
 private:
     bool LowerTaskOpen(int taskID) const;
+    // Calls count (DoneTask / UnDoneTask) for every row whose task is open, assigned and has this objective.
+    void CountOpenRows(const std::string& objectiveName, void (TaskManager::*count)(int));
     TaskItemUI* CreateRow(const TaskItem& task);
     void NotifyStartingObject(const TaskItem& task);
     void PointMarker(const TaskItem& task);
