@@ -45,6 +45,19 @@ Vector3 FromF(const float* f) { return {f[0], f[1], f[2]}; }
 
 float HorizontalSqr(Vector3 v) { return v.x * v.x + v.z * v.z; }
 
+// Length of the polyline from `from` through `count` points (x, y, z each); `last` ends at its
+// final point.
+float PolylineLength(Vector3 from, const float* points, int count, Vector3& last) {
+    last = from;
+    float d = 0;
+    for (int i = 0; i < count; ++i) {
+        Vector3 c = FromF(&points[i * 3]);
+        d += (c - last).Magnitude();
+        last = c;
+    }
+    return d;
+}
+
 // Stops a crowd agent dead: no coasting on at the acceleration limit.
 void Halt(dtCrowdAgent& ag) {
     dtVset(ag.vel, 0, 0, 0);
@@ -791,13 +804,8 @@ float NavMeshSystem::ExactRemaining(const NavMeshAgent& agent) {
     int count = 0;
     query_->findStraightPath(ag->npos, t, ag->corridor.getPath(), ag->corridor.getPathCount(), dt_->straight.data(),
                              dt_->straightFlags.data(), dt_->straightRefs.data(), &count, kMaxStraightPath);
-    Vector3 last = FromF(ag->npos);
-    float d = 0;
-    for (int i = 0; i < count; ++i) {
-        Vector3 c = FromF(&dt_->straight[static_cast<size_t>(i) * 3]);
-        d += (c - last).Magnitude();
-        last = c;
-    }
+    Vector3 last;
+    float d = PolylineLength(FromF(ag->npos), dt_->straight.data(), count, last);
     // A path walked in legs: the part beyond this leg counts as a straight line.
     if (ag->corridor.getLastPoly() != agent.targetRef_) d += (agent.target_ - last).Magnitude();
     return d;
@@ -863,13 +871,8 @@ void NavMeshSystem::AfterMove(NavMeshAgent& a) {
     }
     // The crowd's corners (a few ahead) give the length cheaply; when the end is among them
     // it is exact, otherwise remainingDistance works it out on demand.
-    Vector3 last = FromF(ag->npos);
-    float d = 0;
-    for (int i = 0; i < ag->ncorners; ++i) {
-        Vector3 c = FromF(&ag->cornerVerts[i * 3]);
-        d += (c - last).Magnitude();
-        last = c;
-    }
+    Vector3 last;
+    float d = PolylineLength(FromF(ag->npos), ag->cornerVerts, ag->ncorners, last);
     bool endSeen = ag->ncorners > 0 && (ag->cornerFlags[ag->ncorners - 1] & DT_STRAIGHTPATH_END);
     bool exact = final && (endSeen || ag->ncorners == 0);
     if (!exact || ag->ncorners == 0) d += (a.target_ - last).Magnitude();
