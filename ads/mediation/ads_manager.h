@@ -23,6 +23,7 @@ public:
 
     void ShowAds() { requests.push_back("Interstitial"); }
     void ShowRewardedAds() { requests.push_back("Rewarded"); }
+    // No ad is shown, so the reward is never earned and rewardedAction never runs.
     void ShowRewardedAds(std::function<void()> rewardedAction) {
         requests.push_back("Rewarded");
         (void)rewardedAction;
