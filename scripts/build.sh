@@ -20,5 +20,9 @@ if [[ -f "$cache" ]] && ! grep -qx 'CMAKE_GENERATOR:INTERNAL=Ninja' "$cache"; th
   exit 1
 fi
 
+# Let checkouts in other folders share the compiler cache.
+export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD}
+export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
+
 cmake -S . -B "$build_dir" -G Ninja --log-level=WARNING "$@"
 cmake --build "$build_dir" -j "$(nproc)"

@@ -7,7 +7,7 @@ set -euo pipefail
 
 # Compiler, build tools and the libraries the engine, the tests and the benchmarks link.
 build_packages=(
-  build-essential cmake ninja-build pkg-config
+  build-essential cmake ninja-build pkg-config ccache
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libsqlite3-dev nlohmann-json3-dev libbullet-dev librecast-dev
   libcurl4-openssl-dev libcpp-httplib-dev libstb-dev libssl-dev
