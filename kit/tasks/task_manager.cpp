@@ -124,8 +124,17 @@ engine::Routine TaskManager::WaitAndAssign(int taskID) {
     task->Amount = store.GetInt(AmountKey(taskID), task->TotalAmount);
     if (task->isDone) co_return;
     if (!FindRow(taskID)) {
+        TaskItemUI* row = CreateRow(*task);
+        if (!row) {
+            // Without a row the task could never be counted by word, and a stored assignment
+            // would bring it back rowless on the next start; leave it unassigned so that a
+            // later AssignTask can try again.
+            engine::Log::Warning("TaskManager: task " + std::to_string(taskID) +
+                                 " is not assigned: its row could not be made");
+            co_return;
+        }
+        SetText(row->textHeading, task->Title);
         if (AudioManager* audio = AudioManager::Instance.get()) audio->Play_ObjectiveAssigned();
-        if (TaskItemUI* row = CreateRow(*task)) SetText(row->textHeading, task->Title);
         WriteInt(AssignedKey(taskID), 1);
         NotifyStartingObject(*task);
         // The starting object's method may have run anything; look the task up again.
