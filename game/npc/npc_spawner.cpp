@@ -80,6 +80,9 @@ engine::Routine NPC_Spawner::SpawnRoutine() {
 }
 
 void NPC_Spawner::ReturnAllToPool() {
+    // A boarding under way ends here: it would go on releasing passengers into the next flight
+    // and report boarding complete a second time.
+    StopAllRoutines();
     for (const engine::Ref<engine::GameObject>& npc : npcPool) {
         if (!npc) continue;
         if (NPC_Controller* c = npc->GetComponent<NPC_Controller>()) c->ReturnToPool();

@@ -37,9 +37,9 @@ public:
     // Starts boarding (the passenger count is drawn and the first passenger released at once),
     // then sets the flight state Boarding_Started.
     void StartNpcSpawnRoutine();
-    // For the next flight: every pooled passenger leaves its seat and goes back to the pool,
-    // switched off under the spawner with no glass in hand, so a new boarding releases a full
-    // count into free seats.
+    // For the next flight: a boarding under way stops, and every pooled passenger leaves its
+    // seat and goes back to the pool, switched off under the spawner with no glass in hand, so
+    // a new boarding releases a full count into free seats.
     void ReturnAllToPool();
 
 private:

@@ -210,6 +210,30 @@ TEST_F(CabinTest, ReturningEveryoneToThePoolFreesTheCabinForTheNextBoarding) {
     EXPECT_EQ(log.Count("No available seats found for NPC"), 0);
 }
 
+// Sending everyone back in the middle of boarding ends that boarding: nobody else is released
+// and it never completes.
+TEST_F(CabinTest, ReturningEveryoneToThePoolEndsABoardingUnderWay) {
+    BuildCabin(6);
+    MakeSpawner(5, 5, 6);
+    spawner->StartNpcSpawnRoutine();
+    w.RunFor(1.5);
+    ASSERT_EQ(ActivePassengers(), 2);
+
+    spawner->ReturnAllToPool();
+    w.RunFor(8);
+    EXPECT_EQ(ActivePassengers(), 0);
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_EQ(changes[0].state, State::Boarding_Started);
+
+    // The next boarding completes once, on its own schedule.
+    spawner->StartNpcSpawnRoutine();
+    w.RunFor(6);
+    RunUntilSeated();
+    EXPECT_EQ(OccupiedSeats(), 5);
+    ASSERT_EQ(changes.size(), 3u);
+    EXPECT_EQ(changes[2].state, State::Boarding_Complete);
+}
+
 TEST_F(CabinTest, WithoutASpawnPointPassengersAppearAtTheSpawner) {
     engine::GameObject* go = w.CreateGameObject("Spawner");
     go->SetActive(false);
