@@ -5,9 +5,9 @@
 # otherwise the exact install command is printed and the script fails.
 set -euo pipefail
 
-# Compiler, build tools and the libraries the engine, the tests and the benchmarks link.
+# Compilers (g++ and clang; CI builds with both), build tools and the libraries the engine, the tests and the benchmarks link.
 build_packages=(
-  build-essential cmake ninja-build pkg-config ccache
+  build-essential clang cmake ninja-build pkg-config ccache
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libsqlite3-dev nlohmann-json3-dev libbullet-dev librecast-dev
   libcurl4-openssl-dev libcpp-httplib-dev libstb-dev libssl-dev
