@@ -11,6 +11,7 @@ void HeroPlayerScript::Bind(engine::Binder<HeroPlayerScript>& b) {
     b.Field("TotalHealth", &HeroPlayerScript::TotalHealth);
     b.Field("Stamina", &HeroPlayerScript::Stamina);
     b.Field("TotalStamina", &HeroPlayerScript::TotalStamina);
+    b.Field("isHoldingBox", &HeroPlayerScript::isHoldingBox);
     b.Method("Heal", &HeroPlayerScript::Heal);
     b.Method("Rest", &HeroPlayerScript::Rest);
 }

@@ -19,6 +19,7 @@ public:
     float TotalHealth = 100;
     float Stamina = 1000;
     float TotalStamina = 1000;
+    bool isHoldingBox = false;  // a box is being carried: no sprint speed
 
     void Awake() override;
     void Start() override;
