@@ -6,11 +6,13 @@
 
 #include "engine/input/input_system.h"
 #include "engine/render/screen.h"
+#include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/touch_controls.h"
 #include "engine/ui/ui_system.h"
 #include "kit/movement/player_controls.h"
 #include "kit/movement/player_input.h"
+#include "kit/movement/virtual_input.h"
 #include "kit_world.h"
 #include "tests/support/player_rig.h"
 
@@ -35,6 +37,7 @@ protected:
     static engine::Rect ScreenRect(engine::Component* c) {
         return engine::RectTransform::Of(c->gameObject()).GetScreenRect();
     }
+    static engine::Rect ScreenRect(engine::RectTransform* r) { return r->GetScreenRect(); }
     engine::UISystem& ui() { return engine::UISystem::Of(w); }
     void Touch(int id, engine::Vector2 at) {
         ui().TouchDown(id, at);
@@ -146,6 +149,49 @@ TEST_F(PlayerControlsTest, InteractJumpAndSprintWorkAsKeysAndAsOnScreenButtons) 
     EXPECT_TRUE(rig.movement->isRunning);
     Lift(4);
     EXPECT_FALSE(rig.movement->isRunning);
+}
+
+TEST_F(PlayerControlsTest, AHudActionButtonBecomesTheInteractControl) {
+    Build();
+    engine::GameObject* action = w.CreateGameObject("ActionButton", &controls->gameObject().transform());
+    auto* rect = action->AddComponent<engine::RectTransform>();
+    rect->anchorMin = rect->anchorMax = {0.5f, 0.5f};
+    rect->sizeDelta = {96, 96};
+    action->AddComponent<engine::Image>();
+    int clicks = 0;
+    action->AddComponent<engine::Button>()->onClick.AddListener([&] { ++clicks; });  // as the HUD's has
+    PlayerControls::MakeInteractControl(*action, engine::KeyCode::F);
+    Touch(6, ScreenRect(rect).center());
+    EXPECT_TRUE(engine::Input::GetKey(engine::KeyCode::F));
+    EXPECT_FALSE(engine::Input::GetKey(engine::KeyCode::E));
+    Lift(6);
+    EXPECT_TRUE(engine::Input::GetKeyUp(engine::KeyCode::F));
+    EXPECT_EQ(clicks, 1) << "the button itself still hears the click";
+
+    action->SetActive(false);  // the HUD hides it when nothing is aimed at
+    w.Step();
+    EXPECT_FALSE(engine::Input::GetKey(engine::KeyCode::F));
+}
+
+TEST_F(PlayerControlsTest, KitVirtualButtonReportsDownAndUpInTheFollowingFrameOnly) {
+    Build();
+    Corvale::VirtualButton button("Interact");
+    EXPECT_FALSE(button.GetButtonDown());
+    EXPECT_FALSE(button.GetButtonUp()) << "never pressed: neither down nor up";
+    button.Press();
+    EXPECT_TRUE(button.GetButton());
+    EXPECT_FALSE(button.GetButtonDown()) << "not in the frame of the press";
+    w.Step();
+    EXPECT_TRUE(button.GetButtonDown());
+    button.Press();  // already pressed: the press frame stays
+    w.Step();
+    EXPECT_FALSE(button.GetButtonDown());
+    button.Release();
+    EXPECT_FALSE(button.GetButton());
+    w.Step();
+    EXPECT_TRUE(button.GetButtonUp());
+    w.Step();
+    EXPECT_FALSE(button.GetButtonUp());
 }
 
 TEST_F(PlayerControlsTest, MouseAndLookAreaTurnTheViewAtAComfortableRate) {

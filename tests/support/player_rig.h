@@ -8,6 +8,7 @@
 //   testsupport::BuildFloor(w);
 //   w.Step();                                                  // Start runs on the first frame
 //
+// The look's smoothing is the shipped 0.5 (the component's own default is 0.75).
 // Movement and look start enabled here (in a scene the profile's DailyStart switches them on).
 // Ground is the "Default" layer.
 #include <memory>
@@ -76,6 +77,7 @@ inline PlayerRig BuildPlayerRig(engine::World& w, engine::Vector3 feet = {}) {
     r.cameraObject->transform().SetLocalPosition({0, 1.6f, 0});
     r.camera = r.cameraObject->AddComponent<engine::Camera>();
     r.look = r.cameraObject->AddComponent<Corvale::CameraScript>();
+    r.look->rotationDampening = 0.5f;  // as shipped: the view is within 5% of a turn in 6 frames
 
     r.handsObject = w.CreateGameObject("Hands", &r.cameraObject->transform());
     r.handsObject->transform().SetLocalPosition({0.2f, -0.3f, 0.4f});
