@@ -6,6 +6,7 @@
 #include "kit/camera/fps_hand_rotator.h"
 #include "kit/hud/empty_graphic.h"
 #include "kit/hud/game_canvas.h"
+#include "kit/hud/settings_script.h"
 #include "kit/hud/target_pointer.h"
 #include "kit/movement/first_person_controller.h"
 #include "kit/movement/player_controls.h"
@@ -30,6 +31,7 @@ void RegisterKitTypes() {
     engine::RegisterComponent<FPSHandRotator>("FPSHandRotator");
     engine::RegisterComponent<EmptyGraphic>("EmptyGraphic");
     engine::RegisterComponent<PlayerControls>("PlayerControls");
+    engine::RegisterComponent<SettingsScript>("SettingsScript");
 }
 
 }  // namespace Corvale
