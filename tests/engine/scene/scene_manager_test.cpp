@@ -114,7 +114,34 @@ TEST_F(SceneManagerTest, RefusesAMalformedFileAndKeepsTheCurrentScene) {
         {"object with more than a data name",
          R"({"format": 1, "objects": [{"name": "Intruder", "components": [{"type": "Door", "openAngle": {"data": "angle.json", "x": 1}}]}]})",
          "field \"openAngle\" of Door: expected a number"},
+        // Numbers a field cannot hold, wherever they are.
+        {"number beyond a double",
+         R"({"format": 1, "objects": [{"name": "Intruder", "components": [{"type": "Door", "label": "L", "openAngle": 5e405}]}]})",
+         "object \"Intruder\": field \"openAngle\" of Door: number 5e405 is out of range"},
+        {"number beyond a double in a child's transform",
+         R"({"format": 1, "objects": [{"name": "Intruder", "children": [{"name": "Seat", "transform": {"position": [0, -1e999, 0]}}]}]})",
+         "object \"Intruder/Seat\": \"transform/position/1\": number -1e999 is out of range"},
+        {"number beyond a double in a data file",
+         R"({"format": 1, "objects": [{"name": "Intruder", "components": [{"type": "Roster", "rows": {"data": "huge.json"}}]}]})",
+         "data/huge.json\": at \"/1/id\": number 1e400 is out of range"},
+        {"whole number beyond an int",
+         R"({"format": 1, "objects": [{"name": "Intruder", "components": [{"type": "Lamp", "level": 4e28}]}]})",
+         "field \"level\" of Lamp: 4e+28 is out of range (-2147483648 to 2147483647)"},
+        {"integer beyond an int",
+         R"({"format": 1, "objects": [{"name": "Intruder", "components": [{"type": "Lamp", "level": 2147483648}]}]})",
+         "field \"level\" of Lamp: 2147483648 is out of range"},
+        {"integer beyond an int in a data file",
+         R"({"format": 1, "objects": [{"name": "Intruder", "components": [{"type": "Roster", "lead": {"data": "wide.json"}}]}]})",
+         "data/wide.json\"): id: -9223372036854775808 is out of range"},
+        {"number beyond a float",
+         R"({"format": 1, "objects": [{"name": "Intruder", "components": [{"type": "Door", "openAngle": 1e39}]}]})",
+         "field \"openAngle\" of Door: 1e+39 is out of range for a number"},
+        {"enum number with no name",
+         R"({"format": 1, "objects": [{"name": "Intruder", "components": [{"type": "Door", "swing": 7}]}]})",
+         "field \"swing\" of Door: unknown value 7"},
     };
+    WriteData("huge.json", R"([{"id": 1}, {"id": 1e400}])");
+    WriteData("wide.json", R"({"id": -9223372036854775808})");
     WriteData("broken.json", "[\n  {\"id\": 1,}\n]");
     WriteData("mistyped.json", R"([{"id": 1}, {"id": "two"}])");
     WriteData("lead.json", R"({"id": 1})");
