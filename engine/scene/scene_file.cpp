@@ -137,16 +137,6 @@ const std::string* DataReference(const Json& v) {
     return it != v.end() && it->is_string() ? it->get_ptr<const std::string*>() : nullptr;
 }
 
-// Data names are relative paths that stay inside the data folder.
-bool IsInsideDataFolder(const std::string& name) {
-    if (name.empty() || name[0] == '/' || name[0] == '\\') return false;
-    std::filesystem::path p(name);
-    if (p.is_absolute() || p.has_root_name()) return false;
-    for (const auto& part : p)
-        if (part == "..") return false;
-    return true;
-}
-
 // Reads values only to see that they fit: references are not followed, messages are dropped
 // (they are given again, with their place, when the scene is created).
 class CheckContext : public ReadContext {
@@ -318,7 +308,7 @@ private:
 
     // Reads a data file once per scene; a file that cannot be read or parsed refuses the scene.
     const Json& LoadData(const std::string& name, const std::string& path, const std::string& what) {
-        if (!IsInsideDataFolder(name))
+        if (!IsNameInsideFolder(name))
             Fail(path, what + ": data file " + Quoted(name) + " is outside the data folder; name it relative to it");
         if (dataDir_.empty())
             Fail(path, what + ": data file " + Quoted(name) + " cannot be read: no data folder was given");

@@ -215,6 +215,21 @@ TEST(AudioClipFiles, ScenesFindClipsByNameInTheAudioFolder) {
     EXPECT_FLOAT_EQ(src->clip->length(), 1.0f);
     EXPECT_EQ(AssetLibrary::Get().Find<AudioClip>("No_Such_Sound"), nullptr);
     EXPECT_NE(TypeRegistry::Get().Find("AudioListener"), nullptr);
+
+    // Names are confined to the audio folder: a sound beside it is never loaded by name.
+    fs::create_directories(dir.path / "Cabin");
+    WriteWav(dir.path / "Cabin" / "Chime.wav", 1, 8000, 16, 800);
+    WriteWav(dir.path / ".." / (dir.path.filename().string() + "-evil.wav"), 1, 8000, 16, 800);
+    EXPECT_NE(AssetLibrary::Get().Find<AudioClip>("Cabin/Chime"), nullptr);
+    for (const std::string& name : {"../" + dir.path.filename().string() + "-evil", (dir.path / "Door_Close").string(),
+                                   std::string("Cabin/../../") + dir.path.filename().string() + "-evil"}) {
+        SCOPED_TRACE(name);
+        LogCapture log;
+        EXPECT_EQ(AssetLibrary::Get().Find<AudioClip>(name), nullptr);
+        EXPECT_TRUE(log.Has(LogLevel::Error, "Asset name \"" + name +
+                                                 "\" leaves its folder; asset names are relative to their folder."));
+    }
+    fs::remove(dir.path / ".." / (dir.path.filename().string() + "-evil.wav"));
     AudioClip::SetFolder(old);
 }
 

@@ -233,6 +233,12 @@ TEST_F(SceneManagerTest, UnknownSceneNameIsAClearErrorAndChangesNothing) {
     std::string error;
     EXPECT_FALSE(scenes_->LoadSceneNow("Missing", &error));
     EXPECT_EQ(error, op->error());
+
+    // A scene beside the scenes folder is not loaded by name.
+    std::ofstream(root_ / "outside.json") << kGood;
+    EXPECT_FALSE(scenes_->LoadSceneNow("../outside", &error));
+    EXPECT_EQ(error, "Scene '../outside' couldn't be loaded: scene names are relative to the scenes folder");
+    EXPECT_EQ(scenes_->ActiveSceneName(), "good");
 }
 
 TEST_F(SceneManagerTest, AsyncLoadReportsProgressAndHoldsUntilActivationIsAllowed) {
