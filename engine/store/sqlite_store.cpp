@@ -199,8 +199,10 @@ OpenResult SqliteStore::Validate(bool& fresh) {
     }
     if (rc != SQLITE_DONE) return Failed(rc, "reading the schema");
 
+    // The full check, not quick_check: only it compares each index with its table, and a key
+    // missing from the index would survive its own delete (the delete looks it up there).
     Statement check;
-    if (!Prepare(check, "PRAGMA quick_check", rc)) return Failed(rc, "checking integrity");
+    if (!Prepare(check, "PRAGMA integrity_check(1)", rc)) return Failed(rc, "checking integrity");
     rc = sqlite3_step(check.get());
     if (rc != SQLITE_ROW) return Failed(rc, "checking integrity");
     const std::string verdict = ColumnString(check.get(), 0);
