@@ -3,19 +3,23 @@
 
 #include "engine/anim/animator.h"
 #include "engine/anim/animator_controller.h"
+#include "engine/anim/register_types.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "fuzz/fuzz_util.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     engine::Log::DisableOutput();
+    engine::RegisterAnimTypes();
+    engine::AnimatorController::SetFolder(fuzz::ScratchFolder().string());
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    engine::Json j = engine::Json::parse(data, data + size, nullptr, false);
-    if (j.is_discarded()) return 0;
-    auto controller = engine::AnimatorController::FromJson("Fuzz", j);
+    // Through the asset library's loader, as a scene naming it would.
+    fuzz::WriteFile(fuzz::ScratchFolder() / "Fuzz.json", data, size);
+    engine::AssetLibrary::Get().Clear();
+    auto controller = engine::AssetLibrary::Get().Find<engine::AnimatorController>("Fuzz");
     if (!controller) return 0;
     engine::World world;
     world.MakeCurrent();

@@ -6,6 +6,7 @@
 #include <map>
 #include <sstream>
 
+#include "engine/core/json_depth.h"
 #include "engine/core/layers.h"
 #include "engine/core/log.h"
 
@@ -319,6 +320,8 @@ private:
         std::ostringstream text;
         text << in.rdbuf();
         const std::string content = text.str();
+        if (std::string deep = JsonDepthError(content); !deep.empty())
+            Fail(path, what + ": data file " + Quoted(file) + " is not valid JSON: " + deep);
         try {
             return data_[file] = Json::parse(content);
         } catch (const Json::parse_error& e) {
@@ -429,6 +432,10 @@ int SceneFile::ObjectCount() const { return CountObjects(objects); }
 bool ParseScene(const std::string& text, const std::string& source, SceneFile& out, std::string& error,
                 const std::string& dataDir) {
     Json root;
+    if (std::string deep = JsonDepthError(text); !deep.empty()) {
+        error = Located(source, "", "not valid JSON: " + deep);
+        return false;
+    }
     try {
         root = Json::parse(text);
     } catch (const Json::parse_error& e) {

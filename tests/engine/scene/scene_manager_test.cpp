@@ -64,6 +64,12 @@ TEST_F(SceneManagerTest, LoadingTheSameSceneAgainMakesAFreshSetOfObjects) {
 }
 
 TEST_F(SceneManagerTest, RefusesAMalformedFileAndKeepsTheCurrentScene) {
+    // Reading JSON recurses once per level: a few kilobytes of brackets would exhaust the stack.
+    std::string deepChildren = R"({"format": 1, "objects": [)";
+    for (int i = 0; i < 5000; ++i) deepChildren += R"({"name": "Intruder", "children": [)";
+    for (int i = 0; i < 5000; ++i) deepChildren += "]}";
+    deepChildren += "]}";
+    const std::string deepValue = R"({"format": )" + std::string(100000, '[') + std::string(100000, ']') + "}";
     struct Case {
         const char* what;
         const char* text;
@@ -136,10 +142,16 @@ TEST_F(SceneManagerTest, RefusesAMalformedFileAndKeepsTheCurrentScene) {
         {"number beyond a float",
          R"({"format": 1, "objects": [{"name": "Intruder", "components": [{"type": "Door", "openAngle": 1e39}]}]})",
          "field \"openAngle\" of Door: 1e+39 is out of range for a number"},
+        {"objects nested thousands deep", deepChildren.c_str(), "not valid JSON: nested deeper than 128 levels at byte"},
+        {"value nested thousands deep", deepValue.c_str(), "not valid JSON: nested deeper than 128 levels at byte 138"},
+        {"data file nested thousands deep",
+         R"({"format": 1, "objects": [{"name": "Intruder", "components": [{"type": "Roster", "rows": {"data": "deep.json"}}]}]})",
+         "data/deep.json\" is not valid JSON: nested deeper than 128 levels at byte 128"},
         {"enum number with no name",
          R"({"format": 1, "objects": [{"name": "Intruder", "components": [{"type": "Door", "swing": 7}]}]})",
          "field \"swing\" of Door: unknown value 7"},
     };
+    WriteData("deep.json", std::string(100000, '[') + std::string(100000, ']'));
     WriteData("huge.json", R"([{"id": 1}, {"id": 1e400}])");
     WriteData("wide.json", R"({"id": -9223372036854775808})");
     WriteData("broken.json", "[\n  {\"id\": 1,}\n]");
