@@ -264,6 +264,11 @@ const DamagedFile kDamagedFiles[] = {
          ASSERT_FALSE(fs::exists(path + "-wal"));
          fs::resize_file(path, fs::file_size(path) / 2);
      }},
+    {"store row whose key is not text",
+     [](const std::string& path) {
+         ASSERT_NO_FATAL_FAILURE(WriteSavedStore(path));
+         ASSERT_TRUE(store_test::RawExec(path, "INSERT INTO kv VALUES (CAST('Level' AS BLOB), 0, 3, NULL, NULL)"));
+     }},
     // The key's index entry no longer matches its row: the page format is intact, but a delete
     // looks the key up through the index, misses it, and the key would come back after a save.
     {"store with a damaged index",
