@@ -22,6 +22,10 @@ class NPC_Spawner : public engine::Component {
 public:
     static void Bind(engine::Binder<NPC_Spawner>& b);
 
+    // The most passengers a scene may ask for (pool and boarding counts): far beyond any cabin,
+    // small enough that the pool is built in a moment and the counts never overflow.
+    static constexpr int kMostPassengers = 1000;
+
     // ---- fields (scene) ----
     engine::TransformRef spawnPoint;  // where passengers appear and which way they face
     int minNPCs = 10;

@@ -178,7 +178,7 @@ engine::Routine TaskManager::TaskDone(int taskID) {
     engine::Ref<TaskItemUI> row = firstRow;
 
     if (engine::Image* image = firstRow->Image.get()) image->sprite = Sprite_Tick;
-    if (engine::Text* text = firstRow->Description.get()) text->color = engine::Color(0, 1, 0, 1);
+    if (engine::Text* text = firstRow->Description.get()) text->color = engine::Color{0, 1, 0, 1};
     RemoveTarget();
 
     co_await engine::WaitSeconds(2.0);

@@ -5,6 +5,8 @@
 
 #include <map>
 
+#include "engine/scene/scene_file.h"
+
 #include "tests/game/cabin_fixture.h"
 
 namespace {
@@ -250,6 +252,28 @@ TEST_F(CabinTest, WithoutASpawnPointPassengersAppearAtTheSpawner) {
         EXPECT_EQ(p->transform().position(), engine::Vector3(2, 0, -3));
         EXPECT_EQ(p->tag(), "NPC");
     }
+}
+
+TEST_F(CabinTest, SceneFilesCannotAskForMorePassengersThanAPoolCanHold) {
+    struct Case {
+        const char* field;
+        const char* value;
+    } cases[] = {{"maxNPCs", "2147483647"}, {"initialPoolSize", "20000000"}, {"minNPCs", "-1"}, {"maxNPCs", "1001"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field + std::string(" ") + c.value);
+        const std::string text = std::string(R"({"format": 1, "objects": [{"name": "Door", "components": [{"type": "NPC_Spawner", ")") +
+                                 c.field + "\": " + c.value + "}]}]}";
+        engine::SceneFile scene;
+        std::string error;
+        EXPECT_FALSE(engine::ParseScene(text, "cabin.json", scene, error));
+        EXPECT_EQ(error, std::string("scene \"cabin.json\": object \"Door\": field \"") + c.field + "\" of NPC_Spawner: " +
+                             c.value + " is out of range (0 to 1000)");
+    }
+    engine::SceneFile scene;
+    std::string error;
+    EXPECT_TRUE(engine::ParseScene(R"({"format": 1, "objects": [{"name": "Door", "components": [
+        {"type": "NPC_Spawner", "minNPCs": 0, "maxNPCs": 1000, "initialPoolSize": 1000}]}]})", "cabin.json", scene, error))
+        << error;
 }
 
 }  // namespace
