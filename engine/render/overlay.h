@@ -20,6 +20,17 @@ enum class OverlayKind { Image, Text };
 // How a filled image is cut: the part of the rectangle kept for fillAmount.
 enum class OverlayFill { None, Horizontal, Vertical, Radial90, Radial180, Radial360 };
 enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
+enum class FontStyle { Normal, Bold, Italic, BoldAndItalic };
+// What a text does with a line wider than its rectangle: break it at spaces, or run on.
+enum class HorizontalWrapMode { Wrap, Overflow };
+// What a text does with lines below its rectangle: drop the lines that do not fit, or draw on.
+enum class VerticalWrapMode { Truncate, Overflow };
+
+// One laid out glyph of a text command.
+struct OverlayGlyph {
+    Rect rect{};   // overlay pixels (y down), before the command's transform
+    Rect uv{};     // in the glyph atlas, 0..1, v = 0 at the atlas's bottom row (as Texture2D)
+};
 
 struct OverlayCommand {
     OverlayKind kind = OverlayKind::Image;
@@ -40,6 +51,19 @@ struct OverlayCommand {
     float fontSize = 14;
     TextAnchor alignment = TextAnchor::UpperLeft;
     std::string font;
+    FontStyle fontStyle = FontStyle::Normal;
+    HorizontalWrapMode horizontalOverflow = HorizontalWrapMode::Wrap;
+    VerticalWrapMode verticalOverflow = VerticalWrapMode::Truncate;
+    float lineSpacing = 1;
+    // The laid out text, filled by the engine's text layout only when a renderer takes the
+    // overlay (empty in headless runs, and when no font could be loaded). Each glyph is a quad
+    // drawn with `color` from `glyphAtlas`: a signed distance field in the alpha channel (RGB
+    // white), 0.5 on the glyph's outline, rising to 1 inside and falling to 0 outside over
+    // `sdfSpread` atlas texels. The atlas may grow between frames (its version changes); the
+    // uvs of every command refer to the atlas as it is in the same frame.
+    std::vector<OverlayGlyph> glyphs;
+    std::shared_ptr<Texture2D> glyphAtlas;
+    float sdfSpread = 0;
     // Clipping (masks, scroll views).
     bool clip = false;
     Rect clipRect{};

@@ -10,6 +10,9 @@ void Text::Bind(Binder<Text>& b) {
     b.Field("fontStyle", &Text::fontStyle);
     b.Field("font", &Text::font);
     b.Field("richText", &Text::richText);
+    b.Field("horizontalOverflow", &Text::horizontalOverflow);
+    b.Field("verticalOverflow", &Text::verticalOverflow);
+    b.Field("lineSpacing", &Text::lineSpacing);
     b.Method("SetText", &Text::SetText);
 }
 
@@ -22,6 +25,10 @@ void Text::Populate(OverlayDrawList& list, const DrawContext& ctx) const {
     cmd.fontSize = fontSize;
     cmd.alignment = alignment;
     cmd.font = font;
+    cmd.fontStyle = fontStyle;
+    cmd.horizontalOverflow = horizontalOverflow;
+    cmd.verticalOverflow = verticalOverflow;
+    cmd.lineSpacing = lineSpacing;
     list.commands.push_back(std::move(cmd));
 }
 
