@@ -29,7 +29,7 @@ enum class VerticalWrapMode { Truncate, Overflow };
 // One laid out glyph of a text command.
 struct OverlayGlyph {
     Rect rect{};   // overlay pixels (y down), before the command's transform
-    Rect uv{};     // in the glyph atlas, 0..1, v = 0 at the atlas's bottom row (as Texture2D)
+    Rect uv{};     // in the glyph atlas, 0..1, v = 0 at its bottom row: the quad's top edge samples v = uv.y + uv.height
 };
 
 struct OverlayCommand {
@@ -48,7 +48,7 @@ struct OverlayCommand {
     bool fillClockwise = true;
     // Text.
     std::string text;
-    float fontSize = 14;
+    float fontSize = 14;                           // screen pixels
     TextAnchor alignment = TextAnchor::UpperLeft;
     std::string font;
     FontStyle fontStyle = FontStyle::Normal;

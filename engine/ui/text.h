@@ -24,6 +24,12 @@ public:
     void SetText(std::string s) { text = std::move(s); }
     const std::string& GetText() const { return text; }
 
+    // The size the text wants in its element's own units: the longest line unbroken, and the
+    // height of every line when broken to the element's current width (unbroken when the text
+    // overflows sideways). Opens the world's fonts on first use.
+    float preferredWidth() const;
+    float preferredHeight() const;
+
     void Populate(OverlayDrawList& list, const DrawContext& ctx) const override;
 };
 
