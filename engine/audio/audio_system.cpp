@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/audio/audio_listener.h"
 #include "engine/audio/audio_source.h"
 
 namespace engine {
@@ -15,6 +16,18 @@ AudioSystem& AudioSystem::Of(World& world) {
 AudioSystem* AudioSystem::CurrentOrNull() {
     World* w = World::CurrentOrNull();
     return w ? w->FindSystem<AudioSystem>() : nullptr;
+}
+
+void AudioSystem::AddListener(AudioListener* l) {
+    std::erase(listeners_, l);
+    listeners_.push_back(l);
+}
+
+void AudioSystem::RemoveListener(AudioListener* l) { std::erase(listeners_, l); }
+
+void AudioSystem::Render(World& world) {
+    world_ = &world;
+    if (AudioListener* l = listener()) backend_->SetListener(l->transform().position(), l->transform().rotation());
 }
 
 void AudioSystem::SetBackend(std::unique_ptr<AudioBackend> backend) {

@@ -12,6 +12,7 @@
 
 namespace engine {
 
+class AudioListener;
 class AudioSource;
 
 class AudioSystem : public WorldSystem {
@@ -21,6 +22,8 @@ public:
 
     int Order() const override { return 50; }
     void Update(World& world) override;
+    // Sends the listener's pose to the backend (after LateUpdate, so the camera has moved).
+    void Render(World& world) override;
 
     // Takes the backend; null puts a NullAudioBackend back.
     void SetBackend(std::unique_ptr<AudioBackend> backend);
@@ -34,6 +37,11 @@ public:
     // Sources playing now (own clip or one-shots).
     int PlayingCount() const;
 
+    // The listener whose pose the backend gets: the one enabled last; null when none is.
+    AudioListener* listener() const { return listeners_.empty() ? nullptr : listeners_.back(); }
+    void AddListener(AudioListener* l);
+    void RemoveListener(AudioListener* l);
+
 private:
     friend class AudioSource;
     void Register(AudioSource* s);
@@ -42,6 +50,7 @@ private:
     World* world_ = nullptr;
     std::unique_ptr<AudioBackend> backend_ = std::make_unique<NullAudioBackend>();
     std::vector<AudioSource*> sources_;  // those with something playing
+    std::vector<AudioListener*> listeners_;  // enabled, in the order they were enabled
     float master_ = 1;
     bool paused_ = false;
 };

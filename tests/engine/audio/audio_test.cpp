@@ -298,3 +298,47 @@ TEST_F(AudioFixture, DestroyingAPlayingSourceStopsItsVoices) {
     world.RunFor(1, kDt);  // the system holds no stale source
     EXPECT_EQ(AudioSystem::Of(world).PlayingCount(), 0);
 }
+
+namespace {
+
+// 3D sound follows the player: the listener's world pose reaches the device every frame, after
+// LateUpdate moved the camera, and the last enabled listener wins.
+struct Follow : Component {
+    Vector3 to{};
+    void LateUpdate() override { transform().SetPosition(to); }
+};
+
+TEST_F(AudioFixture, TheListenersPoseReachesTheBackendEveryFrame) {
+    world.Step(kDt);
+    EXPECT_EQ(backend->listenerUpdates(), 0);  // no listener, nothing sent
+
+    GameObject* player = world.CreateGameObject("Player");
+    player->transform().SetPosition({2, 0, 5});
+    player->transform().SetEulerAngles({0, 90, 0});
+    GameObject* head = world.CreateGameObject("Head", &player->transform());
+    head->transform().SetLocalPosition({0, 1.6f, 0});
+    head->AddComponent<AudioListener>();
+    auto* mover = head->AddComponent<Follow>();
+    mover->to = {3, 1.6f, 7};
+    world.Step(kDt);
+    world.Step(kDt);
+    EXPECT_EQ(backend->listenerUpdates(), 2);
+    EXPECT_NEAR((backend->listenerPosition() - Vector3{3, 1.6f, 7}).Magnitude(), 0, 1e-4f);
+    Vector3 facing = backend->listenerRotation() * Vector3::forward();
+    EXPECT_NEAR(facing.x, 1, 1e-4f);  // the parent's turn is part of the pose
+
+    GameObject* other = world.CreateGameObject("Spectator");
+    other->transform().SetPosition({-4, 2, 0});
+    auto* second = other->AddComponent<AudioListener>();
+    world.Step(kDt);
+    EXPECT_NEAR((backend->listenerPosition() - Vector3{-4, 2, 0}).Magnitude(), 0, 1e-4f);
+    second->SetEnabled(false);
+    world.Step(kDt);
+    EXPECT_NEAR((backend->listenerPosition() - Vector3{3, 1.6f, 7}).Magnitude(), 0, 1e-4f);
+    head->SetActive(false);
+    int sent = backend->listenerUpdates();
+    world.Step(kDt);
+    EXPECT_EQ(backend->listenerUpdates(), sent);
+}
+
+}  // namespace
