@@ -36,6 +36,10 @@ void AudioSystem::SetBackend(std::unique_ptr<AudioBackend> backend) {
     if (paused_) backend_->PauseAll();
 }
 
+void AudioSystem::SetSpeech(std::shared_ptr<SpeechService> speech) {
+    speech_ = speech ? std::move(speech) : std::make_shared<NullSpeechService>();
+}
+
 void AudioSystem::SetMasterVolume(float v) {
     v = v < 0 ? 0 : v > 1 ? 1 : v;
     master_ = v;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/audio/audio_backend.h"
+#include "engine/audio/speech.h"
 #include "engine/core/world.h"
 
 namespace engine {
@@ -29,6 +30,10 @@ public:
     void SetBackend(std::unique_ptr<AudioBackend> backend);
     AudioBackend& backend() { return *backend_; }
 
+    // The voice that speaks texts (a null one unless the app sets one).
+    void SetSpeech(std::shared_ptr<SpeechService> speech);
+    SpeechService& speech() { return *speech_; }
+
     float masterVolume() const { return master_; }
     void SetMasterVolume(float v);
     bool paused() const { return paused_; }
@@ -49,6 +54,7 @@ private:
 
     World* world_ = nullptr;
     std::unique_ptr<AudioBackend> backend_ = std::make_unique<NullAudioBackend>();
+    std::shared_ptr<SpeechService> speech_ = std::make_shared<NullSpeechService>();
     std::vector<AudioSource*> sources_;  // those with something playing
     std::vector<AudioListener*> listeners_;  // enabled, in the order they were enabled
     float master_ = 1;
