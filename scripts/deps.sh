@@ -16,7 +16,7 @@ build_packages=(
 # The desktop game (window, OpenGL, sound, notifications) and its smoke tests, which run
 # under a virtual X server with software GL and compare screenshots.
 desktop_packages=(
-  libglfw3-dev libgl-dev libopenal-dev libnotify-dev libespeak-ng-dev
+  libglfw3-dev libepoxy-dev libtinygltf-dev libgl-dev libopenal-dev libnotify-dev libespeak-ng-dev
   xvfb xauth mesa-utils libgl1-mesa-dri imagemagick
 )
 

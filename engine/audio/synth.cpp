@@ -53,50 +53,77 @@ void Signal::Tone(float at, float length, float freq, float gain, Wave wave, Env
                   float vibratoCents) {
     int begin = std::max(0, Index(at));
     int end = std::min(static_cast<int>(samples_.size()), Index(at + length + env.release) + 1);
-    double phase = 0;
     float total = length + env.release;
+    // The glide is exponential: one fixed ratio a sample until the note is over.
+    double f = freq;
+    double glide = freqEnd > 0 && total > 0 ? std::pow(static_cast<double>(freqEnd) / freq, 1.0 / (total * rate_)) : 1.0;
+    // Vibrato from a rotating phasor; small depths, so 2^(cents/1200 * v) ~ 1 + v * cents * ln2 / 1200.
+    const double depth = vibratoCents * std::numbers::ln2 / 1200.0;
+    const double vw = 2.0 * std::numbers::pi * 5.5 / rate_;
+    const double vc = std::cos(vw), vs = std::sin(vw);
+    double vre = 1, vim = 0;
+    double phase = 0;
     for (int i = begin; i < end; ++i) {
         float t = static_cast<float>(i - begin) / static_cast<float>(rate_);
-        float f = freq;
-        if (freqEnd > 0 && total > 0) f = freq * std::pow(freqEnd / freq, std::min(1.0f, t / total));
-        if (vibratoCents != 0) f *= std::pow(2.0f, vibratoCents / 1200.0f * std::sin(kTwoPi * 5.5f * t));
-        phase += static_cast<double>(f) / rate_;
+        double now = depth != 0 ? f * (1.0 + depth * vim) : f;
+        phase += now / rate_;
         phase -= std::floor(phase);
         samples_[static_cast<size_t>(i)] += gain * env.At(t, length) * Osc(wave, static_cast<float>(phase));
+        f *= glide;
+        if (depth != 0) {
+            double nre = vre * vc - vim * vs;
+            vim = vre * vs + vim * vc;
+            vre = nre;
+        }
     }
 }
+
+namespace {
+// Adds a decaying sine from sample `begin`: a rotating phasor and a per-sample decay factor, so a
+// partial costs a few multiplications a sample. Stops once it has faded below hearing.
+void AddPartial(std::vector<float>& out, int rate, int begin, float freq, float gain, float tau, float attackSeconds) {
+    if (begin < 0 || tau <= 0) return;
+    const double w = 2.0 * std::numbers::pi * freq / rate;
+    const double c = std::cos(w), s = std::sin(w);
+    const double decay = std::exp(-1.0 / (static_cast<double>(tau) * rate));
+    const int length = static_cast<int>(tau * 6.9f * static_cast<float>(rate));  // down to -60 dB
+    const int end = std::min(static_cast<int>(out.size()), begin + length);
+    const int attack = std::max(1, static_cast<int>(attackSeconds * static_cast<float>(rate)));
+    double re = 1, im = 0, level = gain;
+    for (int i = begin; i < end; ++i) {
+        int k = i - begin;
+        double a = k < attack ? static_cast<double>(k) / attack : 1.0;
+        out[static_cast<size_t>(i)] += static_cast<float>(level * a * im);
+        double nre = re * c - im * s;
+        im = re * s + im * c;
+        re = nre;
+        level *= decay;
+        if ((k & 1023) == 1023) {  // keep the phasor on the unit circle
+            double m = std::sqrt(re * re + im * im);
+            re /= m;
+            im /= m;
+        }
+    }
+}
+}  // namespace
 
 void Signal::Bell(float at, float freq, float gain, float decaySeconds) {
     // Ratios of a small struck bar; the higher partials die first.
     static constexpr float kRatio[] = {1.0f, 2.0f, 2.76f, 4.07f, 5.4f};
     static constexpr float kLevel[] = {1.0f, 0.45f, 0.25f, 0.12f, 0.06f};
-    int begin = std::max(0, Index(at));
-    int end = std::min(static_cast<int>(samples_.size()), Index(at + decaySeconds * 4) + 1);
     for (int p = 0; p < 5; ++p) {
         float f = freq * kRatio[p];
         if (f > 0.45f * static_cast<float>(rate_)) continue;
-        float tau = decaySeconds / (1.0f + 0.8f * static_cast<float>(p));
-        for (int i = begin; i < end; ++i) {
-            float t = static_cast<float>(i - begin) / static_cast<float>(rate_);
-            float attack = std::min(1.0f, t / 0.002f);
-            samples_[static_cast<size_t>(i)] += gain * kLevel[p] * attack * std::exp(-t / tau) * std::sin(kTwoPi * f * t);
-        }
+        AddPartial(samples_, rate_, Index(at), f, gain * kLevel[p], decaySeconds / (1.0f + 0.8f * static_cast<float>(p)), 0.002f);
     }
 }
 
 void Signal::Pluck(float at, float freq, float gain, float decaySeconds, float brightness) {
-    int begin = std::max(0, Index(at));
-    int end = std::min(static_cast<int>(samples_.size()), Index(at + decaySeconds * 5) + 1);
     for (int h = 1; h <= 4; ++h) {
         float f = freq * static_cast<float>(h);
         if (f > 0.45f * static_cast<float>(rate_)) break;
         float level = std::pow(brightness, static_cast<float>(h - 1)) / static_cast<float>(h);
-        float tau = decaySeconds / static_cast<float>(h);
-        for (int i = begin; i < end; ++i) {
-            float t = static_cast<float>(i - begin) / static_cast<float>(rate_);
-            float attack = std::min(1.0f, t / 0.003f);
-            samples_[static_cast<size_t>(i)] += gain * level * attack * std::exp(-t / tau) * std::sin(kTwoPi * f * t);
-        }
+        AddPartial(samples_, rate_, Index(at), f, gain * level, decaySeconds / static_cast<float>(h), 0.003f);
     }
 }
 

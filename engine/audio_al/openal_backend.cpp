@@ -3,7 +3,11 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <unordered_map>
 
 #include "engine/core/log.h"
@@ -237,8 +241,39 @@ private:
 
 }  // namespace
 
+namespace {
+// The sound libraries under OpenAL print their own lines on stderr while they look for a device
+// (a dozen on a machine without one); the caller gets one line of ours instead.
+class QuietStderr {
+public:
+    QuietStderr() {
+        std::fflush(stderr);
+        saved_ = dup(STDERR_FILENO);
+        int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (saved_ >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+        if (null >= 0) close(null);
+    }
+    ~QuietStderr() {
+        std::fflush(stderr);
+        if (saved_ >= 0) {
+            dup2(saved_, STDERR_FILENO);
+            close(saved_);
+        }
+    }
+    QuietStderr(const QuietStderr&) = delete;
+    QuietStderr& operator=(const QuietStderr&) = delete;
+
+private:
+    int saved_ = -1;
+};
+}  // namespace
+
 std::unique_ptr<AudioBackend> MakeOpenALBackend(const std::string& deviceName) {
-    ALCdevice* device = alcOpenDevice(deviceName.empty() ? nullptr : deviceName.c_str());
+    ALCdevice* device = nullptr;
+    {
+        QuietStderr quiet;
+        device = alcOpenDevice(deviceName.empty() ? nullptr : deviceName.c_str());
+    }
     if (!device) {
         Log::Warning("Sound: no audio device could be opened" +
                      (deviceName.empty() ? std::string() : " (\"" + deviceName + "\")") + "; the game runs silent");

@@ -19,6 +19,9 @@ class Component;
 enum class OverlayKind { Image, Text };
 // How a filled image is cut: the part of the rectangle kept for fillAmount.
 enum class OverlayFill { None, Horizontal, Vertical, Radial90, Radial180, Radial360 };
+// How an image's picture covers its rectangle: stretched, cut in nine by the sprite's borders
+// (corners keep their size), repeated, or cut by a fill amount (see `fill`).
+enum class OverlayImageType { Simple, Sliced, Tiled, Filled };
 enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
 enum class FontStyle { Normal, Bold, Italic, BoldAndItalic };
 // What a text does with a line wider than its rectangle: break it at spaces, or run on.
@@ -42,6 +45,7 @@ struct OverlayCommand {
     std::shared_ptr<Texture2D> texture;
     Rect uv{0, 0, 1, 1};
     bool preserveAspect = false;
+    OverlayImageType imageType = OverlayImageType::Simple;
     OverlayFill fill = OverlayFill::None;
     float fillAmount = 1.0f;                       // 0..1
     int fillOrigin = 0;                            // Horizontal: 0 left, 1 right; Vertical: 0 bottom, 1 top
