@@ -49,6 +49,19 @@ Signal::Signal(float seconds, int rate) : rate_(rate > 0 ? rate : kRate) {
     samples_.assign(static_cast<size_t>(std::max(0.0f, seconds) * static_cast<float>(rate_)), 0.0f);
 }
 
+Signal Signal::FromClip(const AudioClip& clip) {
+    Signal s(0, clip.frequency());
+    const int ch = std::max(1, clip.channels());
+    const std::vector<int16_t>& d = clip.data();
+    s.samples_.resize(d.size() / static_cast<size_t>(ch));
+    for (size_t i = 0; i < s.samples_.size(); ++i) {
+        float sum = 0;
+        for (int c = 0; c < ch; ++c) sum += d[i * static_cast<size_t>(ch) + static_cast<size_t>(c)];
+        s.samples_[i] = sum / (32768.0f * static_cast<float>(ch));
+    }
+    return s;
+}
+
 void Signal::Tone(float at, float length, float freq, float gain, Wave wave, Envelope env, float freqEnd,
                   float vibratoCents) {
     int begin = std::max(0, Index(at));

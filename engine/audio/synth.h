@@ -42,6 +42,8 @@ class Signal {
 public:
     static constexpr int kRate = 44100;
     explicit Signal(float seconds, int rate = kRate);
+    // A clip's samples, mixed down to mono (empty for a clip without samples).
+    static Signal FromClip(const AudioClip& clip);
 
     int rate() const { return rate_; }
     float seconds() const { return static_cast<float>(samples_.size()) / static_cast<float>(rate_); }

@@ -5,6 +5,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
 #include "engine/audio/speech.h"
+#include "engine/audio/synth.h"
 #include "engine/core/log.h"
 #include "game/flight/flight_manager.h"
 
@@ -65,6 +66,14 @@ std::shared_ptr<engine::AudioClip> PreRecordedAnnouncements::WithSpeech(int inde
     if (auto it = spoken_.find(key); it != spoken_.end()) return it->second;
     std::shared_ptr<engine::AudioClip> voice = speech.Speak(words);
     if (!voice) return chime;
+    if (!voice->data().empty()) {
+        // Through the cabin's speakers: no deep bass, no sparkle.
+        engine::synth::Signal pa = engine::synth::Signal::FromClip(*voice);
+        pa.HighPass(300);
+        pa.LowPass(3800);
+        pa.Normalize(0.8f);
+        voice = pa.ToClip(voice->name());
+    }
     // The joined clip keeps the chime's name, so logs and callers see the announcement they asked for.
     auto joined = engine::JoinClips(chime->name(), *chime, kPauseAfterChime, *voice);
     spoken_[key] = joined;

@@ -342,3 +342,32 @@ TEST_F(AudioFixture, TheListenersPoseReachesTheBackendEveryFrame) {
 }
 
 }  // namespace
+
+namespace {
+
+// Chime then voice as one clip: at the first clip's rate, the second resampled and mixed down.
+TEST(JoinClips, OneClipAtTheFirstRateOrJustTheLengthWithoutSamples) {
+    std::vector<int16_t> ramp(100);
+    for (int i = 0; i < 100; ++i) ramp[static_cast<size_t>(i)] = static_cast<int16_t>(i * 100);
+    auto chime = AudioClip::FromSamples("chime", ramp, 1000);                   // 0.1 s at 1000 Hz
+    std::vector<int16_t> stereo = {1000, 3000, 1000, 3000, 1000, 3000, 1000, 3000, 1000, 3000};
+    auto voice = AudioClip::FromSamples("voice", stereo, 500, 2);               // 5 frames, 0.01 s
+    auto joined = JoinClips("boarding", *chime, 0.05f, *voice);
+    EXPECT_EQ(joined->name(), "boarding");
+    EXPECT_EQ(joined->frequency(), 1000);
+    EXPECT_EQ(joined->channels(), 1);
+    ASSERT_EQ(joined->samples(), 100 + 50 + 10);
+    EXPECT_NEAR(joined->length(), 0.16f, 1e-6f);
+    const std::vector<int16_t>& d = joined->data();
+    EXPECT_EQ(d[99], 9900);
+    EXPECT_EQ(d[120], 0);     // the pause
+    EXPECT_EQ(d[150], 2000);  // the voice, both channels averaged
+    EXPECT_EQ(d[159], 2000);
+
+    AudioClip timingOnly("chime", 2.0f);
+    auto bare = JoinClips("boarding", timingOnly, 0.35f, *voice);
+    EXPECT_TRUE(bare->data().empty());
+    EXPECT_NEAR(bare->length(), 2.0f + 0.35f + 0.01f, 1e-4f);
+}
+
+}  // namespace
