@@ -18,6 +18,7 @@
 #include "engine/core/random.h"
 #include "engine/core/world.h"
 #include "engine/input/input_system.h"
+#include "engine/render/model_description.h"
 #include "engine/render/render_system.h"
 #include "engine/render/screen.h"
 #include "engine/scene/scene_manager.h"
@@ -237,6 +238,7 @@ int main(int argc, char** argv) {
     if (!options.content.empty()) scenes.SetContentRoot(options.content);
     engine::UseContentFolder(scenes.ContentRoot());
     desktop::UseDesktopPictures(scenes.ContentRoot());
+    engine::UseModelFolder(scenes.ContentRoot() + "/models");
 
     App app;
     app.window = window;

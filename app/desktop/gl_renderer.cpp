@@ -336,6 +336,7 @@ struct GlRenderer::Impl {
     std::unordered_map<const Mesh*, GpuMesh> meshes;
     std::unordered_map<const Texture2D*, GpuTexture> textures;
     std::map<const Renderer*, int> variants;  // the order renderers were first seen
+    std::map<std::string, std::shared_ptr<Mesh>> models;
     std::shared_ptr<Texture2D> white = Texture2D::whiteTexture();
 
     int fbWidth = 1280, fbHeight = 720;
@@ -582,7 +583,7 @@ struct GlRenderer::Impl {
                 const Material* m = d.material;
                 if (d.renderer && !d.renderer->sharedMaterials.empty())
                     m = d.renderer->sharedMaterials[std::min(s, d.renderer->sharedMaterials.size() - 1)].get();
-                Color c = d.look.color;
+                Color c = s == 0 ? d.look.color : Color::white();  // later slots keep their vertex colours
                 Color e = d.look.emission;
                 std::shared_ptr<Texture2D> tex;
                 Vector4 st{1, 1, 0, 0};
@@ -877,7 +878,7 @@ void GlRenderer::BeginCamera(const CameraView& view) {
 void GlRenderer::DrawMesh(const MeshDraw& d) {
     Impl& s = *impl_;
     Draw draw;
-    draw.mesh = Mesh::Primitive(d.mesh).get();
+    draw.mesh = d.meshAsset ? d.meshAsset : Mesh::Primitive(d.mesh).get();
     draw.model = d.model;
     draw.material = d.material;
     draw.renderer = dynamic_cast<const MeshRenderer*>(d.renderer);
@@ -888,6 +889,12 @@ void GlRenderer::DrawMesh(const MeshDraw& d) {
         const GameObject& go = d.renderer->gameObject();
         const Transform* parent = go.transform().parent();
         draw.look = LookForObject(go.name(), parent ? parent->gameObject().name() : std::string(), it->second);
+        // A primitive stand-in with neither mesh nor material: our own model, when there is one.
+        if (!d.meshAsset && !d.material && !draw.look.model.empty()) {
+            auto [m, first] = s.models.try_emplace(draw.look.model);
+            if (first) m->second = AssetLibrary::Get().Find<Mesh>(draw.look.model);
+            if (m->second) draw.mesh = m->second.get();
+        }
     }
     Color c = draw.look.color;
     if (d.material && d.material->HasProperty("_Color")) c = d.material->color();

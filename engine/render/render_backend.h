@@ -18,6 +18,7 @@
 namespace engine {
 
 class Camera;
+class Mesh;
 class Outline;
 class ParticleSystem;
 class RenderSystem;
@@ -32,6 +33,7 @@ struct CameraView {
 
 struct MeshDraw {
     PrimitiveType mesh = PrimitiveType::Cube;
+    const Mesh* meshAsset = nullptr;               // the renderer's mesh asset; null: the primitive
     Matrix4x4 model = Matrix4x4::identity();
     const Material* material = nullptr;            // slot 0; null: a default grey
     const MeshRenderer* renderer = nullptr;        // all materials, shadows flags

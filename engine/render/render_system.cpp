@@ -34,6 +34,13 @@ void RenderSystem::Render(World& w) {
     if (backend_) DrawScene(w);
 }
 
+namespace {
+// Whether a camera draws what lies on the object's layer.
+bool Sees(const Camera& cam, const GameObject& go) {
+    return cam.cullingMask == -1 || (cam.cullingMask & (1 << go.layer())) != 0;
+}
+}  // namespace
+
 void RenderSystem::DrawScene(World& w) {
     FrameInfo info{Screen::width(), Screen::height(), w.time().frameCount, w.time().unscaledTime};
     backend_->BeginFrame(info, *this);
@@ -48,11 +55,12 @@ void RenderSystem::DrawScene(World& w) {
         backend_->BeginCamera(view);
         for (Renderer* r : renderers_) {
             if (!r->isActiveAndEnabled()) continue;
-            if (cam->cullingMask != -1 && !(cam->cullingMask & (1 << r->gameObject().layer()))) continue;
+            if (!Sees(*cam, r->gameObject())) continue;
             Matrix4x4 model = r->transform().localToWorldMatrix();
             if (auto* m = dynamic_cast<MeshRenderer*>(r)) {
                 MeshDraw d;
                 d.mesh = m->mesh;
+                d.meshAsset = m->sharedMesh.get();
                 d.model = model;
                 d.material = m->sharedMaterials.empty() ? nullptr : m->sharedMaterials[0].get();
                 d.renderer = m;
@@ -63,7 +71,8 @@ void RenderSystem::DrawScene(World& w) {
             }
         }
         for (ParticleSystem* p : particles_)
-            if (p->isActiveAndEnabled() && p->IsAlive()) backend_->DrawParticles(*p, p->transform().localToWorldMatrix());
+            if (p->isActiveAndEnabled() && p->IsAlive() && Sees(*cam, p->gameObject()))
+                backend_->DrawParticles(*p, p->transform().localToWorldMatrix());
         backend_->EndCamera();
     }
 }
