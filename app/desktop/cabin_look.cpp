@@ -18,6 +18,7 @@ Look LookForObject(const std::string& name, const std::string& parent, int varia
     Look l;
     if (Has(name, "Aisle")) l.color = Rgb(178, 58, 72);
     else if (Has(name, "Floor")) l.color = Rgb(92, 104, 130);
+    else if (name == "WallLeft" || name == "WallRight") l.color = Rgb(255, 255, 255), l.gloss = 0.25f, l.model = "Cabin" + name;
     else if (Has(name, "Wall") || Has(name, "Bulkhead")) l.color = Rgb(236, 230, 216), l.gloss = 0.25f;
     else if (Has(name, "Door")) l.color = Rgb(200, 208, 218), l.gloss = 0.45f;
     else if (Has(name, "Cockpit")) l.color = Rgb(70, 78, 96), l.gloss = 0.4f;

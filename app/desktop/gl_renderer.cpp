@@ -532,7 +532,7 @@ struct GlRenderer::Impl {
         const Color amb = RenderSettings::ambientLight * RenderSettings::ambientIntensity;
         // The ambient colour lights what faces up; what faces down gets a warmer, dimmer bounce.
         skyAmbient = Linear(amb) * 1.25f;
-        groundAmbient = Vector3{amb.r * 0.75f, amb.g * 0.68f, amb.b * 0.62f};
+        groundAmbient = Vector3{amb.r * 0.95f, amb.g * 0.88f, amb.b * 0.8f};
         fogMode = 0;
         if (RenderSettings::fog) {
             fogMode = RenderSettings::fogMode == FogMode::Linear        ? 1
@@ -732,20 +732,7 @@ struct GlRenderer::Impl {
             glClearColor(bg.r, bg.g, bg.b, 1);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         } else if (clear == CameraClearFlags::Skybox) {
-            glClear(GL_DEPTH_BUFFER_BIT);
-            glDisable(GL_DEPTH_TEST);
-            glDisable(GL_BLEND);
-            glUseProgram(skyProg);
-            const Matrix4x4 inv = viewProj.Inverse();
-            glUniformMatrix4fv(glGetUniformLocation(skyProg, "uInvViewProj"), 1, GL_FALSE, inv.m);
-            glUniform3f(glGetUniformLocation(skyProg, "uZenith"), zenith.x, zenith.y, zenith.z);
-            glUniform3f(glGetUniformLocation(skyProg, "uHorizon"), horizon.x, horizon.y, horizon.z);
-            glUniform3f(glGetUniformLocation(skyProg, "uGround"), ground.x, ground.y, ground.z);
-            glUniform3f(glGetUniformLocation(skyProg, "uSunDir"), sunDir.x, sunDir.y, sunDir.z);
-            glUniform3f(glGetUniformLocation(skyProg, "uSunColor"), sunColor.x, sunColor.y, sunColor.z);
-            glUniform1f(glGetUniformLocation(skyProg, "uRotation"), skyRotation);
-            glBindVertexArray(skyVao);
-            glDrawArrays(GL_TRIANGLES, 0, 3);
+            glClear(GL_DEPTH_BUFFER_BIT);  // the sky is drawn after the opaque meshes, where they left room
         } else if (clear == CameraClearFlags::Depth) {
             glClear(GL_DEPTH_BUFFER_BIT);
         }
@@ -775,6 +762,27 @@ struct GlRenderer::Impl {
         std::sort(clear2.begin(), clear2.end(), [](const Draw* a, const Draw* b) { return a->viewDepth > b->viewDepth; });
         glDisable(GL_BLEND);
         for (const Draw* d : opaque) Submit(meshProg, *d, false);
+
+        // The sky fills what the opaque meshes left uncovered (depth still at the far plane).
+        if (clear == CameraClearFlags::Skybox) {
+            glDepthFunc(GL_LEQUAL);
+            glDepthMask(GL_FALSE);
+            glDisable(GL_CULL_FACE);
+            glUseProgram(skyProg);
+            const Matrix4x4 inv = viewProj.Inverse();
+            glUniformMatrix4fv(glGetUniformLocation(skyProg, "uInvViewProj"), 1, GL_FALSE, inv.m);
+            glUniform3f(glGetUniformLocation(skyProg, "uZenith"), zenith.x, zenith.y, zenith.z);
+            glUniform3f(glGetUniformLocation(skyProg, "uHorizon"), horizon.x, horizon.y, horizon.z);
+            glUniform3f(glGetUniformLocation(skyProg, "uGround"), ground.x, ground.y, ground.z);
+            glUniform3f(glGetUniformLocation(skyProg, "uSunDir"), sunDir.x, sunDir.y, sunDir.z);
+            glUniform3f(glGetUniformLocation(skyProg, "uSunColor"), sunColor.x, sunColor.y, sunColor.z);
+            glUniform1f(glGetUniformLocation(skyProg, "uRotation"), skyRotation);
+            glBindVertexArray(skyVao);
+            glDrawArrays(GL_TRIANGLES, 0, 3);
+            glDepthMask(GL_TRUE);
+            glEnable(GL_CULL_FACE);
+            glUseProgram(meshProg);
+        }
 
         // The aimed object's highlight: its back faces pushed out and drawn flat behind it.
         glUniform1f(glGetUniformLocation(meshProg, "uUnlit"), 1);
