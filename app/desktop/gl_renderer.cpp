@@ -503,7 +503,7 @@ struct GlRenderer::Impl {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
 
-    void ReadLighting(const RenderSystem& rs) {
+    void ReadLighting(const RenderSystem& rs, const FrameLighting& fl) {
         sunColor = {};
         sunShadows = false;
         lightCount = 0;
@@ -529,20 +529,19 @@ struct GlRenderer::Impl {
                 ++lightCount;
             }
         }
-        const Color amb = RenderSettings::ambientLight * RenderSettings::ambientIntensity;
+        const Color amb = fl.ambientLight * fl.ambientIntensity;
         // The ambient colour lights what faces up; what faces down gets a warmer, dimmer bounce.
         skyAmbient = Linear(amb) * 1.25f;
         groundAmbient = Vector3{amb.r * 0.95f, amb.g * 0.88f, amb.b * 0.8f};
         fogMode = 0;
-        if (RenderSettings::fog) {
-            fogMode = RenderSettings::fogMode == FogMode::Linear        ? 1
-                      : RenderSettings::fogMode == FogMode::Exponential ? 2
-                                                                        : 3;
-            fogColor = Linear(RenderSettings::fogColor);
-            fogParams = {RenderSettings::fogDensity, RenderSettings::fogStartDistance, RenderSettings::fogEndDistance};
+        if (fl.fog) {
+            fogMode = fl.fogMode == FogMode::Linear ? 1 : fl.fogMode == FogMode::Exponential ? 2 : 3;
+            fogColor = Linear(fl.fogColor);
+            fogParams = {fl.fogDensity, fl.fogStartDistance, fl.fogEndDistance};
         }
         // The sky: tint and exposure; a dark tint makes a night sky.
-        const Material& sky = RenderSettings::Sky();
+        static const std::shared_ptr<Material> fallbackSky = RenderSettings::DefaultSky();
+        const Material& sky = fl.sky ? *fl.sky : *fallbackSky;
         float exposure = sky.HasProperty("_Exposure") ? sky.GetFloat("_Exposure") : 1.0f;
         Color tint = sky.HasProperty("_Tint") ? sky.GetColor("_Tint") : Color{0.5f, 0.5f, 0.5f, 1};
         Color skyTint = sky.HasProperty("_SkyTint") ? sky.GetColor("_SkyTint") : Color{0.45f, 0.62f, 0.9f, 1};
@@ -868,7 +867,7 @@ void GlRenderer::BeginFrame(const FrameInfo& frame, const RenderSystem& scene) {
     s.shadowsOn = q.shadows;
     s.shadowDistance = q.shadowDistance;
     s.EnsureSceneTarget();
-    s.ReadLighting(scene);
+    s.ReadLighting(scene, frame.lighting);
     glBindFramebuffer(GL_FRAMEBUFFER, s.sceneFbo);
     glViewport(0, 0, s.sceneW, s.sceneH);
     glDepthMask(GL_TRUE);

@@ -1,6 +1,7 @@
 #pragma once
 // What a renderer implements. The render system calls it once per frame, in this order:
-//   BeginFrame(scene)                       the scene model (lights, sky, quality) is readable
+//   BeginFrame(frame, scene)                the frame's lighting (ambient, sky, fog) comes with
+//                                           `frame`; lights and quality are readable
 //   for each enabled camera, by depth:
 //     BeginCamera(view)
 //     DrawMesh / DrawSprite / DrawParticles  for every enabled renderer and effect
@@ -13,6 +14,7 @@
 
 #include "engine/math/math.h"
 #include "engine/render/overlay.h"
+#include "engine/render/render_settings.h"
 #include "engine/render/renderer.h"
 
 namespace engine {
@@ -45,7 +47,21 @@ struct SpriteDraw {
     Matrix4x4 model = Matrix4x4::identity();
 };
 
+// The scene's lighting for one frame, as the world has it when the frame is drawn.
+struct FrameLighting {
+    Color ambientLight{0.212f, 0.227f, 0.259f, 1.0f};
+    float ambientIntensity = 1.0f;
+    const Material* sky = nullptr;  // never null in a frame the render system hands out
+    bool fog = false;
+    Color fogColor{0.5f, 0.5f, 0.5f, 1.0f};
+    FogMode fogMode = FogMode::ExponentialSquared;
+    float fogDensity = 0.01f;
+    float fogStartDistance = 0.0f;
+    float fogEndDistance = 300.0f;
+};
+
 struct FrameInfo {
+    FrameLighting lighting;
     int screenWidth = 0;
     int screenHeight = 0;
     long long frame = 0;

@@ -5,6 +5,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/outline.h"
 #include "engine/render/particle_system.h"
+#include "engine/render/render_settings.h"
 #include "engine/render/renderer.h"
 #include "engine/render/screen.h"
 #include "engine/render/virtual_camera.h"
@@ -42,7 +43,21 @@ bool Sees(const Camera& cam, const GameObject& go) {
 }  // namespace
 
 void RenderSystem::DrawScene(World& w) {
-    FrameInfo info{Screen::width(), Screen::height(), w.time().frameCount, w.time().unscaledTime};
+    FrameInfo info;
+    info.screenWidth = Screen::width();
+    info.screenHeight = Screen::height();
+    info.frame = w.time().frameCount;
+    info.time = w.time().unscaledTime;
+    FrameLighting& l = info.lighting;
+    l.ambientLight = RenderSettings::ambientLight;
+    l.ambientIntensity = RenderSettings::ambientIntensity;
+    l.sky = &RenderSettings::Sky();
+    l.fog = RenderSettings::fog;
+    l.fogColor = RenderSettings::fogColor;
+    l.fogMode = RenderSettings::fogMode;
+    l.fogDensity = RenderSettings::fogDensity;
+    l.fogStartDistance = RenderSettings::fogStartDistance;
+    l.fogEndDistance = RenderSettings::fogEndDistance;
     backend_->BeginFrame(info, *this);
     frameOpen_ = true;
     for (Camera* cam : CamerasByDepth()) {

@@ -1,5 +1,5 @@
 // Mesh assets: the primitives and built models are well formed and face outwards, model
-// descriptions build or fail naming the part, and glTF files load.
+// descriptions build or fail naming the part, glTF files load; and what a frame hands the backend.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,6 +10,7 @@
 #include "engine/render/mesh.h"
 #include "engine/render/model_description.h"
 #include "engine/render/particle_system.h"
+#include "engine/render/render_settings.h"
 #include "engine/render/render_system.h"
 #include "engine/render/renderer.h"
 
@@ -158,6 +159,39 @@ TEST(RenderSystem, ParticlesHonourTheCullingMask) {
     cam->cullingMask = -1;
     w.Step();
     EXPECT_EQ(backend->passes[0].particles, 2);
+}
+
+}  // namespace
+
+namespace {
+
+// The backend gets the scene's lighting with the frame, as it stands when the frame is drawn.
+TEST(RenderSystem, FrameCarriesTheScenesLighting) {
+    RenderSettings::Reset();
+    World w;
+    auto backend = std::make_shared<RecordingBackend>();
+    w.System<RenderSystem>().SetBackend(backend);
+    w.CreateGameObject("Cam")->AddComponent<Camera>();
+    w.Step();
+    ASSERT_NE(backend->frame.lighting.sky, nullptr);  // the default sky
+    EXPECT_FALSE(backend->frame.lighting.fog);
+
+    RenderSettings::ambientLight = Color::red();
+    RenderSettings::ambientIntensity = 0.5f;
+    RenderSettings::fog = true;
+    RenderSettings::fogMode = FogMode::Linear;
+    RenderSettings::fogEndDistance = 12;
+    auto night = std::make_shared<Material>("Night", "Skybox/Procedural");
+    RenderSettings::skybox = night;
+    w.Step();
+    const FrameLighting& l = backend->frame.lighting;
+    EXPECT_EQ(l.ambientLight, Color::red());
+    EXPECT_FLOAT_EQ(l.ambientIntensity, 0.5f);
+    EXPECT_TRUE(l.fog);
+    EXPECT_EQ(l.fogMode, FogMode::Linear);
+    EXPECT_FLOAT_EQ(l.fogEndDistance, 12);
+    EXPECT_EQ(l.sky, night.get());
+    RenderSettings::Reset();
 }
 
 }  // namespace
