@@ -337,6 +337,38 @@ struct GlRenderer::Impl {
     std::unordered_map<const Texture2D*, GpuTexture> textures;
     std::map<const Renderer*, int> variants;  // the order renderers were first seen
     std::map<std::string, std::shared_ptr<Mesh>> models;
+    // Pictures that cameras draw into: a colour texture that interface images sample directly.
+    struct Target {
+        GLuint fbo = 0, color = 0, depth = 0;
+        int w = 0, h = 0;
+    };
+    std::unordered_map<const Texture2D*, Target> targets;
+
+    Target& TargetFor(const Texture2D& t) {
+        Target& g = targets[&t];
+        const int w = std::max(1, t.width()), h = std::max(1, t.height());
+        if (g.fbo && g.w == w && g.h == h) return g;
+        if (!g.fbo) {
+            glGenFramebuffers(1, &g.fbo);
+            glGenTextures(1, &g.color);
+            glGenRenderbuffers(1, &g.depth);
+        }
+        glBindTexture(GL_TEXTURE_2D, g.color);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glBindRenderbuffer(GL_RENDERBUFFER, g.depth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
+        glBindFramebuffer(GL_FRAMEBUFFER, g.fbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, g.color, 0);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, g.depth);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        g.w = w;
+        g.h = h;
+        return g;
+    }
     std::shared_ptr<Texture2D> white = Texture2D::whiteTexture();
 
     int fbWidth = 1280, fbHeight = 720;
@@ -419,6 +451,10 @@ struct GlRenderer::Impl {
     }
 
     GLuint TextureOf(const std::shared_ptr<Texture2D>& t) {
+        if (t) {
+            auto target = targets.find(t.get());
+            if (target != targets.end()) return target->second.color;
+        }
         const std::shared_ptr<Texture2D>& tex = t && t->width() > 0 ? t : white;
         GpuTexture& g = textures[tex.get()];
         if (g.id && g.version == tex->version()) return g.id;
@@ -616,7 +652,7 @@ struct GlRenderer::Impl {
         return ortho * lookAt;
     }
 
-    void DrawParticleQuads(const Matrix4x4& viewProj) {
+    void DrawParticleQuads(const Matrix4x4& viewProj, int surfaceW, int surfaceH) {
         if (particles.empty()) return;
         // Billboards, facing the camera: the camera's right and up from the view matrix rows.
         const Vector3 right{view.view(0, 0), view.view(0, 1), view.view(0, 2)};
@@ -658,7 +694,7 @@ struct GlRenderer::Impl {
         // Project on the CPU: particle counts are small, and the overlay program draws them.
         std::vector<OverlayVertex> screen;
         screen.reserve(v.size());
-        const float w = static_cast<float>(sceneW), h = static_cast<float>(sceneH);
+        const float w = static_cast<float>(surfaceW), h = static_cast<float>(surfaceH);
         for (size_t i = 0; i + 2 < v.size(); i += 3) {
             OverlayVertex tri[3];
             bool visible = true;
@@ -695,8 +731,12 @@ struct GlRenderer::Impl {
 
     void RenderCamera() {
         const Camera* cam = view.camera;
-        const float sx = static_cast<float>(sceneW) / static_cast<float>(std::max(frame.screenWidth, 1));
-        const float sy = static_cast<float>(sceneH) / static_cast<float>(std::max(frame.screenHeight, 1));
+        // A camera with a target texture draws into it at the texture's own size.
+        const Target* target = view.target ? &TargetFor(*view.target) : nullptr;
+        const GLuint destination = target ? target->fbo : sceneFbo;
+        const int surfaceW = target ? target->w : sceneW, surfaceH = target ? target->h : sceneH;
+        const float sx = target ? 1.0f : static_cast<float>(sceneW) / static_cast<float>(std::max(frame.screenWidth, 1));
+        const float sy = target ? 1.0f : static_cast<float>(sceneH) / static_cast<float>(std::max(frame.screenHeight, 1));
         const Rect pr = view.pixelRect;
         const GLint vx = static_cast<GLint>(pr.x * sx), vy = static_cast<GLint>(pr.y * sy);
         const GLsizei vw = static_cast<GLsizei>(pr.width * sx), vh = static_cast<GLsizei>(pr.height * sy);
@@ -721,7 +761,7 @@ struct GlRenderer::Impl {
                 if (d.castShadows && !d.transparent) Submit(depthProg, d, true);
         }
 
-        glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, destination);
         glViewport(vx, vy, vw, vh);
         glEnable(GL_SCISSOR_TEST);
         glScissor(vx, vy, vw, vh);
@@ -806,9 +846,10 @@ struct GlRenderer::Impl {
         glDepthMask(GL_FALSE);
         for (const Draw* d : clear2) Submit(meshProg, *d, false);
         glDepthMask(GL_TRUE);
-        glViewport(0, 0, sceneW, sceneH);
-        DrawParticleQuads(viewProj);
+        glViewport(0, 0, surfaceW, surfaceH);
+        DrawParticleQuads(viewProj, surfaceW, surfaceH);
         glDisable(GL_BLEND);
+        glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
     }
 
     static float dot(Vector3 v) { return Vector3::Dot(v, v); }

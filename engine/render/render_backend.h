@@ -29,7 +29,8 @@ struct CameraView {
     const Camera* camera = nullptr;
     Matrix4x4 view = Matrix4x4::identity();        // world to view (OpenGL convention)
     Matrix4x4 projection = Matrix4x4::identity();
-    Rect pixelRect{};                              // where on the screen, y up
+    Rect pixelRect{};                              // where on the screen (or the target), y up
+    const Texture2D* target = nullptr;             // the camera's target texture; null: the screen
     Vector3 position{};
 };
 

@@ -66,6 +66,7 @@ void RenderSystem::DrawScene(World& w) {
         view.view = cam->worldToCameraMatrix();
         view.projection = cam->projectionMatrix();
         view.pixelRect = cam->pixelRect();
+        view.target = cam->targetTexture.get();
         view.position = cam->transform().position();
         backend_->BeginCamera(view);
         for (Renderer* r : renderers_) {

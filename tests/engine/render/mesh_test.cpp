@@ -195,3 +195,24 @@ TEST(RenderSystem, FrameCarriesTheScenesLighting) {
 }
 
 }  // namespace
+
+namespace {
+
+// A camera with a target texture measures in the texture's pixels and says where it draws.
+TEST(RenderSystem, TargetTextureCameraUsesTheTexturesSize) {
+    World w;
+    auto backend = std::make_shared<RecordingBackend>();
+    w.System<RenderSystem>().SetBackend(backend);
+    auto* map = w.CreateGameObject("Map")->AddComponent<Camera>();
+    map->targetTexture = std::make_shared<Texture2D>("Minimap", 256, 128);
+    map->rect = {0, 0, 0.5f, 1};
+    EXPECT_EQ(map->pixelWidth(), 128);
+    EXPECT_EQ(map->pixelHeight(), 128);
+    EXPECT_FLOAT_EQ(map->aspect(), 1.0f);
+    w.Step();
+    ASSERT_EQ(backend->passes.size(), 1u);
+    EXPECT_EQ(backend->passes[0].view.target, map->targetTexture.get());
+    EXPECT_EQ(backend->passes[0].view.pixelRect, (Rect{0, 0, 128, 128}));
+}
+
+}  // namespace
