@@ -25,6 +25,7 @@
 #include <typeindex>
 #include <vector>
 
+#include "engine/core/layer.h"
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
 #include "engine/math/math.h"
@@ -213,8 +214,8 @@ public:
     const std::string& tag() const { return tag_; }
     void SetTag(std::string t) { tag_ = std::move(t); }
     bool CompareTag(const std::string& t) const { return tag_ == t; }
-    int layer() const { return layer_; }
-    void SetLayer(int l) { layer_ = l; }
+    Layer layer() const { return layer_; }
+    void SetLayer(Layer l) { layer_ = l; }
 
     bool activeSelf() const { return activeSelf_; }
     bool activeInHierarchy() const;
@@ -251,7 +252,7 @@ private:
     World* world_;
     Transform transform_;
     std::string tag_ = "Untagged";
-    int layer_ = 0;
+    Layer layer_;
     bool activeSelf_ = true;
     bool persistent_ = false;
     int sceneHandle_ = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/layer.h"
 #include "engine/core/log.h"
 #include "engine/core/registry.h"
 
@@ -34,6 +35,7 @@ World::~World() {
     }
     objects_.clear();
     systems_.clear();
+    states_.clear();
     std::erase(Worlds(), this);
 }
 
@@ -53,6 +55,8 @@ void World::MakeCurrent() {
     std::erase(w, this);
     w.push_back(this);
 }
+
+LayerTable& World::layers() { return State<LayerTable>(); }
 
 // ---------------- objects ----------------
 

@@ -24,6 +24,7 @@
 namespace engine {
 
 class World;
+class LayerTable;
 
 // A facility that takes part in the frame (physics, navigation, input, audio, rendering...).
 // Systems are created on first use by World::System<T>() and live as long as the world.
@@ -108,6 +109,16 @@ public:
     template <class T> T& System();
     template <class T> T* FindSystem() const;
 
+    // ---- per-world state ----
+    // Settings, tables and services that belong to one world rather than the process (the
+    // lighting, the layer names, the store, the asset library, hooks between layers...). Each is
+    // made on first use with its defaults and goes with the world, so two worlds never share any.
+    template <class T> T& State();
+    template <class T> T* FindState() const;
+    // Replaces (or first sets) a state object.
+    template <class T> T& SetState(std::unique_ptr<T> state);
+    LayerTable& layers();
+
     // ---- scenes (used by the scene manager) ----
     int currentSceneHandle() const { return sceneHandle_; }
     // Frees every non-persistent object now (OnDisable and OnDestroy run) and opens a new scene.
@@ -168,6 +179,7 @@ private:
     std::vector<std::function<void()>> endOfFrame_;
     std::map<std::type_index, std::unique_ptr<WorldSystem>> systems_;
     std::vector<WorldSystem*> systemOrder_;
+    std::map<std::type_index, std::shared_ptr<void>> states_;
     std::vector<std::function<void()>> platformEvents_;
     double fixedAccumulator_ = 0;
     int sceneHandle_ = 1;
@@ -226,6 +238,26 @@ T& World::System() {
     systemOrder_.push_back(&ref);
     std::stable_sort(systemOrder_.begin(), systemOrder_.end(),
                      [](WorldSystem* a, WorldSystem* b) { return a->Order() < b->Order(); });
+    return ref;
+}
+
+template <class T>
+T& World::State() {
+    auto it = states_.find(typeid(T));
+    if (it != states_.end()) return *static_cast<T*>(it->second.get());
+    return SetState(std::make_unique<T>());
+}
+
+template <class T>
+T* World::FindState() const {
+    auto it = states_.find(typeid(T));
+    return it == states_.end() ? nullptr : static_cast<T*>(it->second.get());
+}
+
+template <class T>
+T& World::SetState(std::unique_ptr<T> state) {
+    T& ref = *state;
+    states_[typeid(T)] = std::shared_ptr<T>(std::move(state));
     return ref;
 }
 

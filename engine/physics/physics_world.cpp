@@ -59,10 +59,7 @@ bool SamePose(const btTransform& a, const btTransform& b) {
            a.getBasis()[2] == b.getBasis()[2];
 }
 
-bool OnLayers(const Collider& c, int mask) {
-    int layer = c.gameObject().layer();
-    return layer >= 0 && layer < 32 && ((static_cast<unsigned>(mask) >> layer) & 1u);
-}
+bool OnLayers(const Collider& c, LayerMask mask) { return mask.Contains(c.gameObject().layer()); }
 
 }  // namespace
 
@@ -745,7 +742,7 @@ bool HitsTriggers(QueryTriggerInteraction q, bool global) {
 }
 }  // namespace
 
-bool PhysicsWorld::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, int layerMask, QueryTriggerInteraction q) {
+bool PhysicsWorld::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, LayerMask layerMask, QueryTriggerInteraction q) {
     Vector3 d = ray.direction.Normalized();
     if (d.SqrMagnitude() == 0 || !(maxDistance >= 0)) return false;
     impl_->Sync();
@@ -776,7 +773,7 @@ bool PhysicsWorld::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, i
     return true;
 }
 
-std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Ray& ray, float maxDistance, int layerMask, QueryTriggerInteraction q) {
+std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Ray& ray, float maxDistance, LayerMask layerMask, QueryTriggerInteraction q) {
     std::vector<RaycastHit> hits;
     Vector3 d = ray.direction.Normalized();
     if (d.SqrMagnitude() == 0 || !(maxDistance >= 0)) return hits;
@@ -797,7 +794,7 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Ray& ray, float maxDistan
     return hits;
 }
 
-std::vector<Collider*> PhysicsWorld::OverlapSphere(Vector3 center, float radius, int layerMask, QueryTriggerInteraction q) {
+std::vector<Collider*> PhysicsWorld::OverlapSphere(Vector3 center, float radius, LayerMask layerMask, QueryTriggerInteraction q) {
     std::vector<Collider*> found;
     if (!(radius >= 0)) return found;
     impl_->Sync();
@@ -812,7 +809,7 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(Vector3 center, float radius,
     return found;
 }
 
-bool PhysicsWorld::CheckSphere(Vector3 center, float radius, int layerMask, QueryTriggerInteraction q) {
+bool PhysicsWorld::CheckSphere(Vector3 center, float radius, LayerMask layerMask, QueryTriggerInteraction q) {
     if (!(radius >= 0)) return false;
     impl_->Sync();
     bool triggers = HitsTriggers(q, queriesHitTriggers_);

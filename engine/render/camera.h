@@ -14,6 +14,7 @@
 // order cameras were enabled; null when there is none.
 #include <vector>
 
+#include "engine/core/layers.h"
 #include "engine/core/registry.h"
 #include "engine/math/math.h"
 #include "engine/physics/ray.h"  // header-only value type
@@ -35,7 +36,7 @@ public:
     Rect rect{0, 0, 1, 1};           // viewport fraction of the screen
     CameraClearFlags clearFlags = CameraClearFlags::Skybox;
     Color backgroundColor{0.192f, 0.302f, 0.475f, 0.0f};
-    int cullingMask = -1;
+    LayerMask cullingMask = LayerMask::Everything();
 
     // The camera's size in pixels (whole pixels of the screen's size times rect).
     int pixelWidth() const;

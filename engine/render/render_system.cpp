@@ -48,7 +48,7 @@ void RenderSystem::DrawScene(World& w) {
         backend_->BeginCamera(view);
         for (Renderer* r : renderers_) {
             if (!r->isActiveAndEnabled()) continue;
-            if (cam->cullingMask != -1 && !(cam->cullingMask & (1 << r->gameObject().layer()))) continue;
+            if (!cam->cullingMask.Contains(r->gameObject().layer())) continue;
             Matrix4x4 model = r->transform().localToWorldMatrix();
             if (auto* m = dynamic_cast<MeshRenderer*>(r)) {
                 MeshDraw d;

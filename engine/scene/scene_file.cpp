@@ -143,11 +143,11 @@ private:
 
     void ReadLayer(const Json& v, SceneObject& o) {
         if (v.is_string()) {
-            int layer = LayerMask::NameToLayer(v.get<std::string>());
-            if (layer < 0) Fail(o.path, "layer " + v.dump() + " cannot be given a number");
+            Layer layer = LayerMask::NameToLayer(v.get<std::string>());
+            if (!layer.valid()) Fail(o.path, "layer " + v.dump() + " cannot be given a number");
             o.layer = layer;
         } else if (v.is_number_integer() && v.get<int>() >= 0 && v.get<int>() < 32) {
-            o.layer = v.get<int>();
+            o.layer = Layer(v.get<int>());
         } else {
             Fail(o.path, "\"layer\" must be a layer name or a number from 0 to 31");
         }

@@ -55,7 +55,7 @@ struct SceneObject {
     std::string name;
     std::string path;  // from the scene root, for messages
     std::string tag = "Untagged";
-    int layer = 0;
+    Layer layer;
     bool active = true;
     bool persistent = false;
     Vector3 position{};

@@ -182,8 +182,8 @@ TEST_F(CabinTest, ReturningEveryoneToThePoolFreesTheCabinForTheNextBoarding) {
     ASSERT_EQ(OccupiedSeats(), 4);
     engine::Ref<engine::GameObject> glass = w.CreateGameObject("Glass", Npc(0)->GetHandPosition());
     glass->SetTag("Glass");
-    const int servedLayer = 17;
-    const int restLayer = Npc(1)->gameObject().layer();
+    const engine::Layer servedLayer(17);
+    const engine::Layer restLayer = Npc(1)->gameObject().layer();
     Npc(1)->gameObject().SetLayer(servedLayer);
 
     spawner->ReturnAllToPool();

@@ -132,7 +132,7 @@ protected:
     // Serves every seated passenger from the tray, as the player holding it would, then waits
     // for the tray to be put away.
     void ServeEveryone() {
-        const int served = engine::LayerMask::NameToLayer("ServedNPC");
+        const engine::Layer served = engine::LayerMask::NameToLayer("ServedNPC");
         std::vector<engine::Ref<NPC_Controller>> seated = boarding->seatedNPCsList;
         for (const auto& npc : seated) {
             ASSERT_TRUE(npc);
