@@ -59,12 +59,13 @@ void GameManager::Awake() {
 // The kit's task list cannot name the game; it reaches the session and the flight through
 // these hooks, which look the singletons up each time (scenes come and go).
 void GameManager::InstallTaskHooks() {
-    Corvale::TaskHooks::onCoffeeServiceAssigned = [] {
+    Corvale::TaskHooks& hooks = Corvale::TaskHooks::Of(world());
+    hooks.onCoffeeServiceAssigned = [] {
         if (GameManager* gm = Instance.get())
             if (engine::GameObject* cart = gm->playerCart.get()) cart->SetActive(true);
         if (FlightManager* fm = FlightManager::Instance.get()) fm->SetFlightState(FlightManager::FlightState::In_Flight);
     };
-    Corvale::TaskHooks::takeOffButton = []() -> engine::Button* {
+    hooks.takeOffButton = []() -> engine::Button* {
         GameManager* gm = Instance.get();
         return gm ? gm->takeOff.get() : nullptr;
     };

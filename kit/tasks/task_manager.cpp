@@ -181,8 +181,10 @@ engine::Routine TaskManager::TaskDone(int taskID) {
 
     co_await engine::WaitSeconds(1.0);
     if (task.NextTaskIDToAssign != 0) AssignTask(task.NextTaskIDToAssign);
-    if (taskID == DoorTaskID)
-        CheckDoorTaskAndEnableButton(TaskHooks::takeOffButton ? TaskHooks::takeOffButton() : nullptr);
+    if (taskID == DoorTaskID) {
+        const TaskHooks& hooks = TaskHooks::Of(world());
+        CheckDoorTaskAndEnableButton(hooks.takeOffButton ? hooks.takeOffButton() : nullptr);
+    }
 }
 
 void TaskManager::CheckTask(const std::string& objectiveName) { CountOpenRows(objectiveName, &TaskManager::DoneTask); }
@@ -216,7 +218,7 @@ void TaskManager::RemoveTarget() {
 void TaskManager::CheckTaskAssignment(const TaskItem& task) {
     if (task.ObjectiveName != CoffeeServiceObjective) return;
     // The game shows its drinks cart and sets the flight in flight.
-    if (TaskHooks::onCoffeeServiceAssigned) TaskHooks::onCoffeeServiceAssigned();
+    if (const TaskHooks& hooks = TaskHooks::Of(world()); hooks.onCoffeeServiceAssigned) hooks.onCoffeeServiceAssigned();
     engine::Log::Info("coffes ");
 }
 

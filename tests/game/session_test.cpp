@@ -15,6 +15,7 @@
 #include "game/others/haptic_manager.h"
 #include "game/session/game_manager.h"
 #include "game_world.h"
+#include "kit/tasks/task_hooks.h"
 #include "kit/tasks/task_manager.h"
 
 namespace gametest {
@@ -234,8 +235,9 @@ TEST_F(SessionTest, CoffeeServiceShowsTheCartAndSetsInFlightThroughTheTaskHooks)
     Activate();
     w.Step();
 
-    ASSERT_TRUE(Corvale::TaskHooks::takeOffButton);
-    EXPECT_EQ(Corvale::TaskHooks::takeOffButton(), gm->takeOff.get());
+    const Corvale::TaskHooks& hooks = Corvale::TaskHooks::Of(w);
+    ASSERT_TRUE(hooks.takeOffButton);
+    EXPECT_EQ(hooks.takeOffButton(), gm->takeOff.get());
 
     tasks->AssignTask(14);
     w.RunFor(1.4);

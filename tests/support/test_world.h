@@ -15,7 +15,6 @@
 #include "engine/core/random.h"
 #include "engine/core/world.h"
 #include "engine/store/store.h"
-#include "kit/tasks/task_hooks.h"
 
 namespace testsupport {
 
@@ -24,12 +23,10 @@ protected:
     explicit TestWorld(uint64_t seed) {
         engine::SetCurrentStore(engine::MakeMemoryStore());
         engine::Random::InitState(seed);
-        Corvale::TaskHooks::Clear();
         auto backend = std::make_unique<engine::RecordingAudioBackend>();
         sound = backend.get();
         engine::AudioSystem::Of(w).SetBackend(std::move(backend));
     }
-    ~TestWorld() override { Corvale::TaskHooks::Clear(); }
 
     engine::Store& store() { return engine::CurrentStore(); }
 
