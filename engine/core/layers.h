@@ -17,7 +17,7 @@ struct Codec<LayerMask> {
         LayerMask mask;
         for (const Json& n : j) {
             if (!n.is_string()) return (err = "expected a list of layer names"), false;
-            Layer layer = LayerMask::NameToLayer(n.get<std::string>());
+            Layer layer = ctx.layers().NameToLayer(n.get<std::string>());
             if (!layer.valid()) {
                 ctx.Warn("no layer can be given to \"" + n.get<std::string>() + "\"");
                 continue;

@@ -31,6 +31,8 @@
 
 namespace engine {
 
+class LayerTable;
+
 using Json = nlohmann::json;
 
 // ---- call results ----
@@ -60,6 +62,9 @@ public:
     virtual void Defer(std::function<void()> fixup) { fixup(); }
     virtual void Warn(const std::string& message) = 0;
     virtual std::string Where() const { return ""; }
+    // The layer names that layer masks are read against: the world being filled in (the current
+    // world unless a context knows better).
+    virtual LayerTable& layers();
 };
 
 // Resolves paths in a world right away; used for call-by-name arguments.
@@ -68,6 +73,7 @@ public:
     explicit WorldReadContext(World& w) : world_(w) {}
     GameObject* ResolvePath(const std::string& path) override;
     void Warn(const std::string& message) override;
+    LayerTable& layers() override;
 
 private:
     World& world_;

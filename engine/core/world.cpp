@@ -39,13 +39,12 @@ World::~World() {
     std::erase(Worlds(), this);
 }
 
-World& World::Current() {
-    World* w = CurrentOrNull();
-    if (!w) {
-        static World fallback;
-        return fallback;
-    }
-    return *w;
+World& World::Current(std::source_location caller) {
+    if (World* w = CurrentOrNull()) return *w;
+    std::string message = std::string(caller.function_name()) +
+                          " needs the current world, but there is none (create an engine::World first)";
+    Log::Error(message);
+    throw NoWorldError(message);
 }
 
 World* World::CurrentOrNull() { return Worlds().empty() ? nullptr : Worlds().back(); }

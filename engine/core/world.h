@@ -15,6 +15,8 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <source_location>
+#include <stdexcept>
 #include <string>
 #include <typeindex>
 #include <vector>
@@ -25,6 +27,12 @@ namespace engine {
 
 class World;
 class LayerTable;
+
+// Thrown by World::Current() when no world is alive.
+class NoWorldError : public std::logic_error {
+public:
+    using std::logic_error::logic_error;
+};
 
 // A facility that takes part in the frame (physics, navigation, input, audio, rendering...).
 // Systems are created on first use by World::System<T>() and live as long as the world.
@@ -61,8 +69,10 @@ public:
     World& operator=(const World&) = delete;
 
     // The world that static helpers (Time, Find, the singletons' look-ups) use: the most recently
-    // created one that is still alive, unless another was made current.
-    static World& Current();
+    // created one that is still alive, unless another was made current (a frame makes its world
+    // current). No world ever appears by itself: asking for the current one when none is alive
+    // logs an error naming the caller and throws NoWorldError.
+    static World& Current(std::source_location caller = std::source_location::current());
     static World* CurrentOrNull();
     void MakeCurrent();
 

@@ -175,11 +175,18 @@ TEST(SceneFile, LayerNamesBeyondTheBuiltInOnesGetNumbersFromEight) {
                                                          {"name": "B", "layer": 9}]})",
                            "l.json", scene, error))
         << error;
-    Layer interactable = scene.objects[0].layer;
+    std::vector<GameObject*> roots = InstantiateScene(scene, w);
+    ASSERT_EQ(roots.size(), 2u);
+    Layer interactable = roots[0]->layer();
     EXPECT_EQ(interactable, Layer(8)) << "the first name beyond the built-in ones";
     EXPECT_EQ(LayerMask::NameToLayer("Interactable"), interactable);  // same number for code
     EXPECT_EQ(LayerMask::LayerToName(interactable), "Interactable");
-    EXPECT_EQ(scene.objects[1].layer, Layer(9));
+    EXPECT_EQ(roots[1]->layer(), Layer(9));
+
+    World other;  // another world numbers its own names
+    EXPECT_EQ(other.layers().NameToLayer("Hologram"), Layer(8));
+    EXPECT_EQ(other.layers().LayerToName(interactable), "Hologram");
+    w.MakeCurrent();
     EXPECT_EQ(LayerMask::GetMask({"Default", "Water", "Interactable"}).value, 1 | 1 << 4 | 1 << 8);
 
     {
