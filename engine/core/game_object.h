@@ -158,8 +158,10 @@ public:
     virtual void OnApplicationPause(bool /*paused*/) {}
     virtual void OnApplicationQuit() {}
 
-    // Routines. Starting one on an inactive object logs a warning and runs nothing.
-    RoutineId StartRoutine(Routine r);
+    // Routines. Starting one runs its first step now and says what came of it (running,
+    // finished, failed); on an inactive object or a destroyed component it logs a warning, runs
+    // nothing and says refused. The result converts to the id StopRoutine takes.
+    RoutineStart StartRoutine(Routine r);
     bool StopRoutine(RoutineId id);
     void StopAllRoutines();
     int RunningRoutines() const { return routines_.Count(); }

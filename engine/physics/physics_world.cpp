@@ -4,6 +4,7 @@
 #include <cmath>
 #include <unordered_set>
 
+#include "engine/core/fault.h"
 #include "engine/physics/physics_internal.h"
 
 namespace engine {
@@ -727,9 +728,9 @@ void PhysicsWorld::Impl::Deliver(bool enter, Collider& receiver, Collider& other
             if (!o) return;
             if (!c) continue;
             if (enter)
-                c->OnTriggerEnter(*o);
+                Fault::Contain(*c, "OnTriggerEnter", [c, o] { c->OnTriggerEnter(*o); });
             else
-                c->OnTriggerExit(*o);
+                Fault::Contain(*c, "OnTriggerExit", [c, o] { c->OnTriggerExit(*o); });
         }
     }
 }
