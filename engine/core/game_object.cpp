@@ -12,7 +12,7 @@ namespace engine {
 // ---------------- Transform ----------------
 
 void Transform::MarkDirty() {
-    ++changeCount_;
+    ++gameObject_->world().transformChanges_;
     ++worldVersion_;
     for (Transform* c : children_) c->MarkDirty();
 }

@@ -107,9 +107,6 @@ public:
 
     // Bumped whenever this transform's world pose may have changed (own or an ancestor's change).
     uint64_t worldVersion() const { return worldVersion_; }
-    // Bumped whenever any transform's pose changes: "did anything move since I last looked?" in
-    // one comparison (physics uses it to skip re-syncing thousands of static colliders).
-    static uint64_t changeCount() { return changeCount_; }
 
 private:
     friend class GameObject;
@@ -122,7 +119,6 @@ private:
     Quaternion localRotation_{};
     Vector3 localScale_{1, 1, 1};
     uint64_t worldVersion_ = 1;
-    inline static uint64_t changeCount_ = 0;
     mutable uint64_t cachedVersion_ = 0;
     mutable Matrix4x4 cachedMatrix_ = Matrix4x4::identity();
     mutable Quaternion cachedRotation_{};

@@ -39,6 +39,8 @@ public:
 class WorldSystem {
 public:
     virtual ~WorldSystem() = default;
+    // The world this system belongs to (set when World::System makes it).
+    World& world() const { return *owner_; }
     virtual int Order() const { return 0; }  // lower runs first within each phase
     virtual void BeginFrame(World&) {}
     virtual void FixedStep(World&, float /*dt*/) {}
@@ -47,6 +49,10 @@ public:
     virtual void EndFrame(World&) {}
     // An object is about to be freed (its components have had OnDestroy).
     virtual void OnObjectFreed(GameObject&) {}
+
+private:
+    friend class World;
+    World* owner_ = nullptr;
 };
 
 struct TimeState {
@@ -99,6 +105,9 @@ public:
 
     // ---- time ----
     const TimeState& time() const { return time_; }
+    // Bumped whenever a transform of this world changes its pose: "did anything move since I last
+    // looked?" in one comparison (physics uses it to skip re-syncing thousands of static colliders).
+    uint64_t transformChangeCount() const { return transformChanges_; }
     void SetTimeScale(float s) { time_.timeScale = s < 0 ? 0 : s; }
     float timeScale() const { return time_.timeScale; }
     void SetFixedDeltaTime(float dt) { time_.fixedDeltaTime = dt; }
@@ -144,6 +153,7 @@ public:
 private:
     friend class GameObject;
     friend class Component;
+    friend class Transform;
     // While a loop walks the object or component lists, memory is not freed and lists are not
     // compacted (an immediate destroy inside a callback only empties Refs and runs callbacks).
     struct IterationGuard {
@@ -167,6 +177,7 @@ private:
     void DeliverPlatformEvents();
 
     TimeState time_;
+    uint64_t transformChanges_ = 0;
     std::vector<std::unique_ptr<GameObject>> objects_;
     // Creation order. Components stay listed (flagged destroyed_) until CompactLists frees them.
     std::vector<Component*> components_;
@@ -243,6 +254,7 @@ T& World::System() {
     auto it = systems_.find(typeid(T));
     if (it != systems_.end()) return static_cast<T&>(*it->second);
     auto sys = std::make_unique<T>();
+    static_cast<WorldSystem&>(*sys).owner_ = this;
     T& ref = *sys;
     systems_.emplace(typeid(T), std::move(sys));
     systemOrder_.push_back(&ref);

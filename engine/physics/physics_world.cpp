@@ -243,7 +243,7 @@ void PhysicsWorld::Impl::BodyChanged(BodyEntry& b) {
 // ---------------- keeping up with transforms ----------------
 
 void PhysicsWorld::Impl::Sync() {
-    bool anyMoved = Transform::changeCount() != syncedChangeCount;
+    bool anyMoved = self.world().transformChangeCount() != syncedChangeCount;
     if (!anyMoved && !structureDirty) return;
     structureDirty = false;
     std::vector<ColliderEntry*> work;
@@ -281,7 +281,7 @@ void PhysicsWorld::Impl::Sync() {
         for (btDbvt& set : broadphase.m_sets) set.optimizeTopDown(8);
         insertsSinceOptimize = 0;
     }
-    syncedChangeCount = Transform::changeCount();
+    syncedChangeCount = self.world().transformChangeCount();
 }
 
 void PhysicsWorld::Impl::ResolveAttachment(ColliderEntry& e) {
