@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "engine/core/world.h"
+
 namespace engine {
 
 std::string DefaultAssetFolder(const std::string& sub) {
@@ -9,9 +11,12 @@ std::string DefaultAssetFolder(const std::string& sub) {
     return std::string(env && *env ? env : "content") + "/" + sub;
 }
 
-AssetLibrary& AssetLibrary::Get() {
-    static AssetLibrary lib;
-    return lib;
+AssetLibrary& AssetLibrary::Of(World& world) { return world.State<AssetLibrary>(); }
+AssetLibrary& AssetLibrary::Get() { return Of(World::Current()); }
+
+std::map<std::type_index, AssetLibrary::Loader>& AssetLibrary::DefaultLoaders() {
+    static std::map<std::type_index, Loader> loaders;
+    return loaders;
 }
 
 }  // namespace engine

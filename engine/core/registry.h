@@ -32,6 +32,7 @@
 namespace engine {
 
 class LayerTable;
+class AssetLibrary;
 
 using Json = nlohmann::json;
 
@@ -65,6 +66,9 @@ public:
     // The layer names that layer masks are read against: the world being filled in (the current
     // world unless a context knows better).
     virtual LayerTable& layers();
+    // The assets that asset names are looked up in (the current world's unless a context knows
+    // better); null when only checking a file, so nothing is loaded.
+    virtual AssetLibrary* assets();
 };
 
 // Resolves paths in a world right away; used for call-by-name arguments.
@@ -74,6 +78,7 @@ public:
     GameObject* ResolvePath(const std::string& path) override;
     void Warn(const std::string& message) override;
     LayerTable& layers() override;
+    AssetLibrary* assets() override;
 
 private:
     World& world_;

@@ -55,6 +55,7 @@ public:
     void Warn(const std::string&) override {}
     // Checking a file numbers no layer in any world.
     LayerTable& layers() override { return scratchLayers_; }
+    AssetLibrary* assets() override { return nullptr; }
 
 private:
     LayerTable scratchLayers_;
@@ -280,6 +281,7 @@ public:
     void Warn(const std::string& message) override { Log::Warning(where_ + ": " + message); }
     std::string Where() const override { return where_; }
     LayerTable& layers() override { return world_.layers(); }
+    AssetLibrary* assets() override { return &AssetLibrary::Of(world_); }
 
     void RunDeferred() {
         for (auto& d : deferred_) {

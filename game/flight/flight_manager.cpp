@@ -60,7 +60,7 @@ void FlightManager::SetFlightState(FlightState newState) {
 }
 
 void FlightManager::ProceedToNextLevel() {
-    engine::Store& store = engine::CurrentStore();
+    engine::Store& store = engine::StoreOf(world());
     Corvale::AdvancedGameManager* profile = Corvale::AdvancedGameManager::Instance.get();
     int startingMoney = profile ? profile->StartingMoneyAmount : DefaultStartingMoney;
     int money = store.GetInt("Money", startingMoney);

@@ -80,7 +80,7 @@ void GameManager::Start() {
     if (engine::GameObject* music = world().FindWithTag("BGM"))
         if (auto* source = music->GetComponent<engine::AudioSource>()) source->mute = true;
 
-    engine::Store& store = engine::CurrentStore();
+    engine::Store& store = engine::StoreOf(world());
     store.DeleteAll();
     store.Save();
 

@@ -24,8 +24,8 @@ std::string DoneKey(int id) { return "Task" + std::to_string(id); }
 std::string AmountKey(int id) { return "Task_Amount" + std::to_string(id); }
 std::string AssignedKey(int id) { return "TaskAssigned" + std::to_string(id); }
 
-void WriteInt(const std::string& key, int value) {
-    engine::Store& store = engine::CurrentStore();
+void WriteInt(engine::World& world, const std::string& key, int value) {
+    engine::Store& store = engine::StoreOf(world);
     store.SetInt(key, value);
     store.Save();
 }
@@ -103,7 +103,7 @@ void TaskManager::Start() {
 }
 
 void TaskManager::LoadState(TaskItem& task) {
-    const engine::Store& store = engine::CurrentStore();
+    const engine::Store& store = engine::StoreOf(world());
     if (store.GetInt(DoneKey(task.ID), 0) != 0) {
         task.isDone = true;  // Amount stays as it is
     } else {
@@ -119,14 +119,14 @@ engine::Routine TaskManager::WaitAndAssign(int taskID) {
     co_await engine::WaitSeconds(1.3);
     TaskItem* task = FindTask(taskID);
     if (!task) co_return;
-    const engine::Store& store = engine::CurrentStore();
+    const engine::Store& store = engine::StoreOf(world());
     task->isDone = store.GetInt(DoneKey(taskID), 0) != 0;
     task->Amount = store.GetInt(AmountKey(taskID), task->TotalAmount);
     if (task->isDone) co_return;
     if (!FindRow(taskID)) {
         if (AudioManager* audio = AudioManager::Instance.get()) audio->Play_ObjectiveAssigned();
         if (TaskItemUI* row = CreateRow(*task)) SetText(row->textHeading, task->Title);
-        WriteInt(AssignedKey(taskID), 1);
+        WriteInt(world(), AssignedKey(taskID), 1);
         NotifyStartingObject(*task);
         // The starting object's method may have run anything; look the task up again.
         task = FindTask(taskID);
@@ -142,13 +142,13 @@ void TaskManager::DoneTask(int taskID) {
     if (!task || task->isDone || LowerTaskOpen(taskID)) return;
     task->Amount -= 1;
     if (task->Amount > 0) {
-        WriteInt(AmountKey(taskID), task->Amount);
+        WriteInt(world(), AmountKey(taskID), task->Amount);
         SetCounters(taskID, task->Amount);
         return;
     }
     task->Amount = 0;
     task->isDone = true;
-    WriteInt(DoneKey(taskID), 1);
+    WriteInt(world(), DoneKey(taskID), 1);
     StartRoutine(TaskDone(taskID));
 }
 
@@ -156,7 +156,7 @@ void TaskManager::UnDoneTask(int taskID) {
     TaskItem* task = FindTask(taskID);
     if (!task || task->isDone || LowerTaskOpen(taskID)) return;
     task->Amount += 1;
-    WriteInt(AmountKey(taskID), task->Amount);
+    WriteInt(world(), AmountKey(taskID), task->Amount);
     SetCounters(taskID, task->Amount);
 }
 
