@@ -26,6 +26,10 @@ public:
 // set, else "content/<sub>" (relative to the working folder).
 std::string DefaultAssetFolder(const std::string& sub);
 
+// Names that are relative paths staying inside their folder ("Sounds/Door", not "../x" or
+// "/etc/x"). Names of assets loaded from files and of data files must be such names.
+bool IsNameInsideFolder(const std::string& name);
+
 class World;
 
 class AssetLibrary {
@@ -58,6 +62,7 @@ public:
             l = DefaultLoaders().find(typeid(T));
             if (l == DefaultLoaders().end()) return nullptr;
         }
+        if (!MayLoad(name)) return nullptr;
         auto made = l->second(name);
         if (!made) return nullptr;
         assets_[{typeid(T), name}] = made;
@@ -72,6 +77,10 @@ private:
         return [loader = std::move(loader)](const std::string& n) -> std::shared_ptr<Asset> { return loader(n); };
     }
     static std::map<std::type_index, Loader>& DefaultLoaders();
+    // Loaders read files named after the asset: a name leaving the asset's folder is refused
+    // (with an error line) before any loader sees it.
+    static bool MayLoad(const std::string& name);
+
     std::map<std::pair<std::type_index, std::string>, std::shared_ptr<Asset>> assets_;
     std::map<std::type_index, Loader> loaders_;
 };

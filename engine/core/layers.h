@@ -1,5 +1,8 @@
 #pragma once
 // How scene files read and write layer masks (the types are in layer.h).
+#include <cstdint>
+#include <limits>
+
 #include "engine/core/layer.h"
 #include "engine/core/registry.h"
 
@@ -10,7 +13,13 @@ template <>
 struct Codec<LayerMask> {
     static bool Read(const Json& j, LayerMask& m, ReadContext& ctx, std::string& err) {
         if (j.is_number_integer()) {
-            m.value = j.get<int>();
+            // A mask is 32 layer bits, written signed (-1) or unsigned (4294967295).
+            const bool fits = j.is_number_unsigned()
+                                  ? j.get<std::uint64_t>() <= std::numeric_limits<std::uint32_t>::max()
+                                  : j.get<std::int64_t>() >= std::numeric_limits<std::int32_t>::min() &&
+                                        j.get<std::int64_t>() <= std::numeric_limits<std::uint32_t>::max();
+            if (!fits) return (err = j.dump() + " is not a 32-bit mask"), false;
+            m.value = static_cast<int>(static_cast<std::uint32_t>(j.get<std::int64_t>()));
             return true;
         }
         if (!j.is_array()) return (err = "expected a list of layer names"), false;
