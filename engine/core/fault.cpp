@@ -6,6 +6,7 @@
 #include <memory>
 #include <typeinfo>
 
+#include "engine/core/checks.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 
@@ -56,6 +57,10 @@ void Report(std::string_view what, std::exception_ptr e) noexcept {
 }
 
 }  // namespace Fault
+
+void LogFrom(const Component& self, LogLevel level, std::string_view text) {
+    Log::Write(level, Fault::Name(self) + ": " + std::string(text));
+}
 
 void detail::ReportRoutineFault(const Component* owner, std::exception_ptr e) noexcept {
     try {

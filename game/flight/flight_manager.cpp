@@ -1,5 +1,6 @@
 #include "game/flight/flight_manager.h"
 
+#include "engine/core/checks.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/singleton.h"
@@ -37,8 +38,7 @@ void FlightManager::Initialize() {
 }
 
 void FlightManager::SelectNextFlight() {
-    if (allFlights.empty()) {
-        engine::Log::Error("No flights available in FlightManager!");
+    if (!engine::RequireNotEmpty(allFlights, *this, engine::LogLevel::Error, "No flights available in FlightManager!")) {
         return;
     }
     // The last flight is not excluded: the same one may come twice in a row.

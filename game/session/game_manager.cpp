@@ -4,6 +4,7 @@
 
 #include "ads/analytics/tarn_analytics.h"
 #include "ads/mediation/ads_manager.h"
+#include "engine/core/checks.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/log.h"
 #include "engine/core/singleton.h"
@@ -75,7 +76,7 @@ void GameManager::Start() {
     if (engine::GameObject* body = playerBody.get())
         playerPlacement = &body->transform();
     else
-        engine::Log::Warning("Player body reference not set in GameManager");
+        engine::WarnFrom(*this, "Player body reference not set in GameManager");
 
     if (engine::GameObject* music = world().FindWithTag("BGM"))
         if (auto* source = music->GetComponent<engine::AudioSource>()) source->mute = true;
@@ -91,8 +92,7 @@ void GameManager::Start() {
 
 void GameManager::SetPlayerPose(engine::TransformRef anchor) {
     engine::GameObject* body = playerBody.get();
-    if (!body) {
-        engine::Log::Error("Player body is null in GameManager");
+    if (!engine::Require(body, *this, "Player body is null in GameManager")) {
         return;
     }
     engine::Transform* target = anchor.get();

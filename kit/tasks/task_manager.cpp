@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/checks.h"
 #include "engine/core/log.h"
 #include "engine/core/singleton.h"
 #include "engine/core/world.h"
@@ -129,8 +130,7 @@ engine::Routine TaskManager::WaitAndAssign(int taskID) {
             // Without a row the task could never be counted by word, and a stored assignment
             // would bring it back rowless on the next start; leave it unassigned so that a
             // later AssignTask can try again.
-            engine::Log::Warning("TaskManager: task " + std::to_string(taskID) +
-                                 " is not assigned: its row could not be made");
+            engine::WarnFrom(*this, "task " + std::to_string(taskID) + " is not assigned: its row could not be made");
             co_return;
         }
         SetText(row->textHeading, task->Title);
@@ -258,18 +258,16 @@ bool TaskManager::LowerTaskOpen(int taskID) const {
 
 TaskItemUI* TaskManager::CreateRow(const TaskItem& task) {
     engine::GameObject* templ = TaskTemplate.get();
-    if (!templ) {
-        engine::Log::Warning("TaskManager: no task row template; the row of task " + std::to_string(task.ID) +
-                             " is not shown");
+    if (!engine::Require(templ, *this, engine::LogLevel::Warning,
+                         "no task row template; the row of task " + std::to_string(task.ID) + " is not shown"))
         return nullptr;
-    }
     engine::GameObject* panel = Panel_Task.get();
     engine::GameObject* copy = engine::Instantiate(*templ, panel ? &panel->transform() : nullptr);
     if (!copy) return nullptr;  // the template is on its way out (Instantiate says so)
     copy->SetActive(true);      // the template is usually kept switched off; its rows are shown
     TaskItemUI* row = copy->GetComponent<TaskItemUI>();
     if (!row) {
-        engine::Log::Warning("TaskManager: the task row template " + templ->name() + " has no TaskItemUI");
+        engine::WarnFrom(*this, "the task row template " + templ->name() + " has no TaskItemUI");
         world().Destroy(copy);
         return nullptr;
     }

@@ -72,7 +72,7 @@ TEST_F(SessionTest, FirstFrameClearsEveryKeyMutesTheMusicReportsAndRunsTheStartU
     EXPECT_TRUE(music->mute);
     EXPECT_EQ(analytics->events, (std::vector<std::string>{"In Gameplay"}));
     EXPECT_EQ(ran, (std::vector<std::string>{"ui", "fader"}));
-    EXPECT_TRUE(log.Has(engine::LogLevel::Warning, "Player body reference not set in GameManager"));
+    EXPECT_TRUE(log.Has(engine::LogLevel::Warning, "GameManager on \"" + gm->gameObject().Path() + "\": Player body reference not set in GameManager"));
 
     // Added after the first frame: never run by the list.
     gm->m_InitAllBehavior.AddListener([&] { ran.push_back("late"); });
@@ -84,7 +84,7 @@ TEST_F(SessionTest, PlayerPoseTakesTheAnchorsWorldPoseAsTheBodysLocalPose) {
     GameManager* gm = MakeManager();
     Activate();
     gm->SetPlayerPose(engine::TransformRef());
-    EXPECT_TRUE(log.Has(engine::LogLevel::Error, "Player body is null in GameManager"));
+    EXPECT_TRUE(log.Has(engine::LogLevel::Error, "GameManager on \"GameManager\": Player body is null in GameManager"));
 
     engine::GameObject* rig = w.CreateGameObject("Rig");
     rig->transform().SetPosition({10, 0, 0});

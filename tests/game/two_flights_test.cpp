@@ -282,7 +282,7 @@ TEST_F(GameplayScene, TwoFlightsInARowPayEveryRewardAndTheSecondBoardsAFullCabin
     // flight's passengers left their seats.
     EXPECT_GT(drawn1 + drawn2, static_cast<int>(seats->allSeats.size()));
     EXPECT_GT(drawn1 + drawn2, static_cast<int>(spawner->npcPool.size()));
-    EXPECT_FALSE(log.Contains("No available seats found for NPC"));
+    EXPECT_FALSE(log.ContainsSubstring("No available seats found for NPC"));
     EXPECT_EQ(WarningsAndErrors(log), std::vector<std::string>{});
 }
 

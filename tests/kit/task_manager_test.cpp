@@ -406,7 +406,7 @@ TEST_P(RowlessTask, StaysUnassignedUntilItsRowCanBeMade) {
     EXPECT_FALSE(store().HasKey("TaskAssigned1"));
     EXPECT_FALSE(tm->FindTask(1)->isAssigned);
     EXPECT_EQ(sound->PlayCount("assigned"), 0) << "nothing was assigned";
-    EXPECT_TRUE(log.Has(engine::LogLevel::Warning, "TaskManager: task 1 is not assigned: its row could not be made"));
+    EXPECT_TRUE(log.Has(engine::LogLevel::Warning, "TaskManager on \"" + tm->gameObject().Path() + "\": task 1 is not assigned: its row could not be made"));
 
     tm->TaskTemplate = templ;
     Assign({1});
