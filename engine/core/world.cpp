@@ -67,9 +67,9 @@ World::~World() {
     std::erase(Worlds(), this);
 }
 
-World& World::Current(std::source_location caller) {
+World& World::Current(const char* caller) {
     if (World* w = CurrentOrNull()) return *w;
-    std::string message = std::string(caller.function_name()) +
+    std::string message = std::string(caller && *caller ? caller : "Some code") +
                           " needs the current world, but there is none (create an engine::World first)";
     Log::Error(message);
     throw NoWorldError(message);

@@ -15,7 +15,6 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <source_location>
 #include <stdexcept>
 #include <string>
 #include <typeindex>
@@ -78,7 +77,8 @@ public:
     // created one that is still alive, unless another was made current (a frame makes its world
     // current). No world ever appears by itself: asking for the current one when none is alive
     // logs an error naming the caller and throws NoWorldError.
-    static World& Current(std::source_location caller = std::source_location::current());
+    // (`caller` names the function that asked; the compiler fills it in.)
+    static World& Current(const char* caller = __builtin_FUNCTION());
     static World* CurrentOrNull();
     void MakeCurrent();
 
