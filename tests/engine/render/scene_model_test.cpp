@@ -204,7 +204,7 @@ TEST(Quality, ClampsUnknownLevelsAndTellsTheListener) {
 }
 
 TEST(Haptics, RecordsPresetsInOrderUnlessSwitchedOff) {
-    Haptics::Reset();
+    World w;
     std::vector<HapticPreset> device;
     Haptics::SetBackend([&](HapticPreset p) { device.push_back(p); });
     Haptics::Play(HapticPreset::Selection);
@@ -214,6 +214,11 @@ TEST(Haptics, RecordsPresetsInOrderUnlessSwitchedOff) {
     EXPECT_EQ(Haptics::played(), (std::vector<HapticPreset>{HapticPreset::Selection, HapticPreset::HeavyImpact}));
     EXPECT_EQ(device, Haptics::played());
     EXPECT_EQ(EnumName(HapticPreset::SoftImpact), "SoftImpact");
+    {
+        World next;  // a world of its own starts with an empty record, switched on
+        EXPECT_TRUE(Haptics::played().empty());
+        EXPECT_TRUE(Haptics::enabled());
+    }
     Haptics::Reset();
     EXPECT_TRUE(Haptics::played().empty());
 }
