@@ -18,6 +18,8 @@
 //   OnDestroy()  at the end of the frame in which its object (or it) was destroyed, if it was
 //                ever awake. Its object and siblings still exist; Refs to it are not yet empty.
 // Plus OnTriggerEnter/Exit (during the physics step), OnApplicationFocus/Pause/Quit.
+// A callback that throws (or reaches through an empty Ref) is ended where it stands and
+// reported in one error line; the component keeps its place and is called again (fault.h).
 #include <cstdint>
 #include <memory>
 #include <string>
