@@ -286,5 +286,26 @@ TEST_F(GameplayScene, TwoFlightsInARowPayEveryRewardAndTheSecondBoardsAFullCabin
     EXPECT_EQ(WarningsAndErrors(log), std::vector<std::string>{});
 }
 
+// Fails every frame in Update and once in a routine; nothing else in the scene depends on it.
+class BrokenGadget : public engine::Component {
+public:
+    engine::Ref<engine::GameObject> never;
+    void Update() override { throw std::runtime_error("the gadget is broken"); }
+    void Start() override { StartRoutine(Blink()); }
+    engine::Routine Blink() {
+        co_await engine::WaitSeconds(1.0);
+        never->SetActive(false);
+    }
+};
+
+TEST_F(GameplayScene, ABrokenComponentInTheCabinLeavesTheFlightPlaying) {
+    Load();
+    w.Find("Player/Hands/Tray")->AddComponent<BrokenGadget>();
+
+    BoardAndSit();
+    EXPECT_GE(log.CountContaining("BrokenGadget.Update on \"Player/Hands/Tray\" failed and was ended: the gadget is broken"), 60);
+    EXPECT_EQ(log.CountContaining("A routine of gametest::(anonymous namespace)::BrokenGadget on \"Player/Hands/Tray\" failed"), 1);
+}
+
 }  // namespace
 }  // namespace gametest
