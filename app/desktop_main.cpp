@@ -1,8 +1,11 @@
 // The desktop game: a window with the cabin drawn by OpenGL, keyboard and mouse, the real clock.
 // With --screenshot it runs a fixed 60 Hz clock, writes frame N as a PNG and exits.
+#include <epoxy/gl.h>
 #include <GLFW/glfw3.h>
 
+#include <algorithm>
 #include <chrono>
+#include <vector>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +23,7 @@
 #include "engine/core/random.h"
 #include "engine/core/world.h"
 #include "engine/input/input_system.h"
+#include "engine/render/model_description.h"
 #include "engine/render/render_system.h"
 #include "engine/render/screen.h"
 #include "engine/scene/scene_manager.h"
@@ -37,6 +41,7 @@ const char* kUsage =
     "  --scene NAME         the scene to start with (default: Gameplay)\n"
     "  --screenshot FILE    write frame N (see --after-frames) as a PNG, then exit\n"
     "  --after-frames N     the frame to take (default: 60); the clock runs at a fixed 60 Hz\n"
+    "  --bench N            after the --after-frames warm-up, time N frames and print the figures\n"
     "  --size WxH           the window's size (default: 1280x720)\n"
     "  --fullscreen         start full screen (F11 switches)\n"
     "  --seed N             seed of the random generator (default: a new one)\n"
@@ -48,6 +53,7 @@ struct Options {
     std::string scene = "Gameplay";
     std::string screenshot;
     long long afterFrames = 60;
+    long long benchFrames = 0;
     int width = 1280, height = 720;
     bool fullscreen = false;
     uint64_t seed = 0;
@@ -73,7 +79,7 @@ int ParseArgs(int argc, char** argv, Options& o) {
             o.fullscreen = true;
             continue;
         }
-        const bool known = arg == "--scene" || arg == "--screenshot" || arg == "--after-frames" || arg == "--size" ||
+        const bool known = arg == "--bench" || arg == "--scene" || arg == "--screenshot" || arg == "--after-frames" || arg == "--size" ||
                            arg == "--seed" || arg == "--store" || arg == "--content";
         if (!known) {
             std::fprintf(stderr, "tray_tables_up: unknown option '%s'\n%s", arg.c_str(), kUsage);
@@ -99,6 +105,12 @@ int ParseArgs(int argc, char** argv, Options& o) {
                 return 2;
             }
             o.afterFrames = n;
+        } else if (arg == "--bench") {
+            if (!WholeNumber(value, n) || n < 1) {
+                std::fprintf(stderr, "tray_tables_up: --bench needs a number of frames from 1, not '%s'\n", value.c_str());
+                return 2;
+            }
+            o.benchFrames = n;
         } else if (arg == "--size") {
             int w = 0, h = 0;
             char tail = 0;
@@ -159,6 +171,18 @@ struct App {
     }
 };
 
+// The process's resident memory, from the kernel's status file (0 when unreadable).
+double ResidentMegabytes() {
+    std::FILE* f = std::fopen("/proc/self/status", "r");
+    if (!f) return 0;
+    char line[256];
+    double kb = 0;
+    while (std::fgets(line, sizeof line, f))
+        if (std::sscanf(line, "VmRSS: %lf kB", &kb) == 1) break;
+    std::fclose(f);
+    return kb / 1024.0;
+}
+
 App* AppOf(GLFWwindow* w) { return static_cast<App*>(glfwGetWindowUserPointer(w)); }
 
 void InstallCallbacks(GLFWwindow* window) {
@@ -194,7 +218,8 @@ int main(int argc, char** argv) {
     Options options;
     if (int status = ParseArgs(argc, argv, options); status >= 0) return status;
     if (!options.seeded) options.seed = std::random_device{}();
-    const bool screenshotRun = !options.screenshot.empty();
+    const bool benchRun = options.benchFrames > 0;
+    const bool screenshotRun = !options.screenshot.empty() || benchRun;  // both run the fixed clock
 
     glfwSetErrorCallback([](int code, const char* text) {
         engine::Log::Error("window: " + std::string(text) + " (GLFW error " + std::to_string(code) + ")");
@@ -242,6 +267,7 @@ int main(int argc, char** argv) {
     if (!options.content.empty()) scenes.SetContentRoot(options.content);
     engine::UseContentFolder(scenes.ContentRoot());
     desktop::UseDesktopPictures(scenes.ContentRoot());
+    engine::UseModelFolder(scenes.ContentRoot() + "/models");
 
     App app;
     app.window = window;
@@ -278,6 +304,8 @@ int main(int argc, char** argv) {
     }
 
     int status = 0;
+    double firstFrameMs = 0;
+    std::vector<double> frameMs;
     bool firstFrame = true;
     bool shotTaken = false;
     auto last = std::chrono::steady_clock::now();
@@ -290,15 +318,23 @@ int main(int argc, char** argv) {
             last = now;
             dt = std::fmin(std::fmax(dt, 0.0f), 0.1f);  // a stall does not become a leap
         }
+        const auto frameStart = std::chrono::steady_clock::now();
         world.Step(dt);
+        if (benchRun && world.time().frameCount > options.afterFrames) {
+            glFinish();  // the frame is drawn, not only queued
+            frameMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - frameStart).count());
+            if (static_cast<long long>(frameMs.size()) >= options.benchFrames) world.Quit();
+        }
         if (firstFrame) {
             firstFrame = false;
+            glFinish();
             const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - processStart).count();
+            firstFrameMs = ms;
             char line[128];
             std::snprintf(line, sizeof line, "First frame drawn %.1f ms after start", ms);
             engine::Log::Info(line);
         }
-        if (screenshotRun && !shotTaken && world.time().frameCount >= options.afterFrames) {
+        if (!options.screenshot.empty() && !shotTaken && world.time().frameCount >= options.afterFrames) {
             shotTaken = true;
             std::vector<uint8_t> rgb;
             int w = 0, h = 0;
@@ -313,6 +349,15 @@ int main(int argc, char** argv) {
             world.Quit();
         }
         glfwSwapBuffers(window);
+    }
+    if (benchRun && !frameMs.empty()) {
+        std::sort(frameMs.begin(), frameMs.end());
+        const double median = frameMs[frameMs.size() / 2];
+        const double p99 = frameMs[std::min(frameMs.size() - 1, frameMs.size() * 99 / 100)];
+        std::printf("render_frame_median_ms: %.2f ms\nrender_frame_p99_ms: %.2f ms\nstart_to_first_frame_ms: %.1f ms\n"
+                    "rss_in_flight_mb: %.1f MB\n",
+                    median, p99, firstFrameMs, ResidentMegabytes());
+        std::fflush(stdout);
     }
     // OnApplicationQuit reaches the components in one last frame that moves no time.
     world.Step(0);

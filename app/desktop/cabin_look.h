@@ -11,6 +11,7 @@ struct Look {
     engine::Color color = {0.8f, 0.8f, 0.8f, 1};
     engine::Color emission = {0, 0, 0, 1};
     float gloss = 0.15f;  // 0 matte .. 1 shiny
+    std::string model;    // a model of content/models drawn in place of the primitive
 };
 
 // `variant` tells apart objects of one kind (passengers get different clothes).

@@ -336,6 +336,39 @@ struct GlRenderer::Impl {
     std::unordered_map<const Mesh*, GpuMesh> meshes;
     std::unordered_map<const Texture2D*, GpuTexture> textures;
     std::map<const Renderer*, int> variants;  // the order renderers were first seen
+    std::map<std::string, std::shared_ptr<Mesh>> models;
+    // Pictures that cameras draw into: a colour texture that interface images sample directly.
+    struct Target {
+        GLuint fbo = 0, color = 0, depth = 0;
+        int w = 0, h = 0;
+    };
+    std::unordered_map<const Texture2D*, Target> targets;
+
+    Target& TargetFor(const Texture2D& t) {
+        Target& g = targets[&t];
+        const int w = std::max(1, t.width()), h = std::max(1, t.height());
+        if (g.fbo && g.w == w && g.h == h) return g;
+        if (!g.fbo) {
+            glGenFramebuffers(1, &g.fbo);
+            glGenTextures(1, &g.color);
+            glGenRenderbuffers(1, &g.depth);
+        }
+        glBindTexture(GL_TEXTURE_2D, g.color);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glBindRenderbuffer(GL_RENDERBUFFER, g.depth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
+        glBindFramebuffer(GL_FRAMEBUFFER, g.fbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, g.color, 0);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, g.depth);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        g.w = w;
+        g.h = h;
+        return g;
+    }
     std::shared_ptr<Texture2D> white = Texture2D::whiteTexture();
 
     int fbWidth = 1280, fbHeight = 720;
@@ -418,6 +451,10 @@ struct GlRenderer::Impl {
     }
 
     GLuint TextureOf(const std::shared_ptr<Texture2D>& t) {
+        if (t) {
+            auto target = targets.find(t.get());
+            if (target != targets.end()) return target->second.color;
+        }
         const std::shared_ptr<Texture2D>& tex = t && t->width() > 0 ? t : white;
         GpuTexture& g = textures[tex.get()];
         if (g.id && g.version == tex->version()) return g.id;
@@ -502,7 +539,7 @@ struct GlRenderer::Impl {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
 
-    void ReadLighting(const RenderSystem& rs) {
+    void ReadLighting(const RenderSystem& rs, const FrameLighting& fl) {
         sunColor = {};
         sunShadows = false;
         lightCount = 0;
@@ -528,20 +565,19 @@ struct GlRenderer::Impl {
                 ++lightCount;
             }
         }
-        const Color amb = RenderSettings::ambientLight * RenderSettings::ambientIntensity;
+        const Color amb = fl.ambientLight * fl.ambientIntensity;
         // The ambient colour lights what faces up; what faces down gets a warmer, dimmer bounce.
         skyAmbient = Linear(amb) * 1.25f;
-        groundAmbient = Vector3{amb.r * 0.75f, amb.g * 0.68f, amb.b * 0.62f};
+        groundAmbient = Vector3{amb.r * 0.95f, amb.g * 0.88f, amb.b * 0.8f};
         fogMode = 0;
-        if (RenderSettings::fog) {
-            fogMode = RenderSettings::fogMode == FogMode::Linear        ? 1
-                      : RenderSettings::fogMode == FogMode::Exponential ? 2
-                                                                        : 3;
-            fogColor = Linear(RenderSettings::fogColor);
-            fogParams = {RenderSettings::fogDensity, RenderSettings::fogStartDistance, RenderSettings::fogEndDistance};
+        if (fl.fog) {
+            fogMode = fl.fogMode == FogMode::Linear ? 1 : fl.fogMode == FogMode::Exponential ? 2 : 3;
+            fogColor = Linear(fl.fogColor);
+            fogParams = {fl.fogDensity, fl.fogStartDistance, fl.fogEndDistance};
         }
         // The sky: tint and exposure; a dark tint makes a night sky.
-        const Material& sky = RenderSettings::Sky();
+        static const std::shared_ptr<Material> fallbackSky = RenderSettings::DefaultSky();
+        const Material& sky = fl.sky ? *fl.sky : *fallbackSky;
         float exposure = sky.HasProperty("_Exposure") ? sky.GetFloat("_Exposure") : 1.0f;
         Color tint = sky.HasProperty("_Tint") ? sky.GetColor("_Tint") : Color{0.5f, 0.5f, 0.5f, 1};
         Color skyTint = sky.HasProperty("_SkyTint") ? sky.GetColor("_SkyTint") : Color{0.45f, 0.62f, 0.9f, 1};
@@ -582,7 +618,7 @@ struct GlRenderer::Impl {
                 const Material* m = d.material;
                 if (d.renderer && !d.renderer->sharedMaterials.empty())
                     m = d.renderer->sharedMaterials[std::min(s, d.renderer->sharedMaterials.size() - 1)].get();
-                Color c = d.look.color;
+                Color c = s == 0 ? d.look.color : Color::white();  // later slots keep their vertex colours
                 Color e = d.look.emission;
                 std::shared_ptr<Texture2D> tex;
                 Vector4 st{1, 1, 0, 0};
@@ -616,7 +652,7 @@ struct GlRenderer::Impl {
         return ortho * lookAt;
     }
 
-    void DrawParticleQuads(const Matrix4x4& viewProj) {
+    void DrawParticleQuads(const Matrix4x4& viewProj, int surfaceW, int surfaceH) {
         if (particles.empty()) return;
         // Billboards, facing the camera: the camera's right and up from the view matrix rows.
         const Vector3 right{view.view(0, 0), view.view(0, 1), view.view(0, 2)};
@@ -658,7 +694,7 @@ struct GlRenderer::Impl {
         // Project on the CPU: particle counts are small, and the overlay program draws them.
         std::vector<OverlayVertex> screen;
         screen.reserve(v.size());
-        const float w = static_cast<float>(sceneW), h = static_cast<float>(sceneH);
+        const float w = static_cast<float>(surfaceW), h = static_cast<float>(surfaceH);
         for (size_t i = 0; i + 2 < v.size(); i += 3) {
             OverlayVertex tri[3];
             bool visible = true;
@@ -695,8 +731,12 @@ struct GlRenderer::Impl {
 
     void RenderCamera() {
         const Camera* cam = view.camera;
-        const float sx = static_cast<float>(sceneW) / static_cast<float>(std::max(frame.screenWidth, 1));
-        const float sy = static_cast<float>(sceneH) / static_cast<float>(std::max(frame.screenHeight, 1));
+        // A camera with a target texture draws into it at the texture's own size.
+        const Target* target = view.target ? &TargetFor(*view.target) : nullptr;
+        const GLuint destination = target ? target->fbo : sceneFbo;
+        const int surfaceW = target ? target->w : sceneW, surfaceH = target ? target->h : sceneH;
+        const float sx = target ? 1.0f : static_cast<float>(sceneW) / static_cast<float>(std::max(frame.screenWidth, 1));
+        const float sy = target ? 1.0f : static_cast<float>(sceneH) / static_cast<float>(std::max(frame.screenHeight, 1));
         const Rect pr = view.pixelRect;
         const GLint vx = static_cast<GLint>(pr.x * sx), vy = static_cast<GLint>(pr.y * sy);
         const GLsizei vw = static_cast<GLsizei>(pr.width * sx), vh = static_cast<GLsizei>(pr.height * sy);
@@ -721,7 +761,7 @@ struct GlRenderer::Impl {
                 if (d.castShadows && !d.transparent) Submit(depthProg, d, true);
         }
 
-        glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, destination);
         glViewport(vx, vy, vw, vh);
         glEnable(GL_SCISSOR_TEST);
         glScissor(vx, vy, vw, vh);
@@ -731,20 +771,7 @@ struct GlRenderer::Impl {
             glClearColor(bg.r, bg.g, bg.b, 1);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         } else if (clear == CameraClearFlags::Skybox) {
-            glClear(GL_DEPTH_BUFFER_BIT);
-            glDisable(GL_DEPTH_TEST);
-            glDisable(GL_BLEND);
-            glUseProgram(skyProg);
-            const Matrix4x4 inv = viewProj.Inverse();
-            glUniformMatrix4fv(glGetUniformLocation(skyProg, "uInvViewProj"), 1, GL_FALSE, inv.m);
-            glUniform3f(glGetUniformLocation(skyProg, "uZenith"), zenith.x, zenith.y, zenith.z);
-            glUniform3f(glGetUniformLocation(skyProg, "uHorizon"), horizon.x, horizon.y, horizon.z);
-            glUniform3f(glGetUniformLocation(skyProg, "uGround"), ground.x, ground.y, ground.z);
-            glUniform3f(glGetUniformLocation(skyProg, "uSunDir"), sunDir.x, sunDir.y, sunDir.z);
-            glUniform3f(glGetUniformLocation(skyProg, "uSunColor"), sunColor.x, sunColor.y, sunColor.z);
-            glUniform1f(glGetUniformLocation(skyProg, "uRotation"), skyRotation);
-            glBindVertexArray(skyVao);
-            glDrawArrays(GL_TRIANGLES, 0, 3);
+            glClear(GL_DEPTH_BUFFER_BIT);  // the sky is drawn after the opaque meshes, where they left room
         } else if (clear == CameraClearFlags::Depth) {
             glClear(GL_DEPTH_BUFFER_BIT);
         }
@@ -775,6 +802,27 @@ struct GlRenderer::Impl {
         glDisable(GL_BLEND);
         for (const Draw* d : opaque) Submit(meshProg, *d, false);
 
+        // The sky fills what the opaque meshes left uncovered (depth still at the far plane).
+        if (clear == CameraClearFlags::Skybox) {
+            glDepthFunc(GL_LEQUAL);
+            glDepthMask(GL_FALSE);
+            glDisable(GL_CULL_FACE);
+            glUseProgram(skyProg);
+            const Matrix4x4 inv = viewProj.Inverse();
+            glUniformMatrix4fv(glGetUniformLocation(skyProg, "uInvViewProj"), 1, GL_FALSE, inv.m);
+            glUniform3f(glGetUniformLocation(skyProg, "uZenith"), zenith.x, zenith.y, zenith.z);
+            glUniform3f(glGetUniformLocation(skyProg, "uHorizon"), horizon.x, horizon.y, horizon.z);
+            glUniform3f(glGetUniformLocation(skyProg, "uGround"), ground.x, ground.y, ground.z);
+            glUniform3f(glGetUniformLocation(skyProg, "uSunDir"), sunDir.x, sunDir.y, sunDir.z);
+            glUniform3f(glGetUniformLocation(skyProg, "uSunColor"), sunColor.x, sunColor.y, sunColor.z);
+            glUniform1f(glGetUniformLocation(skyProg, "uRotation"), skyRotation);
+            glBindVertexArray(skyVao);
+            glDrawArrays(GL_TRIANGLES, 0, 3);
+            glDepthMask(GL_TRUE);
+            glEnable(GL_CULL_FACE);
+            glUseProgram(meshProg);
+        }
+
         // The aimed object's highlight: its back faces pushed out and drawn flat behind it.
         glUniform1f(glGetUniformLocation(meshProg, "uUnlit"), 1);
         glCullFace(GL_FRONT);
@@ -798,9 +846,10 @@ struct GlRenderer::Impl {
         glDepthMask(GL_FALSE);
         for (const Draw* d : clear2) Submit(meshProg, *d, false);
         glDepthMask(GL_TRUE);
-        glViewport(0, 0, sceneW, sceneH);
-        DrawParticleQuads(viewProj);
+        glViewport(0, 0, surfaceW, surfaceH);
+        DrawParticleQuads(viewProj, surfaceW, surfaceH);
         glDisable(GL_BLEND);
+        glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
     }
 
     static float dot(Vector3 v) { return Vector3::Dot(v, v); }
@@ -859,7 +908,7 @@ void GlRenderer::BeginFrame(const FrameInfo& frame, const RenderSystem& scene) {
     s.shadowsOn = q.shadows;
     s.shadowDistance = q.shadowDistance;
     s.EnsureSceneTarget();
-    s.ReadLighting(scene);
+    s.ReadLighting(scene, frame.lighting);
     glBindFramebuffer(GL_FRAMEBUFFER, s.sceneFbo);
     glViewport(0, 0, s.sceneW, s.sceneH);
     glDepthMask(GL_TRUE);
@@ -877,7 +926,7 @@ void GlRenderer::BeginCamera(const CameraView& view) {
 void GlRenderer::DrawMesh(const MeshDraw& d) {
     Impl& s = *impl_;
     Draw draw;
-    draw.mesh = Mesh::Primitive(d.mesh).get();
+    draw.mesh = d.meshAsset ? d.meshAsset : Mesh::Primitive(d.mesh).get();
     draw.model = d.model;
     draw.material = d.material;
     draw.renderer = dynamic_cast<const MeshRenderer*>(d.renderer);
@@ -888,6 +937,12 @@ void GlRenderer::DrawMesh(const MeshDraw& d) {
         const GameObject& go = d.renderer->gameObject();
         const Transform* parent = go.transform().parent();
         draw.look = LookForObject(go.name(), parent ? parent->gameObject().name() : std::string(), it->second);
+        // A primitive stand-in with neither mesh nor material: our own model, when there is one.
+        if (!d.meshAsset && !d.material && !draw.look.model.empty()) {
+            auto [m, first] = s.models.try_emplace(draw.look.model);
+            if (first) m->second = AssetLibrary::Get().Find<Mesh>(draw.look.model);
+            if (m->second) draw.mesh = m->second.get();
+        }
     }
     Color c = draw.look.color;
     if (d.material && d.material->HasProperty("_Color")) c = d.material->color();

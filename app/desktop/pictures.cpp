@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 
 #include "engine/core/asset.h"
 #include "engine/core/log.h"
@@ -136,13 +137,34 @@ void UseDesktopPictures(const std::string& contentRoot) {
             }
             engine::Log::Warning("picture '" + path + "' could not be read: " + stbi_failure_reason());
         }
+        // NAME.json gives a blank picture of a size, for cameras to draw into:
+        //   {"width": 256, "height": 256}
+        if (std::ifstream in(folder + n + ".json"); in) {
+            nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+            const bool ok = !j.is_discarded() && j.is_object() && j.value("width", 0) >= 1 && j.value("height", 0) >= 1 &&
+                            j.value("width", 0) <= 4096 && j.value("height", 0) <= 4096;
+            if (ok) return std::make_shared<Texture2D>(n, j.value("width", 0), j.value("height", 0));
+            engine::Log::Error("picture '" + folder + n + ".json': needs \"width\" and \"height\" from 1 to 4096");
+        }
         if (auto drawn = DrawnPicture(n)) return drawn;
         return std::make_shared<Texture2D>(n, 4, 4);
     });
     lib.SetLoader<engine::Sprite>([](const std::string& n) {
         return engine::Sprite::Create(n, engine::AssetLibrary::Get().Find<Texture2D>(n));
     });
-    lib.SetLoader<engine::Material>([](const std::string& n) { return std::make_shared<engine::Material>(n); });
+    // Materials: <content>/materials/NAME.json when there is one, else a plain white material.
+    const std::string materials = contentRoot + "/materials/";
+    lib.SetLoader<engine::Material>([materials](const std::string& n) {
+        auto m = std::make_shared<engine::Material>(n);
+        std::ifstream in(materials + n + ".json");
+        if (!in) return m;
+        nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+        std::string error;
+        if (j.is_discarded()) error = "not valid JSON";
+        else m->Read(j, error);
+        if (!error.empty()) engine::Log::Error("material '" + materials + n + ".json': " + error);
+        return m;
+    });
 }
 
 bool WritePng(const std::string& path, const std::vector<uint8_t>& rgb, int width, int height, std::string& why) {

@@ -1,7 +1,7 @@
 #pragma once
 // The pictures of the desktop game: files under <content>/textures (PNG), else the small
 // interface pictures drawn here by name (crosshair, coin, hand, arrow, tick, circle), else
-// plain white (the element's colour shows).
+// plain white (the element's colour shows); materials from <content>/materials/NAME.json.
 #include <memory>
 #include <string>
 #include <vector>
