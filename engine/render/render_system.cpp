@@ -38,7 +38,7 @@ void RenderSystem::Render(World& w) {
 namespace {
 // Whether a camera draws what lies on the object's layer.
 bool Sees(const Camera& cam, const GameObject& go) {
-    return cam.cullingMask == -1 || (cam.cullingMask & (1 << go.layer())) != 0;
+    return cam.cullingMask.Contains(go.layer());
 }
 }  // namespace
 

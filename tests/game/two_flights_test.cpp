@@ -132,7 +132,7 @@ protected:
     // Serves every seated passenger from the tray, as the player holding it would, then waits
     // for the tray to be put away.
     void ServeEveryone() {
-        const int served = engine::LayerMask::NameToLayer("ServedNPC");
+        const engine::Layer served = engine::LayerMask::NameToLayer("ServedNPC");
         std::vector<engine::Ref<NPC_Controller>> seated = boarding->seatedNPCsList;
         for (const auto& npc : seated) {
             ASSERT_TRUE(npc);
@@ -282,8 +282,29 @@ TEST_F(GameplayScene, TwoFlightsInARowPayEveryRewardAndTheSecondBoardsAFullCabin
     // flight's passengers left their seats.
     EXPECT_GT(drawn1 + drawn2, static_cast<int>(seats->allSeats.size()));
     EXPECT_GT(drawn1 + drawn2, static_cast<int>(spawner->npcPool.size()));
-    EXPECT_FALSE(log.Contains("No available seats found for NPC"));
+    EXPECT_FALSE(log.ContainsSubstring("No available seats found for NPC"));
     EXPECT_EQ(WarningsAndErrors(log), std::vector<std::string>{});
+}
+
+// Fails every frame in Update and once in a routine; nothing else in the scene depends on it.
+class BrokenGadget : public engine::Component {
+public:
+    engine::Ref<engine::GameObject> never;
+    void Update() override { throw std::runtime_error("the gadget is broken"); }
+    void Start() override { StartRoutine(Blink()); }
+    engine::Routine Blink() {
+        co_await engine::WaitSeconds(1.0);
+        never->SetActive(false);
+    }
+};
+
+TEST_F(GameplayScene, ABrokenComponentInTheCabinLeavesTheFlightPlaying) {
+    Load();
+    w.Find("Player/Hands/Tray")->AddComponent<BrokenGadget>();
+
+    BoardAndSit();
+    EXPECT_GE(log.CountContaining("BrokenGadget.Update on \"Player/Hands/Tray\" failed and was ended: the gadget is broken"), 60);
+    EXPECT_EQ(log.CountContaining("A routine of gametest::(anonymous namespace)::BrokenGadget on \"Player/Hands/Tray\" failed"), 1);
 }
 
 }  // namespace

@@ -147,16 +147,16 @@ TEST(RenderSystem, ParticlesHonourTheCullingMask) {
     auto backend = std::make_shared<RecordingBackend>();
     w.System<RenderSystem>().SetBackend(backend);
     auto* cam = w.CreateGameObject("Cam")->AddComponent<Camera>();
-    cam->cullingMask = 1 << 0;
+    cam->cullingMask = LayerMask::Of(Layer(0));
     GameObject* seen = w.CreateGameObject("Seen");
     seen->AddComponent<ParticleSystem>();
     GameObject* hidden = w.CreateGameObject("Hidden");
-    hidden->SetLayer(5);
+    hidden->SetLayer(Layer(5));
     hidden->AddComponent<ParticleSystem>();
     w.Step();
     ASSERT_EQ(backend->passes.size(), 1u);
     EXPECT_EQ(backend->passes[0].particles, 1);
-    cam->cullingMask = -1;
+    cam->cullingMask = LayerMask::Everything();
     w.Step();
     EXPECT_EQ(backend->passes[0].particles, 2);
 }
