@@ -3,7 +3,14 @@
 #include "engine/core/registry.h"
 #include "kit/audio/audio_manager.h"
 #include "kit/hud/game_canvas.h"
+#include "kit/doors/bin_script.h"
+#include "kit/doors/box_script.h"
+#include "kit/doors/containers.h"
+#include "kit/doors/door_script.h"
 #include "kit/hud/target_pointer.h"
+#include "kit/items/item_companions.h"
+#include "kit/items/item_script.h"
+#include "kit/items/physical_equipment_details.h"
 #include "kit/player/hero_player_script.h"
 #include "kit/profile/advanced_game_manager.h"
 #include "kit/tasks/task_item_ui.h"
@@ -19,6 +26,16 @@ void RegisterKitTypes() {
     engine::RegisterComponent<GameCanvas>("GameCanvas");
     engine::RegisterComponent<TargetPointer>("TargetPointer");
     engine::RegisterComponent<HeroPlayerScript>("HeroPlayerScript");
+    engine::RegisterComponent<ItemScript>("ItemScript");
+    engine::RegisterComponent<KeyScript>("KeyScript");
+    engine::RegisterComponent<ItemToMaintainScript>("ItemToMaintainScript");
+    engine::RegisterComponent<GainScript>("GainScript");
+    engine::RegisterComponent<PhysicalEquipmentDetails>("PhysicalEquipmentDetails");
+    engine::RegisterComponent<DoorScript>("DoorScript");
+    engine::RegisterComponent<DrawerScript>("DrawerScript");
+    engine::RegisterComponent<CabinetScript>("CabinetScript");
+    engine::RegisterComponent<BoxScript>("BoxScript");
+    engine::RegisterComponent<BinScript>("BinScript");
 }
 
 }  // namespace Corvale
