@@ -2,6 +2,9 @@
 
 #include "engine/core/registry.h"
 #include "kit/audio/audio_manager.h"
+#include "kit/camera/camera_script.h"
+#include "kit/camera/fps_hand_rotator.h"
+#include "kit/hud/empty_graphic.h"
 #include "kit/hud/game_canvas.h"
 #include "kit/doors/bin_script.h"
 #include "kit/doors/box_script.h"
@@ -11,6 +14,8 @@
 #include "kit/items/item_companions.h"
 #include "kit/items/item_script.h"
 #include "kit/items/physical_equipment_details.h"
+#include "kit/movement/first_person_controller.h"
+#include "kit/movement/player_controls.h"
 #include "kit/player/hero_player_script.h"
 #include "kit/profile/advanced_game_manager.h"
 #include "kit/tasks/task_item_ui.h"
@@ -36,6 +41,12 @@ void RegisterKitTypes() {
     engine::RegisterComponent<CabinetScript>("CabinetScript");
     engine::RegisterComponent<BoxScript>("BoxScript");
     engine::RegisterComponent<BinScript>("BinScript");
+    engine::RegisterComponent<FirstPersonController>("FirstPersonController");
+    engine::RegisterComponent<BasicRigidBodyPush>("BasicRigidBodyPush");
+    engine::RegisterComponent<CameraScript>("CameraScript");
+    engine::RegisterComponent<FPSHandRotator>("FPSHandRotator");
+    engine::RegisterComponent<EmptyGraphic>("EmptyGraphic");
+    engine::RegisterComponent<PlayerControls>("PlayerControls");
 }
 
 }  // namespace Corvale

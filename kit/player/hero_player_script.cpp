@@ -16,6 +16,7 @@
 #include "kit/items/item_companions.h"
 #include "kit/items/item_script.h"
 #include "kit/items/physical_equipment_details.h"
+#include "kit/movement/first_person_controller.h"
 #include "kit/player/player_rig.h"
 #include "kit/profile/advanced_game_manager.h"
 #include "kit/tasks/task_manager.h"
@@ -276,7 +277,7 @@ void HeroPlayerScript::PressAndHoldStep(ItemScript& item) {
 // ---- player state ----
 
 void HeroPlayerScript::SetPlayerControl(bool on) {
-    if (engine::Component* controller = firstPersonController.get()) controller->SetEnabled(on);
+    if (FirstPersonController* controller = firstPersonController.get()) controller->SetEnabled(on);
     if (engine::CharacterController* body = characterController.get()) body->SetEnabled(on);
 }
 

@@ -35,6 +35,7 @@ class CapsuleCollider;
 
 namespace Corvale {
 
+class FirstPersonController;
 class ItemScript;
 class GameCanvas;
 class PhysicalEquipmentDetails;
@@ -49,7 +50,7 @@ public:
     static constexpr float BoxThrowCollisionPause = 0.2f;
 
     // ---- fields (scene) ----
-    engine::Ref<engine::Component> firstPersonController;  // switched off to freeze the player
+    engine::Ref<FirstPersonController> firstPersonController;  // switched off to freeze the player
     engine::Ref<engine::CharacterController> characterController;
     float Health = 100;
     float TotalHealth = 100;
@@ -57,7 +58,7 @@ public:
     float TotalStamina = 1000;
     std::vector<int> Keys_Grabbed;  // pick-up order, duplicates kept
     engine::Ref<engine::GameObject> FPSHands;
-    bool isHoldingBox = false;
+    bool isHoldingBox = false;  // a box is being carried: no sprint speed
     bool isHoldingTray = false;
     int currentKeyIdinHands = -1;
     bool isHeroBusy = false;
