@@ -114,8 +114,9 @@ void HeroPlayerScript::Aim() {
     engine::RaycastHit hit;
     const bool hitSomething = engine::Physics::Raycast(ray, hit, distance, LayersToCheck);
     if (!hitSomething) {
-        if (!isHoldingBox) InteractableObject = nullptr;
+        // Reset before letting go, so a half-done job aimed away from starts over.
         ResetInteractable();
+        if (!isHoldingBox) InteractableObject = nullptr;
     } else if (isHoldingBox) {
         ResetInteractable();
     } else {
