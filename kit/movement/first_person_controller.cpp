@@ -165,7 +165,10 @@ void BasicRigidBodyPush::OnControllerColliderHit(const engine::ControllerCollide
     engine::Rigidbody* body = hit.rigidbody();
     if (!body || body->isKinematic()) return;
     if (!pushLayers.Contains(body->gameObject().layer())) return;
-    if (hit.moveDirection.y < -0.3f) return;
+    // Stepping down onto the object does not shove it. The move's direction always carries the
+    // push that holds the body to the ground, so a touch counts as stepping down only when it is
+    // from above (the surface faces up), not when the body walks into the object's side.
+    if (hit.moveDirection.y < -0.3f && hit.normal.y > 0.7f) return;
     body->AddForce(engine::Vector3{hit.moveDirection.x, 0, hit.moveDirection.z} * strength, engine::ForceMode::Impulse);
 }
 

@@ -46,7 +46,32 @@ engine::TouchButton* Button(engine::World& w, engine::Transform* parent, const c
 }
 }  // namespace
 
-PlayerControls* PlayerControls::Build(engine::World& w, engine::KeyCode interactKey) {
+engine::TouchButton* PlayerControls::MakeInteractControl(engine::GameObject& element, engine::KeyCode interactKey) {
+    // An invisible layer over the element takes the press and release; a click still reaches a
+    // button on the element itself, since the layer takes no clicks.
+    engine::Transform* layer = element.transform().Find("InteractControl");
+    engine::TouchButton* button = layer ? layer->gameObject().GetComponent<engine::TouchButton>() : nullptr;
+    if (!button) {
+        engine::GameObject* go = element.world().CreateGameObject("InteractControl", &element.transform());
+        go->SetActive(false);
+        go->AddComponent<engine::RectTransform>()->Stretch();
+        go->AddComponent<EmptyGraphic>();
+        button = go->AddComponent<engine::TouchButton>();
+        button->buttonName = PlayerInput::InteractButton;
+        button->key = interactKey;
+        go->SetActive(true);
+        return button;
+    }
+    // The virtual button is made when the control is switched on: switch it off and on again
+    // so it carries the new key.
+    const bool wasEnabled = button->enabled();
+    button->SetEnabled(false);
+    button->key = interactKey;
+    button->SetEnabled(wasEnabled);
+    return button;
+}
+
+PlayerControls* PlayerControls::Build(engine::World& w, engine::KeyCode interactKey, bool withInteractButton) {
     engine::GameObject* root = w.CreateGameObject("PlayerControls");
     root->SetActive(false);  // everything wakes together, once filled in
     root->AddComponent<engine::RectTransform>()->Stretch();
@@ -77,7 +102,8 @@ PlayerControls* PlayerControls::Build(engine::World& w, engine::KeyCode interact
     handleImage->raycastTarget = false;
     stick->handle = handleRect;
 
-    auto* interact = Button(w, parent, PlayerInput::InteractButton, interactKey, {-48, 176});
+    engine::TouchButton* interact =
+        withInteractButton ? Button(w, parent, PlayerInput::InteractButton, interactKey, {-48, 176}) : nullptr;
     auto* jump = Button(w, parent, PlayerInput::JumpButton, PlayerInput::JumpKey, {-48, 48});
     auto* sprint = Button(w, parent, PlayerInput::SprintButton, PlayerInput::SprintKey, {-176, 48});
 

@@ -32,8 +32,14 @@ public:
     void Awake() override;
 
     // Builds the controls as a root object "PlayerControls" (canvas, touch rig and the controls
-    // as children); the interact button stands for interactKey.
-    static PlayerControls* Build(engine::World& world, engine::KeyCode interactKey);
+    // as children); the interact button stands for interactKey. A HUD that has an action button
+    // of its own leaves the interact button out and makes its button the control instead
+    // (MakeInteractControl).
+    static PlayerControls* Build(engine::World& world, engine::KeyCode interactKey, bool withInteractButton = true);
+    // Makes an existing interface element (a HUD action button) the interact control: an
+    // invisible child over it is held while pressed and stands for interactKey; the element's
+    // own button still gets its clicks.
+    static engine::TouchButton* MakeInteractControl(engine::GameObject& element, engine::KeyCode interactKey);
 
     // The controls Build made (null when the object was built otherwise).
     engine::TouchJoystick* joystick = nullptr;

@@ -17,6 +17,7 @@
 #include "kit/items/item_script.h"
 #include "kit/items/physical_equipment_details.h"
 #include "kit/movement/first_person_controller.h"
+#include "kit/movement/player_input.h"
 #include "kit/player/player_rig.h"
 #include "kit/profile/advanced_game_manager.h"
 #include "kit/tasks/task_manager.h"
@@ -322,7 +323,7 @@ void HeroPlayerScript::GetDamage(int Damage) {
 }
 
 void HeroPlayerScript::IncreaseStamina() {
-    if (Stamina < TotalStamina && Health > 0 && !engine::Input::GetKey(engine::KeyCode::LeftShift)) Stamina += 1;
+    if (Stamina < TotalStamina && Health > 0 && !engine::Input::GetKey(PlayerInput::SprintKey)) Stamina += 1;
 }
 
 void HeroPlayerScript::RemovingBox() { StartRoutine(RemovingBoxRoutine()); }
