@@ -14,9 +14,11 @@
 #include "kit/items/item_companions.h"
 #include "kit/items/item_script.h"
 #include "kit/items/physical_equipment_details.h"
+#include "kit/items/task_props.h"
 #include "kit/movement/first_person_controller.h"
 #include "kit/movement/player_controls.h"
 #include "kit/player/hero_player_script.h"
+#include "kit/player/tool_keys.h"
 #include "kit/profile/advanced_game_manager.h"
 #include "kit/tasks/task_item_ui.h"
 #include "kit/tasks/task_manager.h"
@@ -41,6 +43,9 @@ void RegisterKitTypes() {
     engine::RegisterComponent<CabinetScript>("CabinetScript");
     engine::RegisterComponent<BoxScript>("BoxScript");
     engine::RegisterComponent<BinScript>("BinScript");
+    engine::RegisterComponent<TaskProps>("TaskProps");
+    engine::RegisterComponent<PropSet>("PropSet");
+    engine::RegisterComponent<ToolKeys>("ToolKeys");
     engine::RegisterComponent<FirstPersonController>("FirstPersonController");
     engine::RegisterComponent<BasicRigidBodyPush>("BasicRigidBodyPush");
     engine::RegisterComponent<CameraScript>("CameraScript");

@@ -26,6 +26,8 @@
 #include "game/session/game_manager.h"
 #include "game_world.h"
 #include "kit/hud/game_canvas.h"
+#include "kit/items/item_script.h"
+#include "kit/player/hero_player_script.h"
 #include "kit/profile/advanced_game_manager.h"
 #include "kit/tasks/task_manager.h"
 
@@ -58,7 +60,10 @@ protected:
         tasks = Corvale::TaskManager::Instance.get();
         seats = SeatsChecker::Instance.get();
         engine::GameObject* spawnerObject = w.Find("PassengerSpawner");
-        engine::GameObject* trayObject = w.Find("Player/Hands/Tray");
+        // The tray waits out of sight in the player's hands until it is taken from the cart.
+        engine::GameObject* trayObject = nullptr;
+        for (const auto& go : w.objects())
+            if (go->Path() == "Player/MainCamera/TrayHolder/Tray") trayObject = go.get();
         ASSERT_TRUE(flights && boarding && tasks && seats && spawnerObject && trayObject);
         spawner = spawnerObject->GetComponent<NPC_Spawner>();
         tray = trayObject->GetComponent<TrayScript>();
@@ -129,10 +134,19 @@ protected:
         EXPECT_TRUE(task->isDone);
     }
 
-    // Serves every seated passenger from the tray, as the player holding it would, then waits
-    // for the tray to be put away.
+    // Takes the tray from the cart and serves every seated passenger from it, as the player
+    // holding it would, then waits for the tray to be put away.
     void ServeEveryone() {
         const int served = engine::LayerMask::NameToLayer("ServedNPC");
+        engine::GameObject* holder = tray->transform().parent() ? &tray->transform().parent()->gameObject() : nullptr;
+        ASSERT_NE(holder, nullptr);
+        EXPECT_FALSE(holder->activeSelf()) << "the tray is not in the hands before the service";
+        engine::GameObject* onCart = w.Find("Cabin/ServiceCart/TrayOnCart");
+        ASSERT_NE(onCart, nullptr);
+        onCart->GetComponent<Corvale::ItemScript>()->Interact();
+        EXPECT_TRUE(holder->activeSelf());
+        EXPECT_TRUE(Corvale::HeroPlayerScript::Instance->isHoldingTray);
+        EXPECT_EQ(tasks->FindTask(14)->TotalAmount, boarding->totalNPCs);
         std::vector<engine::Ref<NPC_Controller>> seated = boarding->seatedNPCsList;
         for (const auto& npc : seated) {
             ASSERT_TRUE(npc);
@@ -143,6 +157,7 @@ protected:
         }
         w.RunUntil([&] { return !tray->gameObject().activeSelf(); }, 5);
         EXPECT_FALSE(tray->gameObject().activeSelf());
+        EXPECT_FALSE(Corvale::HeroPlayerScript::Instance->isHoldingTray);
         for (const auto& npc : seated) EXPECT_TRUE(npc->HasGlassInHand());
         EXPECT_TRUE(tasks->FindTask(14)->isDone);
     }
@@ -257,6 +272,7 @@ TEST_F(GameplayScene, TwoFlightsInARowPayEveryRewardAndTheSecondBoardsAFullCabin
     EXPECT_EQ(OccupiedSeats(), 0);
     EXPECT_TRUE(boarding->seatedNPCsList.empty());
     EXPECT_TRUE(tray->gameObject().activeSelf());
+    EXPECT_FALSE(tray->gameObject().activeInHierarchy()) << "the refilled tray waits on the cart";
     EXPECT_EQ(tray->availablePoints.size(), tray->glassTrayPositions.size());
     // The cabin looks like a fresh flight: panel away, buttons locked, cart and countdown hidden.
     EXPECT_FALSE(LevelManager::Instance->completePanel->gameObject().activeSelf());
