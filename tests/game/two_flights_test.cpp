@@ -239,6 +239,21 @@ TEST_F(GameplayScene, LoadsCleanAndStartsTheSessionFromAnEmptyStore) {
     EXPECT_GE(static_cast<int>(tray->glassTrayPositions.size()), most);
     EXPECT_LE(tasks->FindTask(14)->TotalAmount, spawner->minNPCs + 1);
     for (int id = 1; id <= 15; ++id) EXPECT_NE(tasks->FindTask(id), nullptr) << "task " << id;
+    // Task texts are read at a glance: ten words at most.
+    auto words = [](const std::string& text) {
+        int n = 0;
+        bool inWord = false;
+        for (char c : text) {
+            const bool space = c == ' ';
+            n += !space && !inWord;
+            inWord = !space;
+        }
+        return n;
+    };
+    for (const Corvale::TaskItem& t : tasks->Tasks) {
+        EXPECT_LE(words(t.Title), 10) << t.Title;
+        EXPECT_LE(words(t.Description), 10) << t.Description;
+    }
 
     w.RunFor(6.0);  // boarding has started
     EXPECT_EQ(flights->GetCurrentState(), State::Boarding_Started);
