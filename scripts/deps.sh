@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # Makes sure the Debian packages the project needs are installed.
-#   scripts/deps.sh [build] [desktop]      (no argument: every group)
+#   scripts/deps.sh [build] [desktop] [fuzz]   (no argument: build and desktop)
 # Quiet and quick when everything is present. As root the missing packages are installed;
 # otherwise the exact install command is printed and the script fails.
 set -euo pipefail
 
-# Compiler, build tools and the libraries the engine, the tests and the benchmarks link.
+# Compilers (g++ and clang; CI builds with both), build tools and the libraries the engine, the tests and the benchmarks link.
 build_packages=(
-  build-essential cmake ninja-build pkg-config ccache
+  build-essential clang cmake ninja-build pkg-config ccache
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libsqlite3-dev nlohmann-json3-dev libbullet-dev librecast-dev
   libcurl4-openssl-dev libcpp-httplib-dev libstb-dev libssl-dev
@@ -19,6 +19,11 @@ desktop_packages=(
   xvfb xauth mesa-utils libgl1-mesa-dri imagemagick
 )
 
+# The fuzz targets (fuzz/run only): clang and its libFuzzer and sanitizer runtimes.
+fuzz_packages=(
+  clang libclang-rt-14-dev
+)
+
 groups=("$@")
 [[ ${#groups[@]} -gt 0 ]] || groups=(build desktop)
 
@@ -27,7 +32,8 @@ for group in "${groups[@]}"; do
   case "$group" in
     build)   wanted+=("${build_packages[@]}") ;;
     desktop) wanted+=("${desktop_packages[@]}") ;;
-    *) echo "deps: unknown package group '$group' (known: build, desktop)" >&2; exit 2 ;;
+    fuzz)    wanted+=("${fuzz_packages[@]}") ;;
+    *) echo "deps: unknown package group '$group' (known: build, desktop, fuzz)" >&2; exit 2 ;;
   esac
 done
 

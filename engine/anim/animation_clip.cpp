@@ -48,8 +48,9 @@ std::shared_ptr<AnimationClip> AnimationClip::FromJson(const std::string& name, 
     if (!j.is_object()) return Bad(name, "expected an object");
     auto clip = std::make_shared<AnimationClip>(name, 1.0f);
     if (j.contains("length")) {
-        if (!j["length"].is_number() || j["length"].get<float>() < 0) return Bad(name, "\"length\" must be a number of 0 or more");
-        clip->length = j["length"].get<float>();
+        std::string ignored;
+        if (!detail::ReadRealNumber(j["length"], clip->length, ignored) || clip->length < 0)
+            return Bad(name, "\"length\" must be a number of 0 or more");
     }
     if (j.contains("wrapMode")) {
         auto m = j["wrapMode"].is_string() ? EnumFromName<WrapMode>(j["wrapMode"].get<std::string>()) : std::nullopt;
@@ -65,6 +66,7 @@ std::shared_ptr<AnimationClip> AnimationClip::FromJson(const std::string& name, 
                 if (!t["path"].is_string()) return Bad(name, "a track's \"path\" must be text");
                 track.path = t["path"].get<std::string>();
             }
+            if (t.contains("property") && !t["property"].is_string()) return Bad(name, "a track's \"property\" must be text");
             std::string prop = t.value("property", std::string());
             if (prop == "localPosition") track.property = ClipProperty::LocalPosition;
             else if (prop == "localEulerAngles") track.property = ClipProperty::LocalEulerAngles;
@@ -73,9 +75,11 @@ std::shared_ptr<AnimationClip> AnimationClip::FromJson(const std::string& name, 
             if (!t.contains("keys") || !t["keys"].is_array()) return Bad(name, "a track needs \"keys\"");
             for (const Json& k : t["keys"]) {
                 if (!k.is_array() || k.size() != 4) return Bad(name, "a key is [time, x, y, z]");
-                for (const Json& n : k)
-                    if (!n.is_number()) return Bad(name, "a key is [time, x, y, z]");
-                ClipKey key{k[0].get<float>(), {k[1].get<float>(), k[2].get<float>(), k[3].get<float>()}};
+                float f[4];
+                std::string err;
+                for (size_t i = 0; i < 4; ++i)
+                    if (!detail::ReadRealNumber(k[i], f[i], err)) return Bad(name, "a key is [time, x, y, z]: " + err);
+                ClipKey key{f[0], {f[1], f[2], f[3]}};
                 if (!track.keys.empty() && key.time < track.keys.back().time) return Bad(name, "keys must be in time order");
                 track.keys.push_back(key);
             }

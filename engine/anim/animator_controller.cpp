@@ -17,9 +17,8 @@ std::shared_ptr<AnimatorController> Bad(const std::string& name, const std::stri
 
 bool Number(const Json& j, const char* key, float& out) {
     if (!j.contains(key)) return true;
-    if (!j[key].is_number()) return false;
-    out = j[key].get<float>();
-    return true;
+    std::string ignored;
+    return detail::ReadRealNumber(j[key], out, ignored);
 }
 bool Flag(const Json& j, const char* key, bool& out) {
     if (!j.contains(key)) return true;

@@ -2,10 +2,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "engine/anim/animation.h"
 #include "engine/anim/animator.h"
 #include "engine/anim/tween.h"
+#include "engine/core/json_depth.h"
 #include "engine/core/log.h"
 
 namespace engine {
@@ -17,8 +19,14 @@ std::optional<Json> ReadJson(const std::string& folder, const std::string& name)
     std::string path = folder + "/" + name + ".json";
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
-    std::ifstream in(path);
-    Json j = Json::parse(in, nullptr, false);
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (std::string deep = JsonDepthError(text.str()); !deep.empty()) {
+        Log::Error("Animation file " + path + " is not valid JSON: " + deep + ".");
+        return std::nullopt;
+    }
+    Json j = Json::parse(text.str(), nullptr, false);
     if (j.is_discarded()) {
         Log::Error("Animation file " + path + " is not valid JSON.");
         return std::nullopt;

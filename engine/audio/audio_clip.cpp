@@ -1,6 +1,9 @@
 #include "engine/audio/audio_clip.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <fstream>
 
 #include "engine/core/log.h"
@@ -38,10 +41,16 @@ void AudioClip::SetFolder(std::string folder) { FolderSlot() = std::move(folder)
 const std::string& AudioClip::Folder() { return FolderSlot(); }
 
 std::shared_ptr<AudioClip> AudioClip::LoadWav(const std::string& path, const std::string& name, bool headerOnly) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) return Fail(path, "it cannot be opened");
+    // Chunk sizes come from the file: none is believed beyond the bytes the file really has.
+    const std::streamoff fileSize = in.tellg();
+    in.seekg(0);
+    if (fileSize < 0 || !in) return Fail(path, "it cannot be read");
+    std::streamoff left = fileSize;
     unsigned char riff[12];
     if (!in.read(reinterpret_cast<char*>(riff), 12)) return Fail(path, "it is too short");
+    left -= 12;
     if (std::memcmp(riff, "RIFF", 4) != 0 || std::memcmp(riff + 8, "WAVE", 4) != 0)
         return Fail(path, "it is not a WAVE file");
 
@@ -50,10 +59,13 @@ std::shared_ptr<AudioClip> AudioClip::LoadWav(const std::string& path, const std
     bool haveFmt = false;
     while (true) {
         unsigned char hdr[8];
-        if (!in.read(reinterpret_cast<char*>(hdr), 8)) return Fail(path, "it has no sample data");
-        uint32_t size = U32(hdr + 4);
+        if (left < 8 || !in.read(reinterpret_cast<char*>(hdr), 8)) return Fail(path, "it has no sample data");
+        left -= 8;
+        const uint32_t size = U32(hdr + 4);
+        const std::streamoff padded = static_cast<std::streamoff>(size) + (size & 1);  // chunks are padded to even sizes
         if (std::memcmp(hdr, "fmt ", 4) == 0) {
             if (size < 16) return Fail(path, "its format block is too short");
+            if (size > left) return Fail(path, "its format block is cut off");
             std::vector<unsigned char> fmt(size);
             if (!in.read(reinterpret_cast<char*>(fmt.data()), size)) return Fail(path, "its format block is cut off");
             format = U16(&fmt[0]);
@@ -62,13 +74,21 @@ std::shared_ptr<AudioClip> AudioClip::LoadWav(const std::string& path, const std
             bits = U16(&fmt[14]);
             if (format == 0xFFFE && size >= 26) format = U16(&fmt[24]);  // extensible: the sub-format
             haveFmt = true;
+            left -= size;
+            if ((size & 1) && left > 0) {
+                in.ignore(1);
+                left -= 1;
+            }
         } else if (std::memcmp(hdr, "data", 4) == 0) {
             if (!haveFmt) return Fail(path, "its sample data comes before its format");
             if ((format != 1 && format != 3) || channels <= 0 || rate == 0 ||
+                rate > static_cast<uint32_t>(std::numeric_limits<int>::max()) ||
                 (bits != 8 && bits != 16 && bits != 24 && bits != 32) || (format == 3 && bits != 32))
                 return Fail(path, "its sample format is not supported");
             const int bytes = bits / 8;
-            const int64_t frames = size / (static_cast<int64_t>(bytes) * channels);
+            // A cut-off file plays the samples it has.
+            const int64_t available = std::min<int64_t>(size, left);
+            const int64_t frames = available / (static_cast<int64_t>(bytes) * channels);
             auto clip = std::make_shared<AudioClip>(name, static_cast<float>(static_cast<double>(frames) / rate),
                                                     static_cast<int>(rate), channels);
             clip->frames_ = frames;
@@ -83,7 +103,7 @@ std::shared_ptr<AudioClip> AudioClip::LoadWav(const std::string& path, const std
                 if (format == 3) {
                     float f;
                     std::memcpy(&f, p, 4);
-                    f = f < -1 ? -1 : f > 1 ? 1 : f;
+                    f = std::isnan(f) ? 0 : f < -1 ? -1 : f > 1 ? 1 : f;
                     v = static_cast<int16_t>(f * 32767.0f);
                 } else if (bits == 8) {
                     v = static_cast<int16_t>((p[0] - 128) << 8);
@@ -98,7 +118,9 @@ std::shared_ptr<AudioClip> AudioClip::LoadWav(const std::string& path, const std
             }
             return clip;
         } else {
-            in.seekg(size + (size & 1), std::ios::cur);  // chunks are padded to even sizes
+            if (padded > left) return Fail(path, "it has no sample data");
+            in.seekg(padded, std::ios::cur);
+            left -= padded;
             if (!in) return Fail(path, "it has no sample data");
         }
     }

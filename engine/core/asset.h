@@ -22,6 +22,10 @@ public:
 // set, else "content/<sub>" (relative to the working folder).
 std::string DefaultAssetFolder(const std::string& sub);
 
+// Names that are relative paths staying inside their folder ("Sounds/Door", not "../x" or
+// "/etc/x"). Names of assets loaded from files and of data files must be such names.
+bool IsNameInsideFolder(const std::string& name);
+
 class AssetLibrary {
 public:
     static AssetLibrary& Get();
@@ -40,7 +44,7 @@ public:
         auto it = assets_.find({typeid(T), name});
         if (it != assets_.end()) return std::static_pointer_cast<T>(it->second);
         auto l = loaders_.find(typeid(T));
-        if (l == loaders_.end()) return nullptr;
+        if (l == loaders_.end() || !MayLoad(name)) return nullptr;
         auto made = l->second(name);
         if (!made) return nullptr;
         assets_[{typeid(T), name}] = made;
@@ -49,6 +53,10 @@ public:
     void Clear() { assets_.clear(); }
 
 private:
+    // Loaders read files named after the asset: a name leaving the asset's folder is refused
+    // (with an error line) before any loader sees it.
+    static bool MayLoad(const std::string& name);
+
     std::map<std::pair<std::type_index, std::string>, std::shared_ptr<Asset>> assets_;
     std::map<std::type_index, std::function<std::shared_ptr<Asset>(const std::string&)>> loaders_;
 };

@@ -2,9 +2,11 @@
 // How values are read from and written to JSON (scene fields, event and call arguments).
 // Included by registry.h; add a Codec specialisation next to a type to make it bindable.
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/asset.h"
@@ -23,32 +25,63 @@ struct Codec<bool> {
     static Json Write(const bool& v) { return v; }
 };
 
+namespace detail {
+// JSON numbers arrive as 64-bit integers or doubles. A value the field's type cannot hold is
+// refused with the number and the range, never wrapped or cast out of range.
 template <class T>
-struct Codec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
-    static bool Read(const Json& j, T& v, ReadContext&, std::string& err) {
-        if (j.is_number_integer() || j.is_number_unsigned()) {
-            v = j.get<T>();
+bool ReadWholeNumber(const Json& j, T& v, std::string& err) {
+    using Limits = std::numeric_limits<T>;
+    auto outOfRange = [&] {
+        err = j.dump() + " is out of range (" + std::to_string(Limits::min()) + " to " + std::to_string(Limits::max()) + ")";
+        return false;
+    };
+    if (j.is_number_unsigned()) {
+        const auto u = j.get<std::uint64_t>();
+        if (!std::in_range<T>(u)) return outOfRange();
+        v = static_cast<T>(u);
+        return true;
+    }
+    if (j.is_number_integer()) {
+        const auto i = j.get<std::int64_t>();
+        if (!std::in_range<T>(i)) return outOfRange();
+        v = static_cast<T>(i);
+        return true;
+    }
+    if (j.is_number_float()) {
+        const double d = j.get<double>();
+        if (std::floor(d) == d) {
+            // Every whole double in [lowest, 2^digits) converts exactly.
+            const double top = std::ldexp(1.0, Limits::digits);
+            const double bottom = Limits::is_signed ? -top : 0.0;
+            if (!(d >= bottom && d < top)) return outOfRange();
+            v = static_cast<T>(d);
             return true;
         }
-        if (j.is_number_float()) {
-            double d = j.get<double>();
-            if (std::floor(d) == d) {
-                v = static_cast<T>(d);
-                return true;
-            }
-        }
-        return (err = "expected a whole number"), false;
     }
+    return (err = "expected a whole number"), false;
+}
+
+// Doubles beyond a float's range would turn into infinities; they are refused instead.
+template <class T>
+bool ReadRealNumber(const Json& j, T& v, std::string& err) {
+    if (!j.is_number()) return (err = "expected a number"), false;
+    const double d = j.get<double>();
+    if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(std::numeric_limits<T>::max()))
+        return (err = j.dump() + " is out of range for a number"), false;
+    v = static_cast<T>(d);
+    return true;
+}
+}  // namespace detail
+
+template <class T>
+struct Codec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
+    static bool Read(const Json& j, T& v, ReadContext&, std::string& err) { return detail::ReadWholeNumber(j, v, err); }
     static Json Write(const T& v) { return v; }
 };
 
 template <class T>
 struct Codec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
-    static bool Read(const Json& j, T& v, ReadContext&, std::string& err) {
-        if (!j.is_number()) return (err = "expected a number"), false;
-        v = j.get<T>();
-        return true;
-    }
+    static bool Read(const Json& j, T& v, ReadContext&, std::string& err) { return detail::ReadRealNumber(j, v, err); }
     static Json Write(const T& v) { return v; }
 };
 
@@ -67,7 +100,7 @@ inline bool ReadFloats(const Json& j, float* out, int n, const char* const* keys
     if (j.is_array() && static_cast<int>(j.size()) == n) {
         for (int i = 0; i < n; ++i) {
             if (!j[i].is_number()) return (err = "expected numbers"), false;
-            out[i] = j[i].get<float>();
+            if (!ReadRealNumber(j[i], out[i], err)) return false;
         }
         return true;
     }
@@ -76,7 +109,7 @@ inline bool ReadFloats(const Json& j, float* out, int n, const char* const* keys
             auto it = j.find(keys[i]);
             if (it != j.end()) {
                 if (!it->is_number()) return (err = std::string("expected a number for ") + keys[i]), false;
-                out[i] = it->get<float>();
+                if (!ReadRealNumber(*it, out[i], err)) return (err = std::string(keys[i]) + ": " + err), false;
             }
         }
         return true;
@@ -152,7 +185,7 @@ struct Codec<Color> {
             float f[4] = {1, 1, 1, 1};
             for (size_t i = 0; i < j.size(); ++i) {
                 if (!j[i].is_number()) return (err = "expected colour numbers"), false;
-                f[i] = j[i].get<float>();
+                if (!detail::ReadRealNumber(j[i], f[i], err)) return false;
             }
             c = {f[0], f[1], f[2], f[3]};
             return true;
@@ -177,7 +210,11 @@ struct Codec<E> {
             return (err = "unknown value \"" + j.get<std::string>() + "\""), false;
         }
         if (j.is_number_integer()) {
-            v = static_cast<E>(j.get<int>());
+            int i = -1;
+            std::string ignored;
+            if (!detail::ReadWholeNumber(j, i, ignored) || i < 0 || i >= EnumNames<E>::count)
+                return (err = "unknown value " + j.dump()), false;
+            v = static_cast<E>(i);
             return true;
         }
         return (err = "expected a name"), false;

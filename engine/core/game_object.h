@@ -227,6 +227,8 @@ public:
 
     template <class T> T* GetComponent() const;
     template <class T> std::vector<T*> GetComponents() const;
+    // Calls f(T&) for each component GetComponents<T> would list, without making the list.
+    template <class T, class F> void ForEachComponent(F&& f) const;
     // Own object first, then descendants depth first; inactive ones only when includeInactive.
     template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
     template <class T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
@@ -296,6 +298,13 @@ std::vector<T*> GameObject::GetComponents() const {
         if (!c->destroyed_)
             if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
     return out;
+}
+
+template <class T, class F>
+void GameObject::ForEachComponent(F&& f) const {
+    for (auto& c : components_)
+        if (!c->destroyed_)
+            if (auto* t = dynamic_cast<T*>(c.get())) f(*t);
 }
 
 template <class T>

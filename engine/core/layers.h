@@ -6,7 +6,9 @@
 // used (a scene file naming it, or code asking for it), so code and scenes can name layers
 // without a central list. Numbers are stable for the run, not across runs: store names, not
 // numbers.
+#include <cstdint>
 #include <initializer_list>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -35,7 +37,13 @@ template <>
 struct Codec<LayerMask> {
     static bool Read(const Json& j, LayerMask& m, ReadContext& ctx, std::string& err) {
         if (j.is_number_integer()) {
-            m.value = j.get<int>();
+            // A mask is 32 layer bits, written signed (-1) or unsigned (4294967295).
+            const bool fits = j.is_number_unsigned()
+                                  ? j.get<std::uint64_t>() <= std::numeric_limits<std::uint32_t>::max()
+                                  : j.get<std::int64_t>() >= std::numeric_limits<std::int32_t>::min() &&
+                                        j.get<std::int64_t>() <= std::numeric_limits<std::uint32_t>::max();
+            if (!fits) return (err = j.dump() + " is not a 32-bit mask"), false;
+            m.value = static_cast<int>(static_cast<std::uint32_t>(j.get<std::int64_t>()));
             return true;
         }
         if (!j.is_array()) return (err = "expected a list of layer names"), false;

@@ -160,6 +160,27 @@ public:
         Replace(info_.fields, std::move(f));
     }
 
+    // A number with sane limits: counts and sizes a file may set, where a value out of them would
+    // overflow or stall the game. A value outside is refused like one of the wrong type.
+    template <class V>
+        requires std::is_arithmetic_v<V>
+    void Field(const std::string& name, V T::*member, V lowest, V highest) {
+        FieldInfo f;
+        f.name = name;
+        f.set = [member, lowest, highest](Component& c, const Json& j, ReadContext& ctx, std::string& err) {
+            V v{};
+            if (!Codec<V>::Read(j, v, ctx, err)) return false;
+            if (v < lowest || v > highest) {
+                err = j.dump() + " is out of range (" + std::to_string(lowest) + " to " + std::to_string(highest) + ")";
+                return false;
+            }
+            static_cast<T&>(c).*member = v;
+            return true;
+        };
+        f.get = [member](const Component& c) { return Codec<V>::Write(static_cast<const T&>(c).*member); };
+        Replace(info_.fields, std::move(f));
+    }
+
     template <class R, class... Args>
     void Method(const std::string& name, R (T::*fn)(Args...)) {
         AddMethod<R, Args...>(name, [fn](T& t, Args... a) -> R { return (t.*fn)(std::forward<Args>(a)...); });

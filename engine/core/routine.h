@@ -20,6 +20,9 @@
 #include <utility>
 #include <vector>
 
+// Every await_suspend below is kept out of line ([[gnu::noinline]]): inlined, clang 14 at -O2
+// crashes while splitting a routine that awaits two different waits in the two branches of an if.
+
 namespace engine {
 
 enum class WaitKind { None, GameSeconds, RealSeconds, NextFrame, Until, Child };
@@ -61,7 +64,7 @@ public:
 
     // Awaiting a routine runs it as a child: the parent resumes when the child ends.
     bool await_ready() const noexcept { return !h_ || h_.done(); }
-    void await_suspend(Handle parent) noexcept {
+    [[gnu::noinline]] void await_suspend(Handle parent) noexcept {
         parent.promise().wait = WaitKind::Child;
         parent.promise().child = Release();
     }
@@ -85,7 +88,7 @@ struct WaitSeconds {
     double seconds;
     explicit WaitSeconds(double s) : seconds(s) {}
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Routine::Handle h) const {
+    [[gnu::noinline]] void await_suspend(Routine::Handle h) const {
         h.promise().wait = WaitKind::GameSeconds;
         h.promise().until = detail::RoutineClock::GameTime() + seconds;
     }
@@ -97,7 +100,7 @@ struct WaitRealtime {
     double seconds;
     explicit WaitRealtime(double s) : seconds(s) {}
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Routine::Handle h) const {
+    [[gnu::noinline]] void await_suspend(Routine::Handle h) const {
         h.promise().wait = WaitKind::RealSeconds;
         h.promise().until = detail::RoutineClock::RealTime() + seconds;
     }
@@ -107,7 +110,7 @@ struct WaitRealtime {
 // Resumes in the routine phase of the next frame.
 struct NextFrame {
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Routine::Handle h) const { h.promise().wait = WaitKind::NextFrame; }
+    [[gnu::noinline]] void await_suspend(Routine::Handle h) const { h.promise().wait = WaitKind::NextFrame; }
     void await_resume() const noexcept {}
 };
 
@@ -116,7 +119,7 @@ struct WaitUntil {
     std::function<bool()> predicate;
     explicit WaitUntil(std::function<bool()> p) : predicate(std::move(p)) {}
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Routine::Handle h) {
+    [[gnu::noinline]] void await_suspend(Routine::Handle h) {
         h.promise().wait = WaitKind::Until;
         h.promise().predicate = std::move(predicate);
     }
@@ -127,7 +130,7 @@ struct WaitWhile {
     std::function<bool()> predicate;
     explicit WaitWhile(std::function<bool()> p) : predicate(std::move(p)) {}
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Routine::Handle h) {
+    [[gnu::noinline]] void await_suspend(Routine::Handle h) {
         h.promise().wait = WaitKind::Until;
         h.promise().predicate = [p = std::move(predicate)] { return !p(); };
     }

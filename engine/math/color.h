@@ -8,6 +8,10 @@ namespace engine {
 struct Color {
     float r = 1, g = 1, b = 1, a = 1;
 
+    constexpr Color() = default;
+    // Alpha defaults to opaque.
+    constexpr Color(float r_, float g_, float b_, float a_ = 1) : r(r_), g(g_), b(b_), a(a_) {}
+
     constexpr bool operator==(const Color&) const = default;
     constexpr Color operator+(Color o) const { return {r + o.r, g + o.g, b + o.b, a + o.a}; }
     constexpr Color operator-(Color o) const { return {r - o.r, g - o.g, b - o.b, a - o.a}; }

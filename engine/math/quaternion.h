@@ -10,6 +10,9 @@ namespace engine {
 struct Quaternion {
     float x = 0, y = 0, z = 0, w = 1;
 
+    constexpr Quaternion() = default;
+    constexpr Quaternion(float x_, float y_, float z_, float w_) : x(x_), y(y_), z(z_), w(w_) {}
+
     static constexpr Quaternion identity() { return {0, 0, 0, 1}; }
 
     // a * b applies b first, then a.

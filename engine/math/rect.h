@@ -8,6 +8,9 @@ namespace engine {
 struct Rect {
     float x = 0, y = 0, width = 0, height = 0;
 
+    constexpr Rect() = default;
+    constexpr Rect(float x_, float y_, float width_, float height_) : x(x_), y(y_), width(width_), height(height_) {}
+
     constexpr bool operator==(const Rect&) const = default;
     constexpr float xMin() const { return x; }
     constexpr float yMin() const { return y; }

@@ -1,5 +1,7 @@
 #pragma once
 // Small float vectors. Space is left-handed with y up: +x is right, +y up, +z forward.
+// The math types have constructors, so Vector3(1, 2, 3) reads the same with every compiler
+// (parenthesised aggregate initialisation is not everywhere yet).
 
 #include <cmath>
 
@@ -9,6 +11,9 @@ namespace engine {
 
 struct Vector2 {
     float x = 0, y = 0;
+
+    constexpr Vector2() = default;
+    constexpr Vector2(float x_, float y_) : x(x_), y(y_) {}
 
     constexpr Vector2 operator+(Vector2 o) const { return {x + o.x, y + o.y}; }
     constexpr Vector2 operator-(Vector2 o) const { return {x - o.x, y - o.y}; }
@@ -44,6 +49,9 @@ constexpr Vector2 operator*(float s, Vector2 v) { return v * s; }
 
 struct Vector3 {
     float x = 0, y = 0, z = 0;
+
+    constexpr Vector3() = default;
+    constexpr Vector3(float x_, float y_, float z_) : x(x_), y(y_), z(z_) {}
 
     constexpr Vector3 operator+(Vector3 o) const { return {x + o.x, y + o.y, z + o.z}; }
     constexpr Vector3 operator-(Vector3 o) const { return {x - o.x, y - o.y, z - o.z}; }
@@ -137,6 +145,9 @@ inline bool ApproxEqual(Vector3 a, Vector3 b, float eps = 1e-4f) {
 
 struct Vector4 {
     float x = 0, y = 0, z = 0, w = 0;
+
+    constexpr Vector4() = default;
+    constexpr Vector4(float x_, float y_, float z_, float w_) : x(x_), y(y_), z(z_), w(w_) {}
 
     constexpr Vector4 operator+(Vector4 o) const { return {x + o.x, y + o.y, z + o.z, w + o.w}; }
     constexpr Vector4 operator-(Vector4 o) const { return {x - o.x, y - o.y, z - o.z, w - o.w}; }

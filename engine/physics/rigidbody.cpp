@@ -192,7 +192,7 @@ bool ConstraintFromName(const std::string& n, int& bits) {
 bool Codec<RigidbodyConstraints>::Read(const Json& j, RigidbodyConstraints& v, ReadContext&, std::string& err) {
     int bits = 0;
     if (j.is_number_integer()) {
-        bits = j.get<int>();
+        if (!detail::ReadWholeNumber(j, bits, err)) return false;
     } else if (j.is_string()) {
         if (!ConstraintFromName(j.get<std::string>(), bits))
             return (err = "unknown constraint \"" + j.get<std::string>() + "\""), false;

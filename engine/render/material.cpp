@@ -107,8 +107,7 @@ bool Material::Read(const Json& j, std::string& error) {
         shader = it->get<std::string>();
     }
     if (auto it = j.find("renderQueue"); it != j.end()) {
-        if (!it->is_number_integer()) return (error = "renderQueue: expected a whole number"), false;
-        renderQueue = it->get<int>();
+        if (!detail::ReadWholeNumber(*it, renderQueue, error)) return (error = "renderQueue: " + error), false;
     }
     Color c;
     if (auto it = j.find("color"); it != j.end()) {
@@ -129,8 +128,9 @@ bool Material::Read(const Json& j, std::string& error) {
     if (auto it = j.find("floats"); it != j.end()) {
         if (!it->is_object()) return (error = "floats: expected an object"), false;
         for (auto e = it->begin(); e != it->end(); ++e) {
-            if (!e.value().is_number()) return (error = e.key() + ": expected a number"), false;
-            SetFloat(e.key(), e.value().get<float>());
+            float f = 0;
+            if (!detail::ReadRealNumber(e.value(), f, error)) return (error = e.key() + ": " + error), false;
+            SetFloat(e.key(), f);
         }
     }
     if (auto it = j.find("textures"); it != j.end()) {

@@ -6,6 +6,7 @@
 #include <map>
 #include <sstream>
 
+#include "engine/core/json_depth.h"
 #include "engine/core/layers.h"
 #include "engine/core/log.h"
 
@@ -23,10 +24,111 @@ std::string Located(const std::string& source, const std::string& path, const st
 std::string Quoted(const std::string& s) { return "\"" + s + "\""; }
 
 // nlohmann's text is "[json.exception.parse_error.101] parse error at line 3, column 5: ..."
-std::string ParseErrorText(const Json::parse_error& e) {
+std::string ExceptionText(const Json::exception& e) {
     std::string what = e.what();
     auto close = what.find("] ");
     return close == std::string::npos ? what : what.substr(close + 2);
+}
+
+// Where a parse stopped: one frame per open object or list, from the top level down.
+struct JsonFrame {
+    bool list = false;
+    std::string slot;  // its key or index in the enclosing frame
+    std::string key;   // objects: the key being read
+    size_t next = 0;   // lists: the index being read
+    std::string name;  // objects: their "name" and "type" (or "component"), once read
+    std::string type;
+    std::string Inner() const { return list ? std::to_string(next) : key; }
+};
+
+// A number too large for a double stops the parser with no place named. The text is read again
+// with a callback that keeps track of where the parser is, so the message can name it.
+std::vector<JsonFrame> FindFailure(const std::string& text) {
+    std::vector<JsonFrame> stack;
+    auto track = [&stack](int, Json::parse_event_t event, Json& parsed) {
+        switch (event) {
+            case Json::parse_event_t::object_start:
+            case Json::parse_event_t::array_start: {
+                JsonFrame f;
+                f.list = event == Json::parse_event_t::array_start;
+                if (!stack.empty()) f.slot = stack.back().Inner();
+                stack.push_back(std::move(f));
+                break;
+            }
+            case Json::parse_event_t::key:
+                if (!stack.empty() && parsed.is_string()) stack.back().key = parsed.get<std::string>();
+                break;
+            case Json::parse_event_t::value:
+                if (stack.empty()) break;
+                if (stack.back().list) {
+                    ++stack.back().next;
+                } else if (parsed.is_string()) {
+                    const std::string& key = stack.back().key;
+                    if (key == "name") stack.back().name = parsed.get<std::string>();
+                    if (key == "type" || key == "component") stack.back().type = parsed.get<std::string>();
+                }
+                break;
+            case Json::parse_event_t::object_end:
+            case Json::parse_event_t::array_end:
+                if (!stack.empty()) stack.pop_back();
+                if (!stack.empty() && stack.back().list) ++stack.back().next;
+                break;
+        }
+        return true;
+    };
+    try {
+        Json ignored = Json::parse(text, track);
+    } catch (const Json::exception&) {
+    }
+    return stack;
+}
+
+// The offending text of a failed number ("number overflow parsing '5e405'"), for the message.
+std::string FailedNumber(const std::string& what) {
+    auto open = what.find('\'');
+    auto close = what.rfind('\'');
+    return open != std::string::npos && close > open ? what.substr(open + 1, close - open - 1) : std::string();
+}
+
+// A JSON document's place as a path of keys and indices: "/3/reward".
+std::string Pointer(const std::vector<JsonFrame>& stack, size_t from) {
+    std::string p;
+    for (size_t i = from; i < stack.size(); ++i) p += "/" + stack[i].Inner();
+    return p.empty() ? "/" : p;
+}
+
+std::string NumberFailure(const Json::exception& e, const std::vector<JsonFrame>& stack, size_t from) {
+    const std::string number = FailedNumber(ExceptionText(e));
+    if (number.empty()) return "not valid JSON: " + ExceptionText(e);
+    return "at " + Quoted(Pointer(stack, from)) + ": number " + number + " is out of range";
+}
+
+// Names the object (by its path), the component and the field a failed number stands in.
+std::string LocatedNumberFailure(const std::string& source, const Json::exception& e,
+                                 const std::vector<JsonFrame>& stack) {
+    std::string path;
+    size_t rest = 0;  // the innermost object's (or component's) frame: its key leads to the value
+    std::string component;
+    for (size_t i = 1; i < stack.size(); ++i) {
+        const JsonFrame& list = stack[i - 1];
+        if (!list.list || stack[i].list) continue;
+        if (list.slot == "objects" || list.slot == "children") {
+            const std::string name = stack[i].name.empty() ? "item " + stack[i].slot + " of " + Quoted(list.slot)
+                                                           : stack[i].name;
+            path = path.empty() ? name : path + "/" + name;
+            rest = i;
+            component.clear();
+        } else if (list.slot == "components" && i >= 2 && rest == i - 2) {
+            component = stack[i].type.empty() ? "component " + stack[i].slot : stack[i].type;
+            rest = i;
+        }
+    }
+    const std::string number = FailedNumber(ExceptionText(e));
+    if (number.empty() || stack.empty()) return Located(source, "", "not valid JSON: " + ExceptionText(e));
+    std::string field = Pointer(stack, rest).substr(1);
+    std::string what = component.empty() ? Quoted(field) : "field " + Quoted(field) + " of " + component;
+    if (field.empty()) what = "a value";
+    return Located(source, path, what + ": number " + number + " is out of range");
 }
 
 // A field value {"data": "tasks.json"} stands for the contents of that file in the data folder.
@@ -34,16 +136,6 @@ const std::string* DataReference(const Json& v) {
     if (!v.is_object() || v.size() != 1) return nullptr;
     auto it = v.find("data");
     return it != v.end() && it->is_string() ? it->get_ptr<const std::string*>() : nullptr;
-}
-
-// Data names are relative paths that stay inside the data folder.
-bool IsInsideDataFolder(const std::string& name) {
-    if (name.empty() || name[0] == '/' || name[0] == '\\') return false;
-    std::filesystem::path p(name);
-    if (p.is_absolute() || p.has_root_name()) return false;
-    for (const auto& part : p)
-        if (part == "..") return false;
-    return true;
 }
 
 // Reads values only to see that they fit: references are not followed, messages are dropped
@@ -146,8 +238,8 @@ private:
             int layer = LayerMask::NameToLayer(v.get<std::string>());
             if (layer < 0) Fail(o.path, "layer " + v.dump() + " cannot be given a number");
             o.layer = layer;
-        } else if (v.is_number_integer() && v.get<int>() >= 0 && v.get<int>() < 32) {
-            o.layer = v.get<int>();
+        } else if (v.is_number_integer() && v.get<long long>() >= 0 && v.get<long long>() < 32) {
+            o.layer = static_cast<int>(v.get<long long>());
         } else {
             Fail(o.path, "\"layer\" must be a layer name or a number from 0 to 31");
         }
@@ -217,7 +309,7 @@ private:
 
     // Reads a data file once per scene; a file that cannot be read or parsed refuses the scene.
     const Json& LoadData(const std::string& name, const std::string& path, const std::string& what) {
-        if (!IsInsideDataFolder(name))
+        if (!IsNameInsideFolder(name))
             Fail(path, what + ": data file " + Quoted(name) + " is outside the data folder; name it relative to it");
         if (dataDir_.empty())
             Fail(path, what + ": data file " + Quoted(name) + " cannot be read: no data folder was given");
@@ -227,10 +319,15 @@ private:
         if (!in) Fail(path, what + ": data file " + Quoted(file) + " cannot be read");
         std::ostringstream text;
         text << in.rdbuf();
+        const std::string content = text.str();
+        if (std::string deep = JsonDepthError(content); !deep.empty())
+            Fail(path, what + ": data file " + Quoted(file) + " is not valid JSON: " + deep);
         try {
-            return data_[file] = Json::parse(text.str());
+            return data_[file] = Json::parse(content);
         } catch (const Json::parse_error& e) {
-            Fail(path, what + ": data file " + Quoted(file) + " is not valid JSON: " + ParseErrorText(e));
+            Fail(path, what + ": data file " + Quoted(file) + " is not valid JSON: " + ExceptionText(e));
+        } catch (const Json::exception& e) {
+            Fail(path, what + ": data file " + Quoted(file) + ": " + NumberFailure(e, FindFailure(content), 0));
         }
     }
 
@@ -335,10 +432,17 @@ int SceneFile::ObjectCount() const { return CountObjects(objects); }
 bool ParseScene(const std::string& text, const std::string& source, SceneFile& out, std::string& error,
                 const std::string& dataDir) {
     Json root;
+    if (std::string deep = JsonDepthError(text); !deep.empty()) {
+        error = Located(source, "", "not valid JSON: " + deep);
+        return false;
+    }
     try {
         root = Json::parse(text);
     } catch (const Json::parse_error& e) {
-        error = Located(source, "", "not valid JSON: " + ParseErrorText(e));
+        error = Located(source, "", "not valid JSON: " + ExceptionText(e));
+        return false;
+    } catch (const Json::exception& e) {
+        error = LocatedNumberFailure(source, e, FindFailure(text));
         return false;
     }
     SceneFile parsed;

@@ -92,6 +92,10 @@ bool SceneManager::Advance(Load& load) {
     const std::string& name = op.sceneName_;
     switch (load.stage) {
         case 0: {
+            if (!IsNameInsideFolder(name)) {
+                Fail(load, "Scene '" + name + "' couldn't be loaded: scene names are relative to the scenes folder");
+                return false;
+            }
             std::ifstream in(ScenePath(name), std::ios::binary);
             if (!in) {
                 Fail(load, "Scene '" + name + "' couldn't be loaded: there is no file \"" + SourceName(name) +

@@ -199,8 +199,10 @@ OpenResult SqliteStore::Validate(bool& fresh) {
     }
     if (rc != SQLITE_DONE) return Failed(rc, "reading the schema");
 
+    // The full check, not quick_check: only it compares each index with its table, and a key
+    // missing from the index would survive its own delete (the delete looks it up there).
     Statement check;
-    if (!Prepare(check, "PRAGMA quick_check", rc)) return Failed(rc, "checking integrity");
+    if (!Prepare(check, "PRAGMA integrity_check(1)", rc)) return Failed(rc, "checking integrity");
     rc = sqlite3_step(check.get());
     if (rc != SQLITE_ROW) return Failed(rc, "checking integrity");
     const std::string verdict = ColumnString(check.get(), 0);
@@ -251,10 +253,15 @@ OpenResult SqliteStore::Load() {
     ValueMap loaded;
     sqlite3_stmt* row = rows.get();
     while ((rc = sqlite3_step(row)) == SQLITE_ROW) {
+        // Keys are text; any other key would be read as text but never matched by a delete. (The
+        // storage type is asked first: reading a value as text converts it.)
+        const bool textKey = sqlite3_column_type(row, 0) == SQLITE_TEXT;
         std::string key = ColumnString(row, 0);
         const int type = sqlite3_column_int(row, 1);
         bool good = false;
-        if (type == kIntValue && sqlite3_column_type(row, 2) == SQLITE_INTEGER) {
+        if (!textKey) {
+            good = false;
+        } else if (type == kIntValue && sqlite3_column_type(row, 2) == SQLITE_INTEGER) {
             const sqlite3_int64 value = sqlite3_column_int64(row, 2);
             good = value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max();
             if (good) loaded.insert_or_assign(std::move(key), Value(static_cast<int>(value)));

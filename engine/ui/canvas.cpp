@@ -72,18 +72,26 @@ void CanvasGroup::Bind(Binder<CanvasGroup>& b) {
     b.Field("ignoreParentGroups", &CanvasGroup::ignoreParentGroups);
 }
 
+CanvasGroup::OwnGroups CanvasGroup::OnObject(const GameObject& go) {
+    OwnGroups own;
+    go.ForEachComponent<CanvasGroup>([&own](const CanvasGroup& g) {
+        if (!g.enabled()) return;
+        own.state.alpha *= Mathf::Clamp01(g.alpha);
+        own.state.interactable = own.state.interactable && g.interactable;
+        own.state.blocksRaycasts = own.state.blocksRaycasts && g.blocksRaycasts;
+        own.ignoresParents = own.ignoresParents || g.ignoreParentGroups;
+    });
+    return own;
+}
+
 CanvasGroup::State CanvasGroup::Combined(const GameObject& go) {
     State s;
     for (const Transform* t = &go.transform(); t; t = t->parent()) {
-        bool stop = false;
-        for (CanvasGroup* g : t->gameObject().GetComponents<CanvasGroup>()) {
-            if (!g->enabled()) continue;
-            s.alpha *= Mathf::Clamp01(g->alpha);
-            s.interactable = s.interactable && g->interactable;
-            s.blocksRaycasts = s.blocksRaycasts && g->blocksRaycasts;
-            if (g->ignoreParentGroups) stop = true;
-        }
-        if (stop) break;
+        OwnGroups own = OnObject(t->gameObject());
+        s.alpha *= own.state.alpha;
+        s.interactable = s.interactable && own.state.interactable;
+        s.blocksRaycasts = s.blocksRaycasts && own.state.blocksRaycasts;
+        if (own.ignoresParents) break;
     }
     return s;
 }

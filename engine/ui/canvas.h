@@ -52,8 +52,9 @@ public:
 };
 
 // A group of interface elements that share one opacity and input switches. Nested groups
-// multiply their alphas and AND their switches, up to and including a group that ignores
-// its parents. A disabled group component has no effect.
+// multiply their alphas and AND their switches. A group that ignores its parents starts a new
+// scope for its object and the children: every group on that object counts (in any component
+// order), none above it. A disabled group component has no effect.
 class CanvasGroup : public Component {
 public:
     static void Bind(Binder<CanvasGroup>& b);
@@ -70,6 +71,13 @@ public:
         bool blocksRaycasts = true;
     };
     static State Combined(const GameObject& go);
+
+    // The enabled groups on one object alone, and whether one of them ignores its parents.
+    struct OwnGroups {
+        State state;
+        bool ignoresParents = false;
+    };
+    static OwnGroups OnObject(const GameObject& go);
 };
 
 }  // namespace engine

@@ -76,15 +76,14 @@ void Visit(GameObject& go, const VisitState& parent, bool isRoot, std::vector<UI
     s.layout = isRoot ? RectTransform::ScreenLayout(rt) : RectTransform::ChildLayout(parent.layout, rt);
     if (!isRoot)
         if (Canvas* nested = go.GetComponent<Canvas>(); nested && !nested->enabled()) return;
-    for (CanvasGroup* g : go.GetComponents<CanvasGroup>()) {
-        if (!g->enabled()) continue;
-        if (g->ignoreParentGroups) {
-            s.alpha = 1;
-            s.blocksRaycasts = true;
-        }
-        s.alpha *= Mathf::Clamp01(g->alpha);
-        s.blocksRaycasts = s.blocksRaycasts && g->blocksRaycasts;
+    // The same rule as CanvasGroup::Combined, applied top-down.
+    CanvasGroup::OwnGroups groups = CanvasGroup::OnObject(go);
+    if (groups.ignoresParents) {
+        s.alpha = 1;
+        s.blocksRaycasts = true;
     }
+    s.alpha *= groups.state.alpha;
+    s.blocksRaycasts = s.blocksRaycasts && groups.state.blocksRaycasts;
     Rect screen = ScreenRectOf(s.layout);
     for (Selectable* sel : go.GetComponents<Selectable>())
         if (sel->enabled())

@@ -1,5 +1,7 @@
 #include "game/npc/npc_spawner.h"
 
+#include <algorithm>
+
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/scene/instantiate.h"
@@ -9,11 +11,11 @@
 
 void NPC_Spawner::Bind(engine::Binder<NPC_Spawner>& b) {
     b.Field("spawnPoint", &NPC_Spawner::spawnPoint);
-    b.Field("minNPCs", &NPC_Spawner::minNPCs);
-    b.Field("maxNPCs", &NPC_Spawner::maxNPCs);
+    b.Field("minNPCs", &NPC_Spawner::minNPCs, 0, kMostPassengers);
+    b.Field("maxNPCs", &NPC_Spawner::maxNPCs, 0, kMostPassengers);
     b.Field("spawnDelay", &NPC_Spawner::spawnDelay);
     b.Field("npcTemplates", &NPC_Spawner::npcTemplates);
-    b.Field("initialPoolSize", &NPC_Spawner::initialPoolSize);
+    b.Field("initialPoolSize", &NPC_Spawner::initialPoolSize, 0, kMostPassengers);
     b.Field("npcPool", &NPC_Spawner::npcPool);
     b.Method("StartNpcSpawnRoutine", &NPC_Spawner::StartNpcSpawnRoutine);
     b.Method("ReturnAllToPool", &NPC_Spawner::ReturnAllToPool);
@@ -62,7 +64,7 @@ void NPC_Spawner::StartNpcSpawnRoutine() {
 }
 
 engine::Routine NPC_Spawner::SpawnRoutine() {
-    int count = engine::Random::Range(minNPCs, maxNPCs + 1);
+    int count = engine::Random::Range(minNPCs, std::min(maxNPCs, kMostPassengers) + 1);  // +1 never overflows
     if (BoardingManager::Instance) {
         BoardingManager::Instance->totalNPCs = count;
         BoardingManager::Instance->seatedNPCs = 0;
@@ -80,6 +82,9 @@ engine::Routine NPC_Spawner::SpawnRoutine() {
 }
 
 void NPC_Spawner::ReturnAllToPool() {
+    // A boarding under way ends here: it would go on releasing passengers into the next flight
+    // and report boarding complete a second time.
+    StopAllRoutines();
     for (const engine::Ref<engine::GameObject>& npc : npcPool) {
         if (!npc) continue;
         if (NPC_Controller* c = npc->GetComponent<NPC_Controller>()) c->ReturnToPool();

@@ -22,6 +22,10 @@ class NPC_Spawner : public engine::Component {
 public:
     static void Bind(engine::Binder<NPC_Spawner>& b);
 
+    // The most passengers a scene may ask for (pool and boarding counts): far beyond any cabin,
+    // small enough that the pool is built in a moment and the counts never overflow.
+    static constexpr int kMostPassengers = 1000;
+
     // ---- fields (scene) ----
     engine::TransformRef spawnPoint;  // where passengers appear and which way they face
     int minNPCs = 10;
@@ -37,9 +41,9 @@ public:
     // Starts boarding (the passenger count is drawn and the first passenger released at once),
     // then sets the flight state Boarding_Started.
     void StartNpcSpawnRoutine();
-    // For the next flight: every pooled passenger leaves its seat and goes back to the pool,
-    // switched off under the spawner with no glass in hand, so a new boarding releases a full
-    // count into free seats.
+    // For the next flight: a boarding under way stops, and every pooled passenger leaves its
+    // seat and goes back to the pool, switched off under the spawner with no glass in hand, so
+    // a new boarding releases a full count into free seats.
     void ReturnAllToPool();
 
 private:

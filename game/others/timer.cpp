@@ -1,5 +1,6 @@
 #include "game/others/timer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -46,7 +47,8 @@ void Timer::ShowDisplay(bool show) {
 }
 
 std::string Timer::FormatTime(float secondsLeft) {
-    float t = secondsLeft + 1;
+    // One long frame can carry the countdown well past zero; the display stops at 00:00.
+    float t = std::max(secondsLeft + 1, 0.0f);
     float minutes = std::floor(t / 60);
     float seconds = std::floor(std::fmod(t, 60.0f));
     char buf[32];

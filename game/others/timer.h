@@ -30,7 +30,7 @@ public:
     void StartTimer(bool state);
 
     // The display of `secondsLeft`: one second is added so the last second reads 00:01 and the
-    // frame that crosses zero reads 00:00.
+    // frame that crosses zero reads 00:00, however far past zero it went.
     static std::string FormatTime(float secondsLeft);
     static constexpr float ShowBelowSeconds = 5;
 

@@ -41,7 +41,7 @@ void GameCanvas::Show_SpendGet(int amount) {
     spendGetShown.push_back(amount);
     if (amount != 0) {
         if (engine::Text* text = Text_SpendGetNotification.get()) {
-            text->color = amount > 0 ? engine::Color(0, 1, 0, 1) : engine::Color(1, 0, 0, 1);
+            text->color = amount > 0 ? engine::Color{0, 1, 0, 1} : engine::Color{1, 0, 0, 1};
             std::string shown = std::to_string(std::abs(amount));
             shown.insert(shown.begin(), amount > 0 ? '+' : '-');
             text->SetText(shown);

@@ -125,8 +125,17 @@ engine::Routine TaskManager::WaitAndAssign(int taskID) {
     task->Amount = store.GetInt(AmountKey(taskID), task->TotalAmount);
     if (task->isDone) co_return;
     if (!FindRow(taskID)) {
+        TaskItemUI* row = CreateRow(*task);
+        if (!row) {
+            // Without a row the task could never be counted by word, and a stored assignment
+            // would bring it back rowless on the next start; leave it unassigned so that a
+            // later AssignTask can try again.
+            engine::Log::Warning("TaskManager: task " + std::to_string(taskID) +
+                                 " is not assigned: its row could not be made");
+            co_return;
+        }
+        SetText(row->textHeading, task->Title);
         if (AudioManager* audio = AudioManager::Instance.get()) audio->Play_ObjectiveAssigned();
-        if (TaskItemUI* row = CreateRow(*task)) SetText(row->textHeading, task->Title);
         WriteInt(AssignedKey(taskID), 1);
         NotifyStartingObject(*task);
         // The starting object's method may have run anything; look the task up again.
@@ -179,7 +188,7 @@ engine::Routine TaskManager::TaskDone(int taskID) {
     engine::Ref<TaskItemUI> row = firstRow;
 
     if (engine::Image* image = firstRow->Image.get()) image->sprite = Sprite_Tick;
-    if (engine::Text* text = firstRow->Description.get()) text->color = engine::Color(0, 1, 0, 1);
+    if (engine::Text* text = firstRow->Description.get()) text->color = engine::Color{0, 1, 0, 1};
     RemoveTarget();
 
     co_await engine::WaitSeconds(2.0);

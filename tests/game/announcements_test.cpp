@@ -108,7 +108,8 @@ TEST_F(TimerTest, TimeReadsWithOneSecondAddedInTwoDigitFields) {
         const char* text;
     };
     for (const Case& c : {Case{4.2f, "00:05"}, Case{0.3f, "00:01"}, Case{-0.01f, "00:00"}, Case{5.0f, "00:06"},
-                          Case{59.5f, "01:00"}, Case{125.0f, "02:06"}})
+                          Case{59.5f, "01:00"}, Case{125.0f, "02:06"},
+                          Case{-1.5f, "00:00"}, Case{-75.0f, "00:00"}})
         EXPECT_EQ(Timer::FormatTime(c.left), c.text) << c.left;
 }
 
@@ -128,6 +129,14 @@ TEST_F(TimerTest, TheDisplayShowsOnlyTheLastFiveSeconds) {
     EXPECT_TRUE(log.Contains("Time has run out!"));
     w.Step();
     EXPECT_FALSE(display->activeSelf());  // the next countdown begins hidden
+}
+
+TEST_F(TimerTest, OneLongFramePastZeroStillReadsZero) {
+    Build(3);
+    timer->StartTimer(true);
+    w.Step(1.0f);
+    w.Step(3.5f);  // from 2 s left to 1.5 s past zero in one frame
+    EXPECT_EQ(Shown(), "00:00");
 }
 
 TEST_F(TimerTest, AShortCountdownIsShownThroughout) {

@@ -5,6 +5,8 @@
 
 #include <map>
 
+#include "engine/scene/scene_file.h"
+
 #include "tests/game/cabin_fixture.h"
 
 namespace {
@@ -210,6 +212,30 @@ TEST_F(CabinTest, ReturningEveryoneToThePoolFreesTheCabinForTheNextBoarding) {
     EXPECT_EQ(log.Count("No available seats found for NPC"), 0);
 }
 
+// Sending everyone back in the middle of boarding ends that boarding: nobody else is released
+// and it never completes.
+TEST_F(CabinTest, ReturningEveryoneToThePoolEndsABoardingUnderWay) {
+    BuildCabin(6);
+    MakeSpawner(5, 5, 6);
+    spawner->StartNpcSpawnRoutine();
+    w.RunFor(1.5);
+    ASSERT_EQ(ActivePassengers(), 2);
+
+    spawner->ReturnAllToPool();
+    w.RunFor(8);
+    EXPECT_EQ(ActivePassengers(), 0);
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_EQ(changes[0].state, State::Boarding_Started);
+
+    // The next boarding completes once, on its own schedule.
+    spawner->StartNpcSpawnRoutine();
+    w.RunFor(6);
+    RunUntilSeated();
+    EXPECT_EQ(OccupiedSeats(), 5);
+    ASSERT_EQ(changes.size(), 3u);
+    EXPECT_EQ(changes[2].state, State::Boarding_Complete);
+}
+
 TEST_F(CabinTest, WithoutASpawnPointPassengersAppearAtTheSpawner) {
     engine::GameObject* go = w.CreateGameObject("Spawner");
     go->SetActive(false);
@@ -226,6 +252,28 @@ TEST_F(CabinTest, WithoutASpawnPointPassengersAppearAtTheSpawner) {
         EXPECT_EQ(p->transform().position(), engine::Vector3(2, 0, -3));
         EXPECT_EQ(p->tag(), "NPC");
     }
+}
+
+TEST_F(CabinTest, SceneFilesCannotAskForMorePassengersThanAPoolCanHold) {
+    struct Case {
+        const char* field;
+        const char* value;
+    } cases[] = {{"maxNPCs", "2147483647"}, {"initialPoolSize", "20000000"}, {"minNPCs", "-1"}, {"maxNPCs", "1001"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field + std::string(" ") + c.value);
+        const std::string text = std::string(R"({"format": 1, "objects": [{"name": "Door", "components": [{"type": "NPC_Spawner", ")") +
+                                 c.field + "\": " + c.value + "}]}]}";
+        engine::SceneFile scene;
+        std::string error;
+        EXPECT_FALSE(engine::ParseScene(text, "cabin.json", scene, error));
+        EXPECT_EQ(error, std::string("scene \"cabin.json\": object \"Door\": field \"") + c.field + "\" of NPC_Spawner: " +
+                             c.value + " is out of range (0 to 1000)");
+    }
+    engine::SceneFile scene;
+    std::string error;
+    EXPECT_TRUE(engine::ParseScene(R"({"format": 1, "objects": [{"name": "Door", "components": [
+        {"type": "NPC_Spawner", "minNPCs": 0, "maxNPCs": 1000, "initialPoolSize": 1000}]}]})", "cabin.json", scene, error))
+        << error;
 }
 
 }  // namespace

@@ -231,6 +231,10 @@ TEST_F(SessionTest, CoffeeServiceShowsTheCartAndSetsInFlightThroughTheTaskHooks)
     coffee.ObjectiveName = "ServeCoffeeToPassengers";
     tasks->Tasks = {coffee};
     tasks->AssignTheTaskOnStart = false;
+    engine::GameObject* row = w.CreateGameObject("TaskRow");
+    row->SetActive(false);
+    row->AddComponent<Corvale::TaskItemUI>();
+    tasks->TaskTemplate = row;
     Activate();
     w.Step();
 

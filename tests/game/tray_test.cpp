@@ -26,6 +26,11 @@ protected:
         Corvale::TaskItem next;
         next.ID = TrayScript::NextTaskID;
         tasks->Tasks = {service, next};
+        // Assignment needs a row to show; a bare one is enough here.
+        engine::GameObject* row = w.CreateGameObject("TaskRow");
+        row->SetActive(false);
+        row->AddComponent<Corvale::TaskItemUI>();
+        tasks->TaskTemplate = row;
         go->SetActive(true);
 
         glassTemplate = w.CreateGameObject("GlassTemplate");

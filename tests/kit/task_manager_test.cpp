@@ -391,6 +391,33 @@ TEST_F(TaskListTest, ResetStopsTheLastFlightsPendingSteps) {
     EXPECT_FALSE(tm->FindTask(1)->isDone);
 }
 
+// A row that cannot be made (no template, or a template without its row component) leaves
+// the task unassigned, so assigning again once the template is there still works.
+class RowlessTask : public TaskListTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(RowlessTask, StaysUnassignedUntilItsRowCanBeMade) {
+    Build({Task(1, "Close", 2)});
+    if (GetParam()) tm->TaskTemplate = nullptr;
+    else tm->TaskTemplate = w.CreateGameObject("BareRow");
+
+    Assign({1});
+    EXPECT_EQ(Row(1), nullptr);
+    EXPECT_FALSE(store().HasKey("TaskAssigned1"));
+    EXPECT_FALSE(tm->FindTask(1)->isAssigned);
+    EXPECT_EQ(sound->PlayCount("assigned"), 0) << "nothing was assigned";
+    EXPECT_TRUE(log.Has(engine::LogLevel::Warning, "TaskManager: task 1 is not assigned: its row could not be made"));
+
+    tm->TaskTemplate = templ;
+    Assign({1});
+    ASSERT_TRUE(Shown(1));
+    EXPECT_EQ(Key("TaskAssigned1"), 1);
+    tm->CheckTask("Close");
+    EXPECT_EQ(Counter(1), "1") << "the row is counted by word";
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, RowlessTask, ::testing::Values(true, false),
+                         [](const auto& p) { return p.param ? "no_template" : "template_without_row"; });
+
 // Scenes name the types, fields and operations; tasks are listed inline.
 TEST_F(KitWorld, TaskListLoadsFromASceneAndIsCalledByName) {
     const char* text = R"({

@@ -203,6 +203,7 @@ TEST(AnimatorFiles, ControllersLoadByNameAndBadOnesAreRefused) {
          "parameter \"P\" has unknown type \"Colour\""},
         {R"({"states": [{"name": "A"}], "transitions": [{"from": "A", "to": "A", "conditions": [{"parameter": "Q"}]}]})",
          "a condition names unknown parameter \"Q\""},
+        {R"({"states": [{"name": "A", "length": -1e39}]})", "state \"A\" has a bad value"},
     };
     for (auto& [text, why] : bad) {
         LogCapture log;
@@ -302,6 +303,10 @@ TEST(AnimationFiles, ClipDescriptions) {
         {R"({"tracks": [{"property": "localScale", "keys": [[1, 0, 0, 0], [0, 1, 1, 1]]}]})",
          "keys must be in time order"},
         {R"({"length": -1})", "\"length\" must be a number of 0 or more"},
+        {R"({"length": 1e39})", "\"length\" must be a number of 0 or more"},
+        {R"({"tracks": [{"property": 3, "keys": []}]})", "a track's \"property\" must be text"},
+        {R"({"tracks": [{"property": "localScale", "keys": [[0, 1e300, 0, 0]]}]})",
+         "a key is [time, x, y, z]: 1e+300 is out of range for a number"},
     };
     for (auto& [text, why] : bad) {
         LogCapture log;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -118,6 +119,87 @@ TEST(AudioClipFiles, BadFilesGiveNoClipAndSayWhy) {
     EXPECT_NE(log.Lines()[1].text.find("it cannot be opened"), std::string::npos);
 }
 
+namespace {
+std::string U32Bytes(uint32_t v) {
+    std::string b;
+    for (int i = 0; i < 4; ++i) b += static_cast<char>((v >> (8 * i)) & 0xff);
+    return b;
+}
+// A chunk whose size field says `claimed` (by default the bytes it really has).
+std::string Chunk(const char* id, const std::string& body, int64_t claimed = -1) {
+    return std::string(id, 4) + U32Bytes(static_cast<uint32_t>(claimed < 0 ? body.size() : claimed)) + body;
+}
+// A format block: PCM (1) or float (3), with `extra` bytes after the standard 16.
+std::string Fmt(int format, int channels, uint32_t rate, int bits, int extra = 0) {
+    const int block = channels * bits / 8;
+    std::string b;
+    b += static_cast<char>(format), b += '\0';
+    b += static_cast<char>(channels), b += '\0';
+    b += U32Bytes(rate) + U32Bytes(rate * static_cast<uint32_t>(block));
+    b += static_cast<char>(block), b += '\0';
+    b += static_cast<char>(bits), b += '\0';
+    return b + std::string(static_cast<size_t>(extra), '\0');
+}
+std::string Wave(const std::string& chunks) { return "RIFF" + U32Bytes(static_cast<uint32_t>(4 + chunks.size())) + "WAVE" + chunks; }
+std::string Floats(std::initializer_list<float> values) {
+    std::string b;
+    for (float f : values) b.append(reinterpret_cast<const char*>(&f), 4);
+    return b;
+}
+}  // namespace
+
+TEST(AudioClipFiles, DamagedAndUnusualHeadersAreReadSafely) {
+    TempDir dir;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        const char* what;
+        std::string bytes;
+        int64_t frames;        // -1: refused
+        const char* error;     // for a refused file
+        std::vector<int16_t> samples;
+    } cases[] = {
+        // 52 bytes whose sample chunk claims nearly 4 GB: what is there is read, nothing more.
+        {"sample chunk claiming 4 GB", Wave(Chunk("fmt ", Fmt(1, 1, 8000, 16)) + Chunk("data", std::string(8, '\1'), 0xFFFFFFF0u)),
+         4, "", {}},
+        {"format chunk claiming 4 GB", Wave(Chunk("fmt ", Fmt(1, 1, 8000, 16), 0xFFFFFFF0u) + Chunk("data", "")),
+         -1, "its format block is cut off", {}},
+        {"other chunk claiming 4 GB", Wave(Chunk("fmt ", Fmt(1, 1, 8000, 16)) + Chunk("LIST", "ab", 0xFFFFFFF0u)),
+         -1, "it has no sample data", {}},
+        {"float samples that are not numbers",
+         Wave(Chunk("fmt ", Fmt(3, 1, 8000, 32)) + Chunk("data", Floats({nan, inf, -inf, 0.5f}))), 4, "",
+         {0, 32767, -32767, 16383}},
+        {"format chunk of odd size with its pad byte",
+         Wave(Chunk("fmt ", Fmt(1, 1, 8000, 16, 1)) + '\0' + Chunk("data", std::string(4, '\0'))), 2, "", {0, 0}},
+        {"sample rate beyond an int", Wave(Chunk("fmt ", Fmt(1, 1, 0x80000000u, 16)) + Chunk("data", std::string(4, '\0'))),
+         -1, "its sample format is not supported", {}},
+    };
+    ASSERT_EQ(cases[0].bytes.size(), 52u);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path file = dir.path / "case.wav";
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << c.bytes;
+        LogCapture log;
+        auto clip = AudioClip::LoadWav(file.string(), "x");
+        auto header = AudioClip::LoadWav(file.string(), "x", true);
+        if (c.frames < 0) {
+            EXPECT_EQ(clip, nullptr);
+            EXPECT_EQ(header, nullptr);
+            ASSERT_FALSE(log.Lines().empty());
+            EXPECT_NE(log.Lines()[0].text.find(c.error), std::string::npos) << log.Lines()[0].text;
+            continue;
+        }
+        ASSERT_NE(clip, nullptr);
+        ASSERT_NE(header, nullptr);
+        EXPECT_TRUE(log.Lines().empty());
+        EXPECT_EQ(clip->samples(), c.frames);
+        EXPECT_EQ(header->samples(), c.frames);
+        if (!c.samples.empty()) {
+            EXPECT_EQ(clip->data(), c.samples);
+        }
+    }
+}
+
 TEST(AudioClipFiles, ScenesFindClipsByNameInTheAudioFolder) {
     TempDir dir;
     WriteWav(dir.path / "Door_Close.wav", 1, 8000, 16, 8000);
@@ -133,6 +215,21 @@ TEST(AudioClipFiles, ScenesFindClipsByNameInTheAudioFolder) {
     EXPECT_FLOAT_EQ(src->clip->length(), 1.0f);
     EXPECT_EQ(AssetLibrary::Get().Find<AudioClip>("No_Such_Sound"), nullptr);
     EXPECT_NE(TypeRegistry::Get().Find("AudioListener"), nullptr);
+
+    // Names are confined to the audio folder: a sound beside it is never loaded by name.
+    fs::create_directories(dir.path / "Cabin");
+    WriteWav(dir.path / "Cabin" / "Chime.wav", 1, 8000, 16, 800);
+    WriteWav(dir.path / ".." / (dir.path.filename().string() + "-evil.wav"), 1, 8000, 16, 800);
+    EXPECT_NE(AssetLibrary::Get().Find<AudioClip>("Cabin/Chime"), nullptr);
+    for (const std::string& name : {"../" + dir.path.filename().string() + "-evil", (dir.path / "Door_Close").string(),
+                                   std::string("Cabin/../../") + dir.path.filename().string() + "-evil"}) {
+        SCOPED_TRACE(name);
+        LogCapture log;
+        EXPECT_EQ(AssetLibrary::Get().Find<AudioClip>(name), nullptr);
+        EXPECT_TRUE(log.Has(LogLevel::Error, "Asset name \"" + name +
+                                                 "\" leaves its folder; asset names are relative to their folder."));
+    }
+    fs::remove(dir.path / ".." / (dir.path.filename().string() + "-evil.wav"));
     AudioClip::SetFolder(old);
 }
 

@@ -64,6 +64,12 @@ TEST_F(SceneManagerTest, LoadingTheSameSceneAgainMakesAFreshSetOfObjects) {
 }
 
 TEST_F(SceneManagerTest, RefusesAMalformedFileAndKeepsTheCurrentScene) {
+    // Reading JSON recurses once per level: a few kilobytes of brackets would exhaust the stack.
+    std::string deepChildren = R"({"format": 1, "objects": [)";
+    for (int i = 0; i < 5000; ++i) deepChildren += R"({"name": "Intruder", "children": [)";
+    for (int i = 0; i < 5000; ++i) deepChildren += "]}";
+    deepChildren += "]}";
+    const std::string deepValue = R"({"format": )" + std::string(100000, '[') + std::string(100000, ']') + "}";
     struct Case {
         const char* what;
         const char* text;
@@ -114,7 +120,40 @@ TEST_F(SceneManagerTest, RefusesAMalformedFileAndKeepsTheCurrentScene) {
         {"object with more than a data name",
          R"({"format": 1, "objects": [{"name": "Intruder", "components": [{"type": "Door", "openAngle": {"data": "angle.json", "x": 1}}]}]})",
          "field \"openAngle\" of Door: expected a number"},
+        // Numbers a field cannot hold, wherever they are.
+        {"number beyond a double",
+         R"({"format": 1, "objects": [{"name": "Intruder", "components": [{"type": "Door", "label": "L", "openAngle": 5e405}]}]})",
+         "object \"Intruder\": field \"openAngle\" of Door: number 5e405 is out of range"},
+        {"number beyond a double in a child's transform",
+         R"({"format": 1, "objects": [{"name": "Intruder", "children": [{"name": "Seat", "transform": {"position": [0, -1e999, 0]}}]}]})",
+         "object \"Intruder/Seat\": \"transform/position/1\": number -1e999 is out of range"},
+        {"number beyond a double in a data file",
+         R"({"format": 1, "objects": [{"name": "Intruder", "components": [{"type": "Roster", "rows": {"data": "huge.json"}}]}]})",
+         "data/huge.json\": at \"/1/id\": number 1e400 is out of range"},
+        {"whole number beyond an int",
+         R"({"format": 1, "objects": [{"name": "Intruder", "components": [{"type": "Lamp", "level": 4e28}]}]})",
+         "field \"level\" of Lamp: 4e+28 is out of range (-2147483648 to 2147483647)"},
+        {"integer beyond an int",
+         R"({"format": 1, "objects": [{"name": "Intruder", "components": [{"type": "Lamp", "level": 2147483648}]}]})",
+         "field \"level\" of Lamp: 2147483648 is out of range"},
+        {"integer beyond an int in a data file",
+         R"({"format": 1, "objects": [{"name": "Intruder", "components": [{"type": "Roster", "lead": {"data": "wide.json"}}]}]})",
+         "data/wide.json\"): id: -9223372036854775808 is out of range"},
+        {"number beyond a float",
+         R"({"format": 1, "objects": [{"name": "Intruder", "components": [{"type": "Door", "openAngle": 1e39}]}]})",
+         "field \"openAngle\" of Door: 1e+39 is out of range for a number"},
+        {"objects nested thousands deep", deepChildren.c_str(), "not valid JSON: nested deeper than 128 levels at byte"},
+        {"value nested thousands deep", deepValue.c_str(), "not valid JSON: nested deeper than 128 levels at byte 138"},
+        {"data file nested thousands deep",
+         R"({"format": 1, "objects": [{"name": "Intruder", "components": [{"type": "Roster", "rows": {"data": "deep.json"}}]}]})",
+         "data/deep.json\" is not valid JSON: nested deeper than 128 levels at byte 128"},
+        {"enum number with no name",
+         R"({"format": 1, "objects": [{"name": "Intruder", "components": [{"type": "Door", "swing": 7}]}]})",
+         "field \"swing\" of Door: unknown value 7"},
     };
+    WriteData("deep.json", std::string(100000, '[') + std::string(100000, ']'));
+    WriteData("huge.json", R"([{"id": 1}, {"id": 1e400}])");
+    WriteData("wide.json", R"({"id": -9223372036854775808})");
     WriteData("broken.json", "[\n  {\"id\": 1,}\n]");
     WriteData("mistyped.json", R"([{"id": 1}, {"id": "two"}])");
     WriteData("lead.json", R"({"id": 1})");
@@ -206,6 +245,12 @@ TEST_F(SceneManagerTest, UnknownSceneNameIsAClearErrorAndChangesNothing) {
     std::string error;
     EXPECT_FALSE(scenes_->LoadSceneNow("Missing", &error));
     EXPECT_EQ(error, op->error());
+
+    // A scene beside the scenes folder is not loaded by name.
+    std::ofstream(root_ / "outside.json") << kGood;
+    EXPECT_FALSE(scenes_->LoadSceneNow("../outside", &error));
+    EXPECT_EQ(error, "Scene '../outside' couldn't be loaded: scene names are relative to the scenes folder");
+    EXPECT_EQ(scenes_->ActiveSceneName(), "good");
 }
 
 TEST_F(SceneManagerTest, AsyncLoadReportsProgressAndHoldsUntilActivationIsAllowed) {

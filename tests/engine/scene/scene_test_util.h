@@ -21,6 +21,7 @@ class Lamp : public engine::Component {
 public:
     static void Bind(engine::Binder<Lamp>& b) {
         b.Field("on", &Lamp::on);
+        b.Field("level", &Lamp::level);
         b.Method("TurnOn", &Lamp::TurnOn);
         b.Method("SetLevel", &Lamp::SetLevel);
     }

@@ -264,6 +264,34 @@ const DamagedFile kDamagedFiles[] = {
          ASSERT_FALSE(fs::exists(path + "-wal"));
          fs::resize_file(path, fs::file_size(path) / 2);
      }},
+    {"store row whose key is not text",
+     [](const std::string& path) {
+         ASSERT_NO_FATAL_FAILURE(WriteSavedStore(path));
+         ASSERT_TRUE(store_test::RawExec(path, "INSERT INTO kv VALUES (CAST('Level' AS BLOB), 0, 3, NULL, NULL)"));
+     }},
+    // The key's index entry no longer matches its row: the page format is intact, but a delete
+    // looks the key up through the index, misses it, and the key would come back after a save.
+    {"store with a damaged index",
+     [](const std::string& path) {
+         ASSERT_NO_FATAL_FAILURE(WriteSavedStore(path));
+         ASSERT_FALSE(fs::exists(path + "-wal"));
+         sqlite3* db = nullptr;
+         ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+         sqlite3_stmt* query = nullptr;
+         ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT (SELECT rootpage FROM sqlite_schema WHERE type = 'index' AND tbl_name = 'kv'),"
+                                          " (SELECT page_size FROM pragma_page_size)", -1, &query, nullptr), SQLITE_OK);
+         ASSERT_EQ(sqlite3_step(query), SQLITE_ROW);
+         const long page = sqlite3_column_int(query, 0);
+         const long pageSize = sqlite3_column_int(query, 1);
+         sqlite3_finalize(query);
+         sqlite3_close(db);
+         ASSERT_GT(page, 0);
+         std::string bytes = ReadBytes(path);
+         const std::size_t at = bytes.find("Money", static_cast<std::size_t>((page - 1) * pageSize));
+         ASSERT_LT(at, static_cast<std::size_t>(page * pageSize));
+         bytes[at + 4] = 'z';
+         WriteBytes(path, bytes);
+     }},
 };
 
 class DamagedStoreFile : public SqliteStoreTest, public ::testing::WithParamInterface<DamagedFile> {};

@@ -50,6 +50,42 @@ TEST_F(Drawing, NestedGroupsMultiplyOpacityUnlessIgnoringParents) {
     EXPECT_EQ(Draw().commands.size(), 1u);  // only the loner
 }
 
+// Two groups on one object, one of them ignoring its parents: whatever their component order,
+// both count and nothing above them does, for drawing, hit testing and interactability alike.
+TEST_F(Drawing, AGroupIgnoringItsParentsStartsANewScopeForItsWholeObject) {
+    for (bool ignoringFirst : {false, true}) {
+        SCOPED_TRACE(ignoringFirst ? "ignoring group first" : "ignoring group second");
+        GameObject* panel = Element("Panel", {0, 0, 400, 300});
+        auto* outer = panel->AddComponent<CanvasGroup>();
+        outer->alpha = 0.5f;
+        outer->blocksRaycasts = false;
+        outer->interactable = false;
+        int clicks = 0;
+        Button* button = MakeButton("Button", {0, 0, 100, 100}, &clicks, panel);
+        GameObject* go = &button->gameObject();
+        auto* ignoring = go->AddComponent<CanvasGroup>();
+        auto* plain = go->AddComponent<CanvasGroup>();
+        if (ignoringFirst) std::swap(ignoring, plain);
+        ignoring->ignoreParentGroups = true;
+        ignoring->alpha = 0.8f;
+        plain->alpha = 0.5f;
+
+        OverlayDrawList l = Draw();
+        ASSERT_EQ(l.commands.size(), 2u);
+        EXPECT_FLOAT_EQ(l.commands[1].color.a, 0.4f);
+        EXPECT_FLOAT_EQ(CanvasGroup::Combined(*go).alpha, 0.4f);
+        EXPECT_TRUE(CanvasGroup::Combined(*go).blocksRaycasts);
+        EXPECT_TRUE(button->IsInteractable());
+        EXPECT_EQ(UISystem::Of(w).Raycast({50, 50}), go);
+
+        plain->interactable = false;
+        plain->blocksRaycasts = false;
+        EXPECT_FALSE(button->IsInteractable()) << "a group beside the ignoring one still counts";
+        EXPECT_EQ(UISystem::Of(w).Raycast({50, 50}), nullptr);
+        w.DestroyImmediate(panel);
+    }
+}
+
 TEST_F(Drawing, FilledImagesTintsAndTheOutlineEffect) {
     GameObject* bar = Element("Bar", {0, 0, 100, 10});
     auto* img = bar->GetComponent<Image>();
