@@ -4,12 +4,13 @@
 #include "kit/audio/audio_manager.h"
 #include "kit/camera/camera_script.h"
 #include "kit/camera/fps_hand_rotator.h"
-#include "kit/hud/empty_graphic.h"
-#include "kit/hud/game_canvas.h"
 #include "kit/doors/bin_script.h"
 #include "kit/doors/box_script.h"
 #include "kit/doors/containers.h"
 #include "kit/doors/door_script.h"
+#include "kit/hud/empty_graphic.h"
+#include "kit/hud/game_canvas.h"
+#include "kit/hud/settings_script.h"
 #include "kit/hud/target_pointer.h"
 #include "kit/items/item_companions.h"
 #include "kit/items/item_script.h"
@@ -52,6 +53,7 @@ void RegisterKitTypes() {
     engine::RegisterComponent<FPSHandRotator>("FPSHandRotator");
     engine::RegisterComponent<EmptyGraphic>("EmptyGraphic");
     engine::RegisterComponent<PlayerControls>("PlayerControls");
+    engine::RegisterComponent<SettingsScript>("SettingsScript");
 }
 
 }  // namespace Corvale

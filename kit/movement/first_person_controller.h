@@ -46,7 +46,7 @@ public:
     bool Grounded = true;
     float GroundedOffset = -0.14f;  // ground sphere centre this far below the body (negative: above)
     float GroundedRadius = 0.5f;
-    engine::LayerMask GroundLayers;
+    engine::LayerMask GroundLayers{1};  // "Default" unless the scene names others
     float TopClamp = 90;      // declared for scenes; nothing reads it
     float BottomClamp = -90;  // declared for scenes; nothing reads it
 

@@ -5,6 +5,8 @@
 #include <cmath>
 
 #include "engine/input/input_system.h"
+#include "engine/ui/slider.h"
+#include "kit/hud/settings_script.h"
 #include "kit_world.h"
 #include "tests/support/player_rig.h"
 
@@ -52,6 +54,25 @@ TEST_F(LookTest, StoredSensitivityScalesTheTurn) {
     rig.look->h = 0;
     Drag(0.1f, 0);
     EXPECT_NEAR(rig.look->h, 25, 1e-3f) << "no stored value reads 1";
+}
+
+TEST_F(LookTest, SettingsSliderShowsTheStoredSensitivityAndStoresEachChange) {
+    store().SetFloat(CameraScript::SensitivityKey, 2);
+    engine::GameObject* screen = w.CreateGameObject("Settings");
+    screen->SetActive(false);
+    auto* slider = screen->AddComponent<engine::Slider>();
+    slider->maxValue = 3;
+    screen->AddComponent<Corvale::SettingsScript>()->Slider_Mouse = slider;
+    screen->SetActive(true);
+    Build();
+    EXPECT_EQ(slider->value(), 2.0f);
+    EXPECT_EQ(store().GetFloat(CameraScript::SensitivityKey), 2.0f);
+
+    slider->SetValue(0.5f);
+    EXPECT_EQ(store().GetFloat(CameraScript::SensitivityKey), 0.5f);
+    rig.look->h = 0;
+    Drag(0.1f, 0);
+    EXPECT_NEAR(rig.look->h, 12.5f, 1e-3f) << "the next frame turns by the new value";
 }
 
 TEST_F(LookTest, PitchStaysInItsLimitsYawWrapsOnceAndRollIsAlwaysZero) {
