@@ -81,6 +81,11 @@ void HeroPlayerScript::Start() {
             if (gameManager) break;
         }
     }
+    if (engine::Component* session = gameManager.get()) {
+        std::optional<engine::Json> path = engine::GetField(*session, "action2");
+        engine::WorldReadContext ctx(world());
+        if (path && path->is_string()) sessionAction_ = ctx.ResolvePath(path->get<std::string>());
+    }
     TotalHealth = Health;
     TotalStamina = Stamina;
     engine::Time::SetTimeScale(1);
@@ -180,12 +185,7 @@ void HeroPlayerScript::ShowActionButton(bool shown) {
 }
 
 void HeroPlayerScript::HideSessionAction() {
-    engine::Component* session = gameManager.get();
-    if (!session) return;
-    std::optional<engine::Json> path = engine::GetField(*session, "action2");
-    if (!path || !path->is_string()) return;
-    engine::WorldReadContext ctx(world());
-    if (engine::GameObject* button = ctx.ResolvePath(path->get<std::string>())) button->SetActive(false);
+    if (engine::GameObject* button = sessionAction_.get(); button && button->activeSelf()) button->SetActive(false);
 }
 
 namespace {

@@ -7,6 +7,7 @@
 #include "kit/camera/camera_script.h"
 #include "kit/doors/door_script.h"
 #include "kit/items/physical_equipment_details.h"
+#include "kit/items/task_props.h"
 #include "player_world.h"
 
 namespace kittest {
@@ -230,6 +231,50 @@ TEST_F(Items, SwitchingCollidersOnAndOffTagsTheItemOnlyWhenItHasAShape) {
     ghost->ActivateCollidersAndRigidbody();
     EXPECT_EQ(ghost->gameObject().tag(), "Phantom");
     EXPECT_EQ(ghost->transform().localScale(), (engine::Vector3{1, 1, 1}));
+}
+
+}  // namespace
+}  // namespace kittest
+
+namespace kittest {
+namespace {
+
+class Props : public PlayerWorld {};
+
+TEST_F(Props, TaskItemsWaitForTheirTaskAndComeBackFreshForTheNextFlight) {
+    BuildPlayer({Task(1, "Grab")});
+    // Props/Live holds a key and the task's list of what it uses.
+    engine::GameObject* root = w.CreateGameObject("Props");
+    root->SetActive(false);
+    root->AddComponent<Corvale::PropSet>();
+    engine::GameObject* live = w.CreateGameObject("Live", &root->transform());
+    Corvale::ItemScript* key = MakeItem("Key", ItemType::Key);
+    key->transform().SetParent(&live->transform(), true);
+    auto* props = w.CreateGameObject("KeyProps", &live->transform())->AddComponent<Corvale::TaskProps>();
+    props->items = {&key->gameObject()};
+    On(key);
+    root->SetActive(true);
+    w.Step();
+
+    EXPECT_FALSE(key->enabled()) << "out of reach before its task";
+    EXPECT_EQ(player->InteractableObject.get(), nullptr);
+    engine::CallByName(w, "KeyProps", "Show");
+    w.Step();
+    EXPECT_EQ(player->InteractableObject.get(), key);
+    Press();
+    EXPECT_TRUE(Done(1));
+    w.Step();
+    EXPECT_EQ(w.Find("Props/Live/Key"), nullptr);
+
+    root->GetComponent<Corvale::PropSet>()->ResetProps();
+    w.Step();
+    engine::GameObject* fresh = w.Find("Props/Live/Key");
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_FALSE(fresh->GetComponent<Corvale::ItemScript>()->enabled());
+    EXPECT_EQ(fresh->transform().position(), (engine::Vector3{0, 1.6f, 2}));
+    engine::CallByName(w, "KeyProps", "Show");  // the fresh list names the fresh key
+    EXPECT_TRUE(fresh->GetComponent<Corvale::ItemScript>()->enabled());
+    for (const engine::LogLine& line : log.Lines()) EXPECT_EQ(line.level, engine::LogLevel::Info) << line.text;
 }
 
 }  // namespace
