@@ -265,6 +265,15 @@ void HeroPlayerScript::PressAndHoldStep(ItemScript& item) {
             if (left <= 0) {
                 item.Interact();
                 if (PlayerRig::CurrentHand() == Hand_Type::Build) PlayerRig::SwitchHand(Hand_Type::Free);
+                // A finished job that is gone hands its progress image back full: the HUD's
+                // image is shared by every job, and the next one starts from nothing done.
+                if (item.gameObject().IsDestroyPending()) {
+                    if (fill) {
+                        fill->fillAmount = 1;
+                        fill->gameObject().SetActive(false);
+                    }
+                    return;
+                }
             }
         }
         if (fill) fill->gameObject().SetActive(true);
