@@ -4,8 +4,9 @@
 // The gameplay scene (content/scenes/Gameplay.json) is loaded, the task list is worked up to the
 // coffee service, and the player holds the tray at the front of the aisle looking down it at the
 // seated passengers. Each iteration steps the world one 60 Hz frame (not timed) and then times
-// the player's own per-frame work once more, by hand.
-#include <chrono>
+// the player's own per-frame work once more, by hand, in the thread's CPU time: the machines
+// that run these are shared, and time spent waiting for a core is not the player's cost.
+#include <ctime>
 #include <string>
 
 #include "bench/bench_report.h"
@@ -25,6 +26,12 @@
 #include "kit/tasks/task_manager.h"
 
 namespace {
+
+double ThreadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 bool RowShown(Corvale::TaskManager& tasks, int id) {
     Corvale::TaskItemUI* row = tasks.FindRow(id);
@@ -76,13 +83,12 @@ void BM_player_frame_us(benchmark::State& state) {
         input.SetAxisOverride("Vertical", back ? -0.6f : 0.6f);
         input.SetAxisOverride("Mouse X", back ? 0.002f : -0.002f);
         w.Step();
-        const auto start = std::chrono::steady_clock::now();
+        const double start = ThreadSeconds();
         player.Update();
         body.Update();
         body.LateUpdate();
         look.LateUpdate();
-        const auto end = std::chrono::steady_clock::now();
-        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+        state.SetIterationTime(ThreadSeconds() - start);
     }
 }
 BENCHMARK(BM_player_frame_us)->UseManualTime()->Iterations(2400);
