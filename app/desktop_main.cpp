@@ -259,10 +259,10 @@ int main(int argc, char** argv) {
     RegisterDemoTypes();
     SoundBank::UseSamples(true);  // the player hears the synthesised clips, not just their lengths
     const std::string storePath = options.store.empty() ? engine::DefaultStorePath() : options.store;
-    engine::SetCurrentStore(engine::OpenSqliteStore(storePath));
     engine::Random::InitState(options.seed);
 
     engine::World world;
+    engine::SetStore(world, engine::OpenSqliteStore(storePath));
     engine::SceneManager& scenes = engine::SceneManager::Of(world);
     if (!options.content.empty()) scenes.SetContentRoot(options.content);
     engine::UseContentFolder(scenes.ContentRoot());

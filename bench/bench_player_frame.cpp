@@ -15,7 +15,6 @@
 #include "engine/render/register_types.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/setup/engine_setup.h"
-#include "engine/store/store.h"
 #include "engine/ui/button.h"
 #include "game/register_types.h"
 #include "game/session/game_manager.h"
@@ -39,7 +38,6 @@ bool RowShown(Corvale::TaskManager& tasks, int id) {
 }
 
 void BM_player_frame_us(benchmark::State& state) {
-    engine::SetCurrentStore(engine::MakeMemoryStore());
     RegisterAllTypes();
     engine::UsePlaceholderRenderAssets();
     engine::UseContentFolder(TTU_SOURCE_DIR "/content");

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "engine/core/log.h"
+#include "engine/core/world.h"
 
 namespace engine {
 
@@ -33,7 +34,8 @@ AudioClip::AudioClip(std::string name, float lengthSeconds, int frequency, int c
 
 std::shared_ptr<AudioClip> AudioClip::Create(const std::string& name, float lengthSeconds) {
     auto clip = std::make_shared<AudioClip>(name, lengthSeconds);
-    AssetLibrary::Get().Add(clip);
+    // Known by name in the current world's library (made before any world: only returned).
+    if (World* w = World::CurrentOrNull()) AssetLibrary::Of(*w).Add(clip);
     return clip;
 }
 

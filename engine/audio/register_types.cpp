@@ -12,7 +12,7 @@ void RegisterAudioTypes() {
     RegisterComponent<AudioSource>("AudioSource");
     RegisterComponent<AudioListener>("AudioListener");
     // A clip named in a scene is read from the audio folder the first time it is asked for.
-    AssetLibrary::Get().SetLoader<AudioClip>(LoadClipFromFolder);
+    AssetLibrary::SetDefaultLoader<AudioClip>(LoadClipFromFolder);
 }
 
 std::shared_ptr<AudioClip> LoadClipFromFolder(const std::string& name) {

@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "engine/core/checks.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
 #include "engine/audio/speech.h"
@@ -24,15 +25,14 @@ void PreRecordedAnnouncements::Bind(engine::Binder<PreRecordedAnnouncements>& b)
 
 void PreRecordedAnnouncements::Awake() {
     audioSource_ = GetComponent<engine::AudioSource>();
-    if (!audioSource_)
-        engine::Log::Error("PreRecordedAnnouncements on " + gameObject().Path() +
-                           " has no AudioSource: announcements cannot play");
-    if (announcements.empty()) engine::Log::Warning("No announcements assigned to CabinAnnouncementManager.");
+    engine::Require(audioSource_, *this, "No AudioSource: announcements cannot play.");
+    engine::RequireNotEmpty(announcements, *this, engine::LogLevel::Warning,
+                            "No announcements assigned to CabinAnnouncementManager.");
 }
 
 void PreRecordedAnnouncements::PlayAnnouncement(int index) {
-    if (index < 0 || index >= static_cast<int>(announcements.size())) {
-        engine::Log::Warning("Invalid announcement index: " + std::to_string(index));
+    if (!engine::RequireIndex(index, announcements.size(), *this, engine::LogLevel::Warning,
+                              "Invalid announcement index: " + std::to_string(index))) {
         return;
     }
     const std::shared_ptr<engine::AudioClip>& clip = announcements[static_cast<size_t>(index)];

@@ -57,18 +57,18 @@ TEST_F(AnnouncementTest, IndexOutsideTheClipsIsRefused) {
     PreRecordedAnnouncements* a = Build();
     a->PlayAnnouncement(5);
     a->PlayAnnouncement(-1);
-    EXPECT_TRUE(log.Has(engine::LogLevel::Warning, "Invalid announcement index: 5"));
-    EXPECT_TRUE(log.Has(engine::LogLevel::Warning, "Invalid announcement index: -1"));
+    EXPECT_TRUE(log.Has(engine::LogLevel::Warning, "PreRecordedAnnouncements on \"Cabin\": Invalid announcement index: 5"));
+    EXPECT_TRUE(log.Has(engine::LogLevel::Warning, "PreRecordedAnnouncements on \"Cabin\": Invalid announcement index: -1"));
     EXPECT_FALSE(a->IsPlaying());
     // Checked before the busy test: an invalid index while playing is still called invalid.
     a->PlayAnnouncement(0);
     a->PlayAnnouncement(7);
-    EXPECT_TRUE(log.Contains("Invalid announcement index: 7"));
+    EXPECT_TRUE(log.Contains("PreRecordedAnnouncements on \"Cabin\": Invalid announcement index: 7"));
 }
 
 TEST_F(AnnouncementTest, MissingSourceOrClipsAreReportedWhenCreated) {
     PreRecordedAnnouncements* a = Build(/*withSource=*/false, /*clips=*/0);
-    EXPECT_TRUE(log.Has(engine::LogLevel::Warning, "No announcements assigned to CabinAnnouncementManager."));
+    EXPECT_TRUE(log.Has(engine::LogLevel::Warning, "PreRecordedAnnouncements on \"Cabin\": No announcements assigned to CabinAnnouncementManager."));
     bool namedError = false;
     for (const engine::LogLine& l : log.Lines())
         namedError = namedError || (l.level == engine::LogLevel::Error && l.text.find("Cabin") != std::string::npos);
