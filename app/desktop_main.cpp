@@ -259,10 +259,10 @@ int main(int argc, char** argv) {
     RegisterDemoTypes();
     SoundBank::UseSamples(true);  // the player hears the synthesised clips, not just their lengths
     const std::string storePath = options.store.empty() ? engine::DefaultStorePath() : options.store;
-    engine::SetCurrentStore(engine::OpenSqliteStore(storePath));
     engine::Random::InitState(options.seed);
 
     engine::World world;
+    engine::SetStore(world, engine::OpenSqliteStore(storePath));
     engine::SceneManager& scenes = engine::SceneManager::Of(world);
     if (!options.content.empty()) scenes.SetContentRoot(options.content);
     engine::UseContentFolder(scenes.ContentRoot());
@@ -361,7 +361,7 @@ int main(int argc, char** argv) {
     }
     // OnApplicationQuit reaches the components in one last frame that moves no time.
     world.Step(0);
-    if (!engine::CurrentStore().Save()) status = 1;
+    if (!engine::StoreOf(world).Save()) status = 1;
     world.System<engine::RenderSystem>().SetBackend(nullptr);
     engine::AudioSystem::Of(world).SetBackend(nullptr);  // closes the sound device
     glfwDestroyWindow(window);

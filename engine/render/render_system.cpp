@@ -49,15 +49,16 @@ void RenderSystem::DrawScene(World& w) {
     info.frame = w.time().frameCount;
     info.time = w.time().unscaledTime;
     FrameLighting& l = info.lighting;
-    l.ambientLight = RenderSettings::ambientLight;
-    l.ambientIntensity = RenderSettings::ambientIntensity;
-    l.sky = &RenderSettings::Sky();
-    l.fog = RenderSettings::fog;
-    l.fogColor = RenderSettings::fogColor;
-    l.fogMode = RenderSettings::fogMode;
-    l.fogDensity = RenderSettings::fogDensity;
-    l.fogStartDistance = RenderSettings::fogStartDistance;
-    l.fogEndDistance = RenderSettings::fogEndDistance;
+    RenderSettings& settings = RenderSettings::Of(w);
+    l.ambientLight = settings.ambientLight;
+    l.ambientIntensity = settings.ambientIntensity;
+    l.sky = &settings.Sky();
+    l.fog = settings.fog;
+    l.fogColor = settings.fogColor;
+    l.fogMode = settings.fogMode;
+    l.fogDensity = settings.fogDensity;
+    l.fogStartDistance = settings.fogStartDistance;
+    l.fogEndDistance = settings.fogEndDistance;
     backend_->BeginFrame(info, *this);
     frameOpen_ = true;
     for (Camera* cam : CamerasByDepth()) {

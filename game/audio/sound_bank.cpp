@@ -344,7 +344,7 @@ void UseSamples(bool withSamples) { g_withSamples = withSamples; }
 bool usesSamples() { return g_withSamples; }
 
 void InstallLoader() {
-    engine::AssetLibrary::Get().SetLoader<engine::AudioClip>([](const std::string& name) -> std::shared_ptr<engine::AudioClip> {
+    engine::AssetLibrary::SetDefaultLoader<engine::AudioClip>([](const std::string& name) -> std::shared_ptr<engine::AudioClip> {
         if (auto clip = Make(name, g_withSamples)) return clip;
         return engine::LoadClipFromFolder(name);
     });

@@ -167,8 +167,8 @@ namespace {
 
 // The backend gets the scene's lighting with the frame, as it stands when the frame is drawn.
 TEST(RenderSystem, FrameCarriesTheScenesLighting) {
-    RenderSettings::Reset();
     World w;
+    RenderSettings& settings = RenderSettings::Of(w);
     auto backend = std::make_shared<RecordingBackend>();
     w.System<RenderSystem>().SetBackend(backend);
     w.CreateGameObject("Cam")->AddComponent<Camera>();
@@ -176,13 +176,13 @@ TEST(RenderSystem, FrameCarriesTheScenesLighting) {
     ASSERT_NE(backend->frame.lighting.sky, nullptr);  // the default sky
     EXPECT_FALSE(backend->frame.lighting.fog);
 
-    RenderSettings::ambientLight = Color::red();
-    RenderSettings::ambientIntensity = 0.5f;
-    RenderSettings::fog = true;
-    RenderSettings::fogMode = FogMode::Linear;
-    RenderSettings::fogEndDistance = 12;
+    settings.ambientLight = Color::red();
+    settings.ambientIntensity = 0.5f;
+    settings.fog = true;
+    settings.fogMode = FogMode::Linear;
+    settings.fogEndDistance = 12;
     auto night = std::make_shared<Material>("Night", "Skybox/Procedural");
-    RenderSettings::skybox = night;
+    settings.skybox = night;
     w.Step();
     const FrameLighting& l = backend->frame.lighting;
     EXPECT_EQ(l.ambientLight, Color::red());
@@ -191,7 +191,6 @@ TEST(RenderSystem, FrameCarriesTheScenesLighting) {
     EXPECT_EQ(l.fogMode, FogMode::Linear);
     EXPECT_FLOAT_EQ(l.fogEndDistance, 12);
     EXPECT_EQ(l.sky, night.get());
-    RenderSettings::Reset();
 }
 
 }  // namespace
