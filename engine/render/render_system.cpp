@@ -49,16 +49,16 @@ void RenderSystem::DrawScene(World& w) {
     info.frame = w.time().frameCount;
     info.time = w.time().unscaledTime;
     FrameLighting& l = info.lighting;
-    RenderSettings& settings = RenderSettings::Of(w);
-    l.ambientLight = settings.ambientLight;
-    l.ambientIntensity = settings.ambientIntensity;
-    l.sky = &settings.Sky();
-    l.fog = settings.fog;
-    l.fogColor = settings.fogColor;
-    l.fogMode = settings.fogMode;
-    l.fogDensity = settings.fogDensity;
-    l.fogStartDistance = settings.fogStartDistance;
-    l.fogEndDistance = settings.fogEndDistance;
+    RenderSettings& rs = RenderSettings::Of(w);
+    l.ambientLight = rs.ambientLight;
+    l.ambientIntensity = rs.ambientIntensity;
+    l.sky = &rs.Sky();
+    l.fog = rs.fog;
+    l.fogColor = rs.fogColor;
+    l.fogMode = rs.fogMode;
+    l.fogDensity = rs.fogDensity;
+    l.fogStartDistance = rs.fogStartDistance;
+    l.fogEndDistance = rs.fogEndDistance;
     backend_->BeginFrame(info, *this);
     frameOpen_ = true;
     for (Camera* cam : CamerasByDepth()) {

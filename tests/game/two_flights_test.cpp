@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -305,6 +306,30 @@ TEST_F(GameplayScene, ABrokenComponentInTheCabinLeavesTheFlightPlaying) {
     BoardAndSit();
     EXPECT_GE(log.CountContaining("BrokenGadget.Update on \"Player/Hands/Tray\" failed and was ended: the gadget is broken"), 60);
     EXPECT_EQ(log.CountContaining("A routine of gametest::(anonymous namespace)::BrokenGadget on \"Player/Hands/Tray\" failed"), 1);
+}
+
+// Boarding in the shipped cabin: no passenger stands still in the aisle (between the front row
+// and the back row) for more than 3 seconds, so nobody waits long behind anybody.
+TEST_F(GameplayScene, NoPassengerBlocksTheAisleWhileBoarding) {
+    Load();
+    std::vector<float> still(spawner->npcPool.size(), 0.0f);
+    float longest = 0;
+    const float dt = 1.0f / 60.0f;
+    for (int frame = 0; frame < 60 * 40 && !(flights->GetCurrentState() == State::Boarding_Complete &&
+                                               SeatedPassengers() == boarding->totalNPCs);
+         ++frame) {
+        w.Step(dt);
+        for (size_t i = 0; i < spawner->npcPool.size(); ++i) {
+            NPC_Controller* p = Pooled(i);
+            engine::Vector3 at = p->transform().position();
+            bool inAisle = std::abs(at.x) < 0.5f && at.z > 0.5f && at.z < 3.3f;
+            bool standing = p->agent && p->agent->velocity().Magnitude() < 0.1f;
+            still[i] = p->phase() == NPC_Controller::Phase::Walking && inAisle && standing ? still[i] + dt : 0.0f;
+            longest = std::max(longest, still[i]);
+        }
+    }
+    EXPECT_EQ(SeatedPassengers(), boarding->totalNPCs);
+    EXPECT_LT(longest, 3.0f);
 }
 
 }  // namespace

@@ -168,7 +168,6 @@ namespace {
 // The backend gets the scene's lighting with the frame, as it stands when the frame is drawn.
 TEST(RenderSystem, FrameCarriesTheScenesLighting) {
     World w;
-    RenderSettings& settings = RenderSettings::Of(w);
     auto backend = std::make_shared<RecordingBackend>();
     w.System<RenderSystem>().SetBackend(backend);
     w.CreateGameObject("Cam")->AddComponent<Camera>();
@@ -176,13 +175,14 @@ TEST(RenderSystem, FrameCarriesTheScenesLighting) {
     ASSERT_NE(backend->frame.lighting.sky, nullptr);  // the default sky
     EXPECT_FALSE(backend->frame.lighting.fog);
 
-    settings.ambientLight = Color::red();
-    settings.ambientIntensity = 0.5f;
-    settings.fog = true;
-    settings.fogMode = FogMode::Linear;
-    settings.fogEndDistance = 12;
+    RenderSettings& rs = RenderSettings::Of(w);
+    rs.ambientLight = Color::red();
+    rs.ambientIntensity = 0.5f;
+    rs.fog = true;
+    rs.fogMode = FogMode::Linear;
+    rs.fogEndDistance = 12;
     auto night = std::make_shared<Material>("Night", "Skybox/Procedural");
-    settings.skybox = night;
+    rs.skybox = night;
     w.Step();
     const FrameLighting& l = backend->frame.lighting;
     EXPECT_EQ(l.ambientLight, Color::red());
