@@ -126,4 +126,16 @@ std::shared_ptr<AudioClip> AudioClip::LoadWav(const std::string& path, const std
     }
 }
 
+std::shared_ptr<AudioClip> AudioClip::FromSamples(std::string name, std::vector<int16_t> samples, int frequency,
+                                                   int channels) {
+    if (frequency <= 0) frequency = 44100;
+    if (channels <= 0) channels = 1;
+    auto clip = std::make_shared<AudioClip>(std::move(name), 0.0f, frequency, channels);
+    clip->frames_ = static_cast<int64_t>(samples.size() / static_cast<size_t>(channels));
+    clip->length_ = static_cast<float>(static_cast<double>(clip->frames_) / frequency);
+    samples.resize(static_cast<size_t>(clip->frames_) * static_cast<size_t>(channels));
+    clip->data_ = std::move(samples);
+    return clip;
+}
+
 }  // namespace engine

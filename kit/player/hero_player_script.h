@@ -4,7 +4,7 @@
 //
 // Lifecycle:
 //   Awake   takes the class-wide Instance slot (every instance does).
-//   Start   TotalHealth = Health, TotalStamina = Stamina.
+//   Start   TotalHealth = Health, TotalStamina = Stamina; IncreaseStamina every 0.25 s from 1 s on.
 #include "engine/core/game_object.h"
 #include "engine/core/registry.h"
 
@@ -19,6 +19,7 @@ public:
     float TotalHealth = 100;
     float Stamina = 1000;
     float TotalStamina = 1000;
+    bool isHoldingBox = false;  // a box is being carried: no sprint speed
 
     void Awake() override;
     void Start() override;
@@ -27,6 +28,8 @@ public:
     void Heal();
     // Adds 50 stamina, limited to TotalStamina.
     void Rest();
+    // Stamina comes back by 1 while below the total, alive and not sprinting (Left Shift up).
+    void IncreaseStamina();
 };
 
 }  // namespace Corvale

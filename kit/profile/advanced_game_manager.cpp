@@ -4,7 +4,9 @@
 #include "engine/input/input_system.h"
 #include "engine/store/store.h"
 #include "kit/audio/audio_manager.h"
+#include "kit/camera/camera_script.h"
 #include "kit/hud/game_canvas.h"
+#include "kit/movement/first_person_controller.h"
 #include "kit/player/hero_player_script.h"
 
 namespace Corvale {
@@ -112,8 +114,8 @@ void AdvancedGameManager::DailyStart() {
         if (engine::GameObject* blink = hud->image_Blinking.get()) blink->SetActive(true);
         hud->Blink();  // the eyes opening
     }
-    // The body movement and the look camera are switched on here once the player controller
-    // and the look camera exist in the kit.
+    if (FirstPersonController* body = FirstPersonController::Instance.get()) body->SetEnabled(true);
+    if (CameraScript* look = CameraScript::Instance.get()) look->SetEnabled(true);
 }
 
 void AdvancedGameManager::OnApplicationQuit() {
