@@ -3,7 +3,8 @@
 //
 // Spaces:
 //   screen    pixels of the camera's part of the screen, origin bottom left, y up
-//             (Screen::width x Screen::height scaled by `rect`)
+//             (Screen::width x Screen::height scaled by `rect`; the target texture's size
+//             when it has one)
 //   viewport  0..1 across the camera's rectangle, origin bottom left
 //   z         of a returned screen or viewport point: the distance in world units along the
 //             camera's forward from the camera (negative behind it). A point behind a
@@ -14,9 +15,11 @@
 // order cameras were enabled; null when there is none.
 #include <vector>
 
+#include "engine/core/layers.h"
 #include "engine/core/registry.h"
 #include "engine/math/math.h"
 #include "engine/physics/ray.h"  // header-only value type
+#include "engine/render/texture.h"
 
 namespace engine {
 
@@ -35,7 +38,10 @@ public:
     Rect rect{0, 0, 1, 1};           // viewport fraction of the screen
     CameraClearFlags clearFlags = CameraClearFlags::Skybox;
     Color backgroundColor{0.192f, 0.302f, 0.475f, 0.0f};
-    int cullingMask = -1;
+    LayerMask cullingMask = LayerMask::Everything();
+    // Draw into this picture instead of the screen (a minimap shown by a raw image). The
+    // camera's pixels are then the texture's: its size replaces the screen's in every space.
+    std::shared_ptr<Texture2D> targetTexture;
 
     // The camera's size in pixels (whole pixels of the screen's size times rect).
     int pixelWidth() const;

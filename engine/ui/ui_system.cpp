@@ -5,6 +5,7 @@
 #include "engine/input/input_system.h"
 #include "engine/render/render_system.h"
 #include "engine/render/screen.h"
+#include "engine/text/text_system.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/gui.h"
@@ -265,11 +266,13 @@ void UISystem::BuildDrawList(OverlayDrawList& list) const {
 void UISystem::HookRenderer(World& w) {
     if (hookedRenderer_) return;
     hookedRenderer_ = true;
-    w.System<RenderSystem>().SetOverlayBuilder([this](World&, OverlayDrawList& list) {
+    // Texts are laid out here, only when a renderer takes the overlay.
+    w.System<RenderSystem>().SetOverlayBuilder([this](World& world, OverlayDrawList& list) {
         BuildDrawList(list);
         drawnSinceBegin_ = true;
         canvasJoined_ = false;
         list.commands.insert(list.commands.end(), gui_.commands.begin(), gui_.commands.end());
+        TextSystem::Of(world).fonts().LayOut(list);
     });
 }
 

@@ -194,13 +194,13 @@ TEST(AnimatorFiles, ControllersLoadByNameAndBadOnesAreRefused) {
     std::string old = AnimatorController::Folder();
     AnimatorController::SetFolder(dir.path.string());
     RegisterAnimTypes();
-    auto c = AssetLibrary::Get().Find<AnimatorController>("Seat");
+    World w;
+    auto c = AssetLibrary::Of(w).Find<AnimatorController>("Seat");
     AnimatorController::SetFolder(old);
     ASSERT_NE(c, nullptr);
     EXPECT_EQ(c->transitions.size(), 2u);
     EXPECT_FLOAT_EQ(c->FindState("Seated")->length, 2.0f);
 
-    World w;
     auto* a = w.CreateGameObject("P")->AddComponent<Animator>();
     std::string err;
     ASSERT_TRUE(SetField(*a, "controller", Json("Seat"), err)) << err;
