@@ -107,6 +107,15 @@ TEST(Synth, EnvelopesAndLoopsBehave) {
     s.MakeLoop(0.5f);
     EXPECT_EQ(s.samples().size(), 1000u);
     EXPECT_LT(std::abs(s.samples().front() - s.samples().back()), 0.05f);
+    // Wrapping: what rings on past the end sounds again at the start, added to what is there.
+    engine::synth::Signal w(1.5f, 1000);
+    for (size_t i = 900; i < 1500; ++i) w.samples()[i] = 0.5f;
+    w.samples()[20] = 0.25f;
+    w.WrapLoop(0.5f);
+    ASSERT_EQ(w.samples().size(), 1000u);
+    EXPECT_FLOAT_EQ(w.samples()[20], 0.75f);
+    EXPECT_FLOAT_EQ(w.samples()[499], 0.5f);
+    EXPECT_FLOAT_EQ(w.samples()[500], 0.0f);
     // Noise is repeatable from its seed.
     engine::synth::Noise a(7), b(7);
     for (int i = 0; i < 100; ++i) ASSERT_EQ(a.Next(), b.Next());
