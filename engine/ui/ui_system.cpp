@@ -138,12 +138,21 @@ void UISystem::LayoutNow() const {
     for (auto it = groups.rbegin(); it != groups.rend(); ++it) (*it)->LayoutNow();
 }
 
+namespace {
+bool InWorld(const GameObject& go) {
+    const RectTransform* rt = go.GetComponent<RectTransform>();
+    const Canvas* c = rt ? rt->canvas() : nullptr;
+    return c && c->rootCanvas()->renderMode == RenderMode::WorldSpace;
+}
+}  // namespace
+
 std::vector<GameObject*> UISystem::RaycastAll(Vector2 p) const {
     std::vector<GameObject*> hits;
     std::vector<Node> nodes = CollectGraphics();
     for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
         const Node& n = *it;
         if (!n.graphic->raycastTarget || !n.blocksRaycasts) continue;
+        if (InWorld(*n.object)) continue;  // a board in the scene, not on the screen
         if (n.clip && !n.clipRect.Contains(p)) continue;
         if (!n.graphic->HitTest(p, n.screenRect)) continue;
         if (std::find(hits.begin(), hits.end(), n.object) == hits.end()) hits.push_back(n.object);
