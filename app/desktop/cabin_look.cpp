@@ -35,6 +35,13 @@ Look LookForObject(const std::string& name, const std::string& parent, int varia
         l.color = clothes[static_cast<size_t>(variant < 0 ? -variant : variant) % clothes.size()];
         l.gloss = 0.05f;
         l.model = "Passenger";
+        static constexpr std::array<engine::Color, 5> skin = {Rgb(241, 201, 165), Rgb(224, 172, 128), Rgb(198, 134, 94),
+                                                              Rgb(141, 94, 62), Rgb(255, 219, 190)};
+        static constexpr std::array<engine::Color, 6> hair = {Rgb(91, 58, 41), Rgb(40, 32, 30), Rgb(214, 170, 90),
+                                                              Rgb(160, 72, 40), Rgb(190, 190, 196), Rgb(60, 44, 36)};
+        // Steps that share no factor with the palette sizes, so neighbours rarely look alike.
+        const size_t v = static_cast<size_t>(variant < 0 ? -variant : variant);
+        l.slotColors = {skin[(v * 3 + 1) % skin.size()], hair[(v * 5 + 2) % hair.size()]};
     } else if (Has(name, "Glass") || Has(name, "Slot")) l.color = Rgb(200, 232, 255, 0.55f), l.gloss = 0.9f;
     else if (Has(name, "Board") || Has(name, "Tray")) l.color = Rgb(160, 112, 72), l.gloss = 0.3f;
     else if (Has(name, "Trash") || Has(name, "Bag")) l.color = Rgb(120, 98, 80);

@@ -646,7 +646,9 @@ struct GlRenderer::Impl {
                 const Material* m = d.material;
                 if (d.renderer && !d.renderer->sharedMaterials.empty())
                     m = d.renderer->sharedMaterials[std::min(s, d.renderer->sharedMaterials.size() - 1)].get();
-                Color c = s == 0 ? d.look.color : Color::white();  // later slots keep their vertex colours
+                Color c = s == 0 ? d.look.color
+                          : s - 1 < d.look.slotColors.size() ? d.look.slotColors[s - 1]
+                                                             : Color::white();  // later slots keep their vertex colours
                 Color e = d.look.emission;
                 std::shared_ptr<Texture2D> tex;
                 Vector4 st{1, 1, 0, 0};
