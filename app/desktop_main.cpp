@@ -17,6 +17,8 @@
 #include "app/desktop/gl_renderer.h"
 #include "app/desktop/glfw_input.h"
 #include "app/desktop/pictures.h"
+#include "engine/audio/audio_system.h"
+#include "engine/audio_al/openal_backend.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/world.h"
@@ -27,7 +29,9 @@
 #include "engine/render/screen.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/setup/engine_setup.h"
+#include "engine/speech_espeak/espeak_speech.h"
 #include "engine/store/store.h"
+#include "game/audio/sound_bank.h"
 #include "game/register_types.h"
 
 namespace {
@@ -263,12 +267,13 @@ int main(int argc, char** argv) {
 
     RegisterAllTypes();
     RegisterDemoTypes();
+    SoundBank::UseSamples(true);  // the player hears the synthesised clips, not just their lengths
     const std::string storePath = options.store.empty() ? engine::DefaultStorePath() : options.store;
-    engine::SetCurrentStore(engine::OpenSqliteStore(storePath));
     engine::Random::InitState(options.seed);
     if (options.quality >= 0) engine::QualitySettings::SetQualityLevel(options.quality);
 
     engine::World world;
+    engine::SetStore(world, engine::OpenSqliteStore(storePath));
     engine::SceneManager& scenes = engine::SceneManager::Of(world);
     if (!options.content.empty()) scenes.SetContentRoot(options.content);
     engine::UseContentFolder(scenes.ContentRoot());
@@ -298,6 +303,8 @@ int main(int argc, char** argv) {
     }
     engine::InputSystem::Of(world).SetBackend(std::move(input));
     world.System<engine::RenderSystem>().SetBackend(renderer);
+    engine::AudioSystem::Of(world).SetBackend(engine::MakeOpenALBackend());
+    engine::AudioSystem::Of(world).SetSpeech(engine::MakeEspeakSpeech());
 
     engine::Log::Info("Tray Tables Up: scene '" + options.scene + "', seed " + std::to_string(options.seed) +
                       "; store: " + storePath + "; content: " + scenes.ContentRoot());
@@ -367,6 +374,7 @@ int main(int argc, char** argv) {
     world.Step(0);
     if (!engine::CurrentStore().Save()) status = 1;
     world.System<engine::RenderSystem>().SetBackend(nullptr);
+    engine::AudioSystem::Of(world).SetBackend(nullptr);  // closes the sound device
     glfwDestroyWindow(window);
     glfwTerminate();
     return status;

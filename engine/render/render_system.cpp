@@ -38,7 +38,7 @@ void RenderSystem::Render(World& w) {
 namespace {
 // Whether a camera draws what lies on the object's layer.
 bool Sees(const Camera& cam, const GameObject& go) {
-    return cam.cullingMask == -1 || (cam.cullingMask & (1 << go.layer())) != 0;
+    return cam.cullingMask.Contains(go.layer());
 }
 }  // namespace
 
@@ -49,15 +49,16 @@ void RenderSystem::DrawScene(World& w) {
     info.frame = w.time().frameCount;
     info.time = w.time().unscaledTime;
     FrameLighting& l = info.lighting;
-    l.ambientLight = RenderSettings::ambientLight;
-    l.ambientIntensity = RenderSettings::ambientIntensity;
-    l.sky = &RenderSettings::Sky();
-    l.fog = RenderSettings::fog;
-    l.fogColor = RenderSettings::fogColor;
-    l.fogMode = RenderSettings::fogMode;
-    l.fogDensity = RenderSettings::fogDensity;
-    l.fogStartDistance = RenderSettings::fogStartDistance;
-    l.fogEndDistance = RenderSettings::fogEndDistance;
+    RenderSettings& rs = RenderSettings::Of(w);
+    l.ambientLight = rs.ambientLight;
+    l.ambientIntensity = rs.ambientIntensity;
+    l.sky = &rs.Sky();
+    l.fog = rs.fog;
+    l.fogColor = rs.fogColor;
+    l.fogMode = rs.fogMode;
+    l.fogDensity = rs.fogDensity;
+    l.fogStartDistance = rs.fogStartDistance;
+    l.fogEndDistance = rs.fogEndDistance;
     backend_->BeginFrame(info, *this);
     frameOpen_ = true;
     for (Camera* cam : CamerasByDepth()) {

@@ -2,11 +2,17 @@
 // The recorded cabin announcements, played one at a time on the object's own audio source. A
 // request while any announcement is playing is dropped (there is no queue).
 //
+// Each clip is the announcement's chime. Where the world has a voice (the desktop game), the
+// chime is followed by the announcement spoken for the current flight, with its number and its
+// airports; without a voice the chime plays alone.
+//
 // Lifecycle:
 //   Awake   takes the audio source of its own object (an error naming the object when there is
 //           none: nothing can play then) and warns when no clips are assigned.
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/game_object.h"
@@ -16,6 +22,8 @@ namespace engine {
 class AudioClip;
 class AudioSource;
 }  // namespace engine
+
+struct FlightData;
 
 class PreRecordedAnnouncements : public engine::Component {
 public:
@@ -35,8 +43,17 @@ public:
     void StopAnnouncement();
     bool IsPlaying() const;
 
+    // The words spoken after the chime; without a flight, the same words without its details.
+    static std::string AnnouncementText(AnnouncementType type, const FlightData* flight);
+    // A flight number as a crew member reads it out: "TT 214" -> "T T, 2 1 4".
+    static std::string SpokenFlightNumber(const std::string& number);
+
 private:
+    // The chime, followed by the spoken words when the world has a voice.
+    std::shared_ptr<engine::AudioClip> WithSpeech(int index, const std::shared_ptr<engine::AudioClip>& chime);
+
     engine::Ref<engine::AudioSource> audioSource_;
+    std::map<std::string, std::shared_ptr<engine::AudioClip>> spoken_;  // by index and words
 };
 
 TTU_ENUM_NAMES(PreRecordedAnnouncements::AnnouncementType, "Boarding", "Safety", "TakeOff", "Landing", "Arrival");

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -132,7 +133,7 @@ protected:
     // Serves every seated passenger from the tray, as the player holding it would, then waits
     // for the tray to be put away.
     void ServeEveryone() {
-        const int served = engine::LayerMask::NameToLayer("ServedNPC");
+        const engine::Layer served = engine::LayerMask::NameToLayer("ServedNPC");
         std::vector<engine::Ref<NPC_Controller>> seated = boarding->seatedNPCsList;
         for (const auto& npc : seated) {
             ASSERT_TRUE(npc);
@@ -282,8 +283,53 @@ TEST_F(GameplayScene, TwoFlightsInARowPayEveryRewardAndTheSecondBoardsAFullCabin
     // flight's passengers left their seats.
     EXPECT_GT(drawn1 + drawn2, static_cast<int>(seats->allSeats.size()));
     EXPECT_GT(drawn1 + drawn2, static_cast<int>(spawner->npcPool.size()));
-    EXPECT_FALSE(log.Contains("No available seats found for NPC"));
+    EXPECT_FALSE(log.ContainsSubstring("No available seats found for NPC"));
     EXPECT_EQ(WarningsAndErrors(log), std::vector<std::string>{});
+}
+
+// Fails every frame in Update and once in a routine; nothing else in the scene depends on it.
+class BrokenGadget : public engine::Component {
+public:
+    engine::Ref<engine::GameObject> never;
+    void Update() override { throw std::runtime_error("the gadget is broken"); }
+    void Start() override { StartRoutine(Blink()); }
+    engine::Routine Blink() {
+        co_await engine::WaitSeconds(1.0);
+        never->SetActive(false);
+    }
+};
+
+TEST_F(GameplayScene, ABrokenComponentInTheCabinLeavesTheFlightPlaying) {
+    Load();
+    w.Find("Player/Hands/Tray")->AddComponent<BrokenGadget>();
+
+    BoardAndSit();
+    EXPECT_GE(log.CountContaining("BrokenGadget.Update on \"Player/Hands/Tray\" failed and was ended: the gadget is broken"), 60);
+    EXPECT_EQ(log.CountContaining("A routine of gametest::(anonymous namespace)::BrokenGadget on \"Player/Hands/Tray\" failed"), 1);
+}
+
+// Boarding in the shipped cabin: no passenger stands still in the aisle (between the front row
+// and the back row) for more than 3 seconds, so nobody waits long behind anybody.
+TEST_F(GameplayScene, NoPassengerBlocksTheAisleWhileBoarding) {
+    Load();
+    std::vector<float> still(spawner->npcPool.size(), 0.0f);
+    float longest = 0;
+    const float dt = 1.0f / 60.0f;
+    for (int frame = 0; frame < 60 * 40 && !(flights->GetCurrentState() == State::Boarding_Complete &&
+                                               SeatedPassengers() == boarding->totalNPCs);
+         ++frame) {
+        w.Step(dt);
+        for (size_t i = 0; i < spawner->npcPool.size(); ++i) {
+            NPC_Controller* p = Pooled(i);
+            engine::Vector3 at = p->transform().position();
+            bool inAisle = std::abs(at.x) < 0.5f && at.z > 0.5f && at.z < 3.3f;
+            bool standing = p->agent && p->agent->velocity().Magnitude() < 0.1f;
+            still[i] = p->phase() == NPC_Controller::Phase::Walking && inAisle && standing ? still[i] + dt : 0.0f;
+            longest = std::max(longest, still[i]);
+        }
+    }
+    EXPECT_EQ(SeatedPassengers(), boarding->totalNPCs);
+    EXPECT_LT(longest, 3.0f);
 }
 
 }  // namespace

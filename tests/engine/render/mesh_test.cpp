@@ -147,16 +147,16 @@ TEST(RenderSystem, ParticlesHonourTheCullingMask) {
     auto backend = std::make_shared<RecordingBackend>();
     w.System<RenderSystem>().SetBackend(backend);
     auto* cam = w.CreateGameObject("Cam")->AddComponent<Camera>();
-    cam->cullingMask = 1 << 0;
+    cam->cullingMask = LayerMask::Of(Layer(0));
     GameObject* seen = w.CreateGameObject("Seen");
     seen->AddComponent<ParticleSystem>();
     GameObject* hidden = w.CreateGameObject("Hidden");
-    hidden->SetLayer(5);
+    hidden->SetLayer(Layer(5));
     hidden->AddComponent<ParticleSystem>();
     w.Step();
     ASSERT_EQ(backend->passes.size(), 1u);
     EXPECT_EQ(backend->passes[0].particles, 1);
-    cam->cullingMask = -1;
+    cam->cullingMask = LayerMask::Everything();
     w.Step();
     EXPECT_EQ(backend->passes[0].particles, 2);
 }
@@ -167,7 +167,6 @@ namespace {
 
 // The backend gets the scene's lighting with the frame, as it stands when the frame is drawn.
 TEST(RenderSystem, FrameCarriesTheScenesLighting) {
-    RenderSettings::Reset();
     World w;
     auto backend = std::make_shared<RecordingBackend>();
     w.System<RenderSystem>().SetBackend(backend);
@@ -176,13 +175,14 @@ TEST(RenderSystem, FrameCarriesTheScenesLighting) {
     ASSERT_NE(backend->frame.lighting.sky, nullptr);  // the default sky
     EXPECT_FALSE(backend->frame.lighting.fog);
 
-    RenderSettings::ambientLight = Color::red();
-    RenderSettings::ambientIntensity = 0.5f;
-    RenderSettings::fog = true;
-    RenderSettings::fogMode = FogMode::Linear;
-    RenderSettings::fogEndDistance = 12;
+    RenderSettings& rs = RenderSettings::Of(w);
+    rs.ambientLight = Color::red();
+    rs.ambientIntensity = 0.5f;
+    rs.fog = true;
+    rs.fogMode = FogMode::Linear;
+    rs.fogEndDistance = 12;
     auto night = std::make_shared<Material>("Night", "Skybox/Procedural");
-    RenderSettings::skybox = night;
+    rs.skybox = night;
     w.Step();
     const FrameLighting& l = backend->frame.lighting;
     EXPECT_EQ(l.ambientLight, Color::red());
@@ -191,7 +191,6 @@ TEST(RenderSystem, FrameCarriesTheScenesLighting) {
     EXPECT_EQ(l.fogMode, FogMode::Linear);
     EXPECT_FLOAT_EQ(l.fogEndDistance, 12);
     EXPECT_EQ(l.sky, night.get());
-    RenderSettings::Reset();
 }
 
 }  // namespace
