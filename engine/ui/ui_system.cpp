@@ -184,10 +184,13 @@ void UISystem::LayoutNow() const {
 }
 
 namespace {
-bool InWorld(const GameObject& go) {
-    const RectTransform* rt = go.GetComponent<RectTransform>();
+// Whether the screen pointer can hit an element at all: a target, under groups that let rays
+// through, on a canvas on the screen (a board placed in the world is not).
+bool Hittable(const UISystem::Node& n) {
+    if (!n.graphic->raycastTarget || !n.blocksRaycasts) return false;
+    const RectTransform* rt = n.object->GetComponent<RectTransform>();
     const Canvas* c = rt ? rt->canvas() : nullptr;
-    return c && c->rootCanvas()->renderMode == RenderMode::WorldSpace;
+    return !(c && c->rootCanvas()->renderMode == RenderMode::WorldSpace);
 }
 }  // namespace
 
@@ -196,8 +199,7 @@ std::vector<GameObject*> UISystem::RaycastAll(Vector2 p) const {
     const std::vector<Node>& nodes = HitList();
     for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
         const Node& n = *it;
-        if (!n.graphic->raycastTarget || !n.blocksRaycasts) continue;
-        if (InWorld(*n.object)) continue;  // a board in the scene, not on the screen
+        if (!Hittable(n)) continue;
         if (n.clip && !n.clipRect.Contains(p)) continue;
         if (!n.graphic->HitTest(p, n.screenRect)) continue;
         if (std::find(hits.begin(), hits.end(), n.object) == hits.end()) hits.push_back(n.object);
@@ -209,7 +211,7 @@ GameObject* UISystem::Raycast(Vector2 p) const {
     const std::vector<Node>& nodes = HitList();
     for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
         const Node& n = *it;
-        if (!n.graphic->raycastTarget || !n.blocksRaycasts) continue;
+        if (!Hittable(n)) continue;
         if (n.clip && !n.clipRect.Contains(p)) continue;
         if (n.graphic->HitTest(p, n.screenRect)) return n.object;
     }
