@@ -23,7 +23,6 @@
 #include "engine/core/random.h"
 #include "engine/core/world.h"
 #include "engine/input/input_system.h"
-#include "engine/render/model_description.h"
 #include "engine/render/quality_settings.h"
 #include "engine/render/render_system.h"
 #include "engine/render/screen.h"
@@ -278,7 +277,6 @@ int main(int argc, char** argv) {
     if (!options.content.empty()) scenes.SetContentRoot(options.content);
     engine::UseContentFolder(scenes.ContentRoot());
     desktop::UseDesktopPictures(scenes.ContentRoot());
-    engine::UseModelFolder(scenes.ContentRoot() + "/models");
 
     App app;
     app.window = window;
