@@ -370,7 +370,7 @@ int main(int argc, char** argv) {
     }
     // OnApplicationQuit reaches the components in one last frame that moves no time.
     world.Step(0);
-    if (!engine::CurrentStore().Save()) status = 1;
+    if (!engine::StoreOf(world).Save()) status = 1;
     world.System<engine::RenderSystem>().SetBackend(nullptr);
     engine::AudioSystem::Of(world).SetBackend(nullptr);  // closes the sound device
     glfwDestroyWindow(window);

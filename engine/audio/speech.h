@@ -14,6 +14,9 @@ public:
     // The text spoken, as a clip with samples; null when there is no voice or nothing to say.
     // The text is read as plain words, never as markup or phonemes.
     virtual std::shared_ptr<AudioClip> Speak(const std::string& text) = 0;
+    // Text that will be asked for soon. A service that can, speaks it ahead, off the main
+    // thread, so that the later Speak does not hold up a frame.
+    virtual void Prepare(const std::string& /*text*/) {}
     virtual bool hasVoice() const = 0;
 };
 

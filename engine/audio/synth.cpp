@@ -205,6 +205,13 @@ void Signal::MakeLoop(float seconds) {
     samples_.resize(tail);
 }
 
+void Signal::WrapLoop(float seconds) {
+    size_t n = std::min(samples_.size() / 2, static_cast<size_t>(seconds * static_cast<float>(rate_)));
+    size_t tail = samples_.size() - n;
+    for (size_t i = 0; i < n; ++i) samples_[i] += samples_[tail + i];
+    samples_.resize(tail);
+}
+
 void Signal::FadeEdges(float seconds) {
     size_t n = std::min(samples_.size() / 2, static_cast<size_t>(seconds * static_cast<float>(rate_)));
     for (size_t i = 0; i < n; ++i) {

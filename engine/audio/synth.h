@@ -70,6 +70,9 @@ public:
     // Cross-fades the last `seconds` into the start, so the clip loops without a click; the
     // signal gets shorter by that much.
     void MakeLoop(float seconds);
+    // Adds the last `seconds` onto the start and drops them: for a loop whose events all lie
+    // before that tail, which only holds what rings on. The signal gets shorter by that much.
+    void WrapLoop(float seconds);
     // Short fades at both ends against clicks.
     void FadeEdges(float seconds = 0.004f);
 

@@ -2,9 +2,12 @@
 
 #include <espeak-ng/speak_lib.h>
 
-#include <cstring>
+#include <algorithm>
+#include <condition_variable>
+#include <deque>
 #include <map>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "engine/core/log.h"
@@ -21,31 +24,89 @@ int Collect(short* wav, int count, espeak_EVENT* events) {
     return 0;  // go on
 }
 
+// Words are spoken on a worker thread when prepared ahead, else on the caller's; espeak's
+// global state is only ever touched under synthMutex_.
 class EspeakSpeech : public SpeechService {
 public:
-    explicit EspeakSpeech(int rate) : rate_(rate) {}
+    explicit EspeakSpeech(int rate) : rate_(rate), worker_([this] { Work(); }) {}
+    ~EspeakSpeech() override {
+        {
+            std::lock_guard<std::mutex> lock(queueMutex_);
+            stopping_ = true;
+        }
+        wake_.notify_all();
+        worker_.join();
+    }
 
     std::shared_ptr<AudioClip> Speak(const std::string& text) override {
         if (text.empty()) return nullptr;
-        std::lock_guard<std::mutex> lock(mutex_);
-        auto cached = cache_.find(text);
-        if (cached != cache_.end()) return cached->second;
+        {
+            // Prepared, or being prepared: take it (waiting for the worker if it is on it now).
+            std::unique_lock<std::mutex> lock(queueMutex_);
+            std::erase(queue_, text);
+            done_.wait(lock, [&] { return busyWith_ != text; });
+            if (auto it = cache_.find(text); it != cache_.end()) return it->second;
+        }
+        auto clip = Synthesise(text);
+        std::lock_guard<std::mutex> lock(queueMutex_);
+        Keep(text, clip);
+        return clip;
+    }
+
+    void Prepare(const std::string& text) override {
+        if (text.empty()) return;
+        {
+            std::lock_guard<std::mutex> lock(queueMutex_);
+            if (cache_.count(text) || busyWith_ == text || std::find(queue_.begin(), queue_.end(), text) != queue_.end())
+                return;
+            queue_.push_back(text);
+        }
+        wake_.notify_one();
+    }
+
+    bool hasVoice() const override { return true; }
+
+private:
+    std::shared_ptr<AudioClip> Synthesise(const std::string& text) {
+        std::lock_guard<std::mutex> lock(synthMutex_);
         std::vector<int16_t> samples;
         // Plain UTF-8 words: no markup, no phoneme codes, whatever the text holds.
         espeak_ERROR err = espeak_Synth(text.c_str(), text.size() + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8,
                                         nullptr, &samples);
         if (err != EE_OK || samples.empty()) return nullptr;
-        auto clip = AudioClip::FromSamples("speech", std::move(samples), rate_, 1);
-        if (cache_.size() > 64) cache_.clear();
-        cache_[text] = clip;
-        return clip;
+        return AudioClip::FromSamples("speech", std::move(samples), rate_, 1);
     }
-    bool hasVoice() const override { return true; }
 
-private:
+    void Keep(const std::string& text, std::shared_ptr<AudioClip> clip) {  // queueMutex_ held
+        if (cache_.size() > 64) cache_.clear();
+        cache_[text] = std::move(clip);
+    }
+
+    void Work() {
+        std::unique_lock<std::mutex> lock(queueMutex_);
+        for (;;) {
+            wake_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
+            if (stopping_) return;
+            busyWith_ = queue_.front();
+            queue_.pop_front();
+            lock.unlock();
+            auto clip = Synthesise(busyWith_);
+            lock.lock();
+            Keep(busyWith_, std::move(clip));
+            busyWith_.clear();
+            done_.notify_all();
+        }
+    }
+
     int rate_;
-    std::mutex mutex_;
+    std::mutex synthMutex_;
+    std::mutex queueMutex_;
+    std::condition_variable wake_, done_;
+    std::deque<std::string> queue_;
+    std::string busyWith_;  // what the worker speaks now; empty when idle
     std::map<std::string, std::shared_ptr<AudioClip>> cache_;
+    bool stopping_ = false;
+    std::thread worker_;    // last: starts once everything above exists
 };
 
 }  // namespace
@@ -54,10 +115,11 @@ std::shared_ptr<SpeechService> MakeEspeakSpeech(const std::string& voice) {
     static std::mutex mutex;
     static std::weak_ptr<SpeechService> shared;
     static bool failed = false;
+    static int rate = 0;  // espeak starts once per process
     std::lock_guard<std::mutex> lock(mutex);
     if (auto s = shared.lock()) return s;
     if (failed) return std::make_shared<NullSpeechService>();
-    int rate = espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 0, nullptr, espeakINITIALIZE_DONT_EXIT);
+    if (rate <= 0) rate = espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 0, nullptr, espeakINITIALIZE_DONT_EXIT);
     if (rate <= 0 || espeak_SetVoiceByName(voice.c_str()) != EE_OK) {
         failed = true;
         Log::Warning("Speech: no espeak-ng voice \"" + voice + "\" is available; announcements play their chime alone");

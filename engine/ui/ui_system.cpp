@@ -141,7 +141,8 @@ const std::vector<Canvas*>& UISystem::SortedRoots() const {
     roots_.clear();
     for (Canvas* c : canvases_)
         if (c->isActiveAndEnabled() && c->isRootCanvas()) roots_.push_back(c);
-    std::stable_sort(roots_.begin(), roots_.end(), [](Canvas* a, Canvas* b) {
+    // Enable stamps are unique, so a plain sort is stable here (and needs no buffer).
+    std::sort(roots_.begin(), roots_.end(), [](Canvas* a, Canvas* b) {
         if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
         return a->enableStamp() < b->enableStamp();
     });

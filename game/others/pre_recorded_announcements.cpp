@@ -55,12 +55,29 @@ bool PreRecordedAnnouncements::IsPlaying() const {
     return source && source->isPlaying();
 }
 
+namespace {
+const FlightData* CurrentFlight() {
+    FlightManager* fm = FlightManager::Instance.get();
+    return fm && fm->GetCurrentFlight() ? &*fm->GetCurrentFlight() : nullptr;
+}
+}  // namespace
+
+void PreRecordedAnnouncements::Update() {
+    engine::SpeechService& speech = engine::AudioSystem::Of(world()).speech();
+    if (!speech.hasVoice()) return;
+    const FlightData* flight = CurrentFlight();
+    std::string id = flight ? flight->flightNumber + "|" + flight->departureAirport + "|" + flight->destinationAirport : "";
+    if (id == preparedFor_) return;
+    preparedFor_ = id;
+    for (size_t i = 0; i < announcements.size() && i <= static_cast<size_t>(AnnouncementType::Arrival); ++i)
+        speech.Prepare(AnnouncementText(static_cast<AnnouncementType>(i), flight));
+}
+
 std::shared_ptr<engine::AudioClip> PreRecordedAnnouncements::WithSpeech(int index,
                                                                         const std::shared_ptr<engine::AudioClip>& chime) {
     engine::SpeechService& speech = engine::AudioSystem::Of(world()).speech();
     if (!speech.hasVoice()) return chime;
-    const FlightData* flight = nullptr;
-    if (FlightManager* fm = FlightManager::Instance.get(); fm && fm->GetCurrentFlight()) flight = &*fm->GetCurrentFlight();
+    const FlightData* flight = CurrentFlight();
     std::string words = AnnouncementText(static_cast<AnnouncementType>(index), flight);
     std::string key = std::to_string(index) + ":" + words;
     if (auto it = spoken_.find(key); it != spoken_.end()) return it->second;

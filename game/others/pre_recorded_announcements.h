@@ -4,7 +4,8 @@
 //
 // Each clip is the announcement's chime. Where the world has a voice (the desktop game), the
 // chime is followed by the announcement spoken for the current flight, with its number and its
-// airports; without a voice the chime plays alone.
+// airports; without a voice the chime plays alone. The words for the current flight are handed
+// to the voice ahead (each frame the flight is checked), so it can speak them off the main thread.
 //
 // Lifecycle:
 //   Awake   takes the audio source of its own object (an error naming the object when there is
@@ -36,6 +37,7 @@ public:
     std::vector<std::shared_ptr<engine::AudioClip>> announcements;  // one per type, in type order
 
     void Awake() override;
+    void Update() override;  // hands the voice the current flight's words when the flight changes
 
     // ---- operations ----
     void PlayAnnouncement(int index);
@@ -54,6 +56,7 @@ private:
 
     engine::Ref<engine::AudioSource> audioSource_;
     std::map<std::string, std::shared_ptr<engine::AudioClip>> spoken_;  // by index and words
+    std::string preparedFor_ = "\n";  // the flight number whose words the voice has; none yet
 };
 
 TTU_ENUM_NAMES(PreRecordedAnnouncements::AnnouncementType, "Boarding", "Safety", "TakeOff", "Landing", "Arrival");

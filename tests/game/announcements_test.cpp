@@ -95,9 +95,10 @@ public:
         for (char c : text) words += c == ' ';
         return std::make_shared<engine::AudioClip>("speech", static_cast<float>(words) / 4.0f);
     }
+    void Prepare(const std::string& text) override { prepared.push_back(text); }
     bool hasVoice() const override { return voice; }
     bool voice = true;
-    std::vector<std::string> heard;
+    std::vector<std::string> heard, prepared;
 };
 
 TEST_F(AnnouncementTest, TheVoiceFollowsTheChimeNamingTheCurrentFlight) {
@@ -134,12 +135,19 @@ TEST_F(AnnouncementTest, TheVoiceFollowsTheChimeNamingTheCurrentFlight) {
     EXPECT_EQ(speech->heard.size(), 1u);
     a->StopAnnouncement();
 
-    // Another flight, other words.
+    // Another flight, other words, handed to the voice ahead in the next frame.
+    EXPECT_EQ(speech->prepared.size(), 5u);
     flight.flightNumber = "TT 388";
     flight.destinationAirport = "Reykjavik";
     flights->currentFlight = flight;
+    w.Step();
+    ASSERT_EQ(speech->prepared.size(), 10u);
+    EXPECT_NE(speech->prepared[9].find("Welcome to Reykjavik"), std::string::npos);
+    w.Step();
+    EXPECT_EQ(speech->prepared.size(), 10u);  // once per flight
     a->PlayAnnouncement(Type::Arrival);
     ASSERT_EQ(speech->heard.size(), 2u);
+    EXPECT_EQ(speech->heard[1], speech->prepared[9]);  // what was prepared is what is asked for
     EXPECT_NE(speech->heard[1].find("Welcome to Reykjavik"), std::string::npos) << speech->heard[1];
     EXPECT_NE(speech->heard[1].find("flight T T, 3 8 8"), std::string::npos) << speech->heard[1];
 }

@@ -67,6 +67,8 @@ TEST(SoundBank, EveryClipHasItsLengthIsAudibleUnclippedAndRepeatable) {
 void CollectClipNames(const nlohmann::json& j, std::set<std::string>& out) {
     static const char* kClipKeys[] = {"clip", "Clip", "Sound", "announcements", "Audio_", "Door_", "Item_", "Note_"};
     if (j.is_object()) {
+        // An Animation component's "clip" and "clips" name animation clips, not sounds.
+        if (j.value("type", std::string()) == "Animation") return;
         for (auto it = j.begin(); it != j.end(); ++it) {
             bool clipKey = false;
             for (const char* k : kClipKeys) clipKey |= it.key().find(k) != std::string::npos;
@@ -105,6 +107,15 @@ TEST(Synth, EnvelopesAndLoopsBehave) {
     s.MakeLoop(0.5f);
     EXPECT_EQ(s.samples().size(), 1000u);
     EXPECT_LT(std::abs(s.samples().front() - s.samples().back()), 0.05f);
+    // Wrapping: what rings on past the end sounds again at the start, added to what is there.
+    engine::synth::Signal w(1.5f, 1000);
+    for (size_t i = 900; i < 1500; ++i) w.samples()[i] = 0.5f;
+    w.samples()[20] = 0.25f;
+    w.WrapLoop(0.5f);
+    ASSERT_EQ(w.samples().size(), 1000u);
+    EXPECT_FLOAT_EQ(w.samples()[20], 0.75f);
+    EXPECT_FLOAT_EQ(w.samples()[499], 0.5f);
+    EXPECT_FLOAT_EQ(w.samples()[500], 0.0f);
     // Noise is repeatable from its seed.
     engine::synth::Noise a(7), b(7);
     for (int i = 0; i < 100; ++i) ASSERT_EQ(a.Next(), b.Next());

@@ -31,6 +31,17 @@ TEST(Espeak, SpeaksPlainTextAsAClip) {
     EXPECT_EQ(speech->Speak("Welcome aboard flight T T 2 1 4 from Lisbon to Madeira."), clip);  // cached
     EXPECT_EQ(speech->Speak(""), nullptr);
 
+    // Spoken ahead on the worker: the later request gets that clip, whether the worker has
+    // finished or is still on it.
+    speech->Prepare("Cabin crew, prepare for landing.");
+    speech->Prepare("Tray tables up.");
+    auto landing = speech->Speak("Cabin crew, prepare for landing.");
+    ASSERT_NE(landing, nullptr);
+    EXPECT_EQ(speech->Speak("Cabin crew, prepare for landing."), landing);
+    auto tray = speech->Speak("Tray tables up.");
+    ASSERT_NE(tray, nullptr);
+    EXPECT_LT(tray->length(), landing->length());
+
     // Markup in the text is not obeyed: a "break" tag is not a ten-second pause.
     auto tagged = speech->Speak("Hello <break time=\"10s\"/> there");
     ASSERT_NE(tagged, nullptr);
