@@ -12,6 +12,7 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/world.h"
+#include "engine/platform/bootstrap.h"
 #include "engine/render/register_types.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/setup/engine_setup.h"
@@ -120,6 +121,7 @@ int main(int argc, char** argv) {
     engine::Log::Info(line);
     engine::Log::Info("Store: " + storePath + "; content: " + scenes.ContentRoot());
 
+    engine::Bootstrap::RunBeforeFirstScene(world);  // the ads package installs itself
     if (!scenes.LoadSceneNow(options.scene)) return 1;  // the reason is logged
 
     const auto started = std::chrono::steady_clock::now();

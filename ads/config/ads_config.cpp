@@ -83,7 +83,7 @@ bool ReadAdsConfig(const engine::Json& j, AdsConfigBase& config, std::string& er
 namespace {
 template <class T>
 std::shared_ptr<T> LoadConfig(const std::string& name) {
-    const std::string path = engine::DefaultAssetFolder("ads") + "/" + name + ".json";
+    const std::string path = AdsContentFolder() + "/" + name + ".json";
     std::ifstream in(path);
     if (!in) {
         engine::Log::Error("Ads configuration " + name + " not found at " + path);
@@ -106,6 +106,16 @@ std::shared_ptr<T> LoadConfig(const std::string& name) {
     return config;
 }
 }  // namespace
+
+namespace {
+std::string& FolderSlot() {
+    static std::string folder;
+    return folder;
+}
+}  // namespace
+
+std::string AdsContentFolder() { return FolderSlot().empty() ? engine::DefaultAssetFolder("ads") : FolderSlot(); }
+void SetAdsContentFolder(std::string folder) { FolderSlot() = std::move(folder); }
 
 void RegisterAdsConfigAssets() {
     engine::AssetLibrary::SetDefaultLoader<AdsConfigAndroid>(&LoadConfig<AdsConfigAndroid>);

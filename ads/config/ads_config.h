@@ -76,3 +76,8 @@ bool ReadAdsConfig(const engine::Json& j, AdsConfigBase& config, std::string& er
 
 // Registers the loaders of both record types (content/ads/<name>.json).
 void RegisterAdsConfigAssets();
+
+// Where the package's data assets and text files are read from: <content>/ads (set by the
+// bootstrap from the world's content folder; $TTU_CONTENT_DIR/ads or content/ads until then).
+std::string AdsContentFolder();
+void SetAdsContentFolder(std::string folder);

@@ -41,6 +41,7 @@ public:
     bool DisableInhouse = false;
     BannerType Banner = BannerType::LargeBanner;
     BannerPosition Position = BannerPosition::Top;
+    NativeBannerPosition NativePosition = NativeBannerPosition::BottomLeft;
 
     std::vector<std::string> requests;  // what was asked for, oldest first
 };
@@ -56,6 +57,7 @@ inline void AdsManager::Bind(engine::Binder<AdsManager>& b) {
     b.Field("DisableInhouse", &AdsManager::DisableInhouse);
     b.Field("Banner", &AdsManager::Banner);
     b.Field("Position", &AdsManager::Position);
+    b.Field("NativePosition", &AdsManager::NativePosition);
     b.Method("ShowAds", &AdsManager::ShowAds);
     b.Method("ShowRewardedAds", static_cast<void (AdsManager::*)()>(&AdsManager::ShowRewardedAds));
     b.Method("ShowBanner", &AdsManager::ShowBanner);
