@@ -2,10 +2,22 @@
 
 #include "ads/adapters/ad_adapters.h"
 #include "ads/analytics/tarn_analytics.h"
+#include "ads/config/ads_config.h"
+#include "ads/config/ads_config_loader.h"
+#include "ads/config/ads_loader.h"
+#include "ads/consent/gdpr_manager.h"
+#include "ads/consent/version_checker.h"
+#include "ads/helpers/banner_helpers.h"
+#include "ads/helpers/native_ads_manager.h"
 #include "ads/mediation/ads_manager.h"
 #include "ads/mediation/ads_support.h"
+#include "ads/sdk/sim_network.h"
+#include "engine/platform/bootstrap.h"
 
 void RegisterAdsTypes() {
+    RegisterAdsConfigAssets();
+    RegisterAdsTextFiles();
+    RegisterAppNotifications();
     engine::RegisterComponent<AdsManager>("AdsManager");
     engine::RegisterComponent<TarnAnalytics>("TarnAnalytics");
     engine::RegisterComponent<GoogleAdsManager>("GoogleAdsManager");
@@ -13,5 +25,16 @@ void RegisterAdsTypes() {
     engine::RegisterComponent<LevelPlayAdsManager>("LevelPlayAdsManager");
     engine::RegisterComponent<InHouseAdsController>("InHouseAdsController");
     engine::RegisterComponent<PopupView>("PopupView");
+    engine::RegisterComponent<SimAdsFillLoader>("SimAdsFillLoader");
+    engine::RegisterComponent<AdsConfigLoader>("AdsConfigLoader");
+    engine::RegisterComponent<AdsLoader>("AdsLoader");
+    engine::RegisterComponent<GDPRManager>("GDPRManager");
+    engine::RegisterComponent<VersionChecker>("VersionChecker");
     engine::RegisterComponent<NativeAdsManager>("NativeAdsManager");
+    engine::RegisterComponent<NativeAdsController>("NativeAdsController");
+    engine::RegisterComponent<ChangeBannerPosition>("ChangeBannerPosition");
+    engine::RegisterComponent<ChangeBannerType>("ChangeBannerType");
+    engine::RegisterComponent<BannerPositionState>("BannerPositionState");
+    engine::RegisterComponent<NativeBannerPositionState>("NativeBannerPositionState");
+    engine::Bootstrap::BeforeFirstScene("QuilloAds", &AdsLoader::OnRuntimeInitialized);
 }

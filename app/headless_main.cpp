@@ -7,12 +7,14 @@
 #include <random>
 #include <string>
 
+#include "ads/mediation/ads_manager.h"
 #include "app/demo_cabin.h"
 #include "app/gameplay_report.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/world.h"
 #include "engine/input/input_system.h"
+#include "engine/platform/bootstrap.h"
 #include "engine/render/register_types.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/setup/engine_setup.h"
@@ -129,6 +131,8 @@ int main(int argc, char** argv) {
     engine::Log::Info(line);
     engine::Log::Info("Store: " + storePath + "; content: " + scenes.ContentRoot());
 
+    AdsManager::KeepLogOutput = true;  // this program's report is its log
+    engine::Bootstrap::RunBeforeFirstScene(world);  // the ads package installs itself
     if (!scenes.LoadSceneNow(options.scene)) return 1;  // the reason is logged
     if (options.scene == "Gameplay") engine::InputSystem::Of(world).Play(Opening());
 

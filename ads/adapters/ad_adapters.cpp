@@ -3,21 +3,29 @@
 #include <chrono>
 #include <stdexcept>
 
+#include "ads/config/ads_config_loader.h"
+#include "ads/config/ads_network_hooks.h"
 #include "engine/core/log.h"
 
 // ---- shared ----
 
+AdsConfigAndroid& AdsConfigOf(engine::World& w) {
+    if (AdsConfigLoader* l = AdsConfigLoader::GetInstance())
+        if (l->adsConfigAndroid) return *l->adsConfigAndroid;
+    return w.State<AdsConfigAndroid>();
+}
+
 void AdNetworkAdapter::Start() { TakeReferences(); }
 
 void AdNetworkAdapter::TakeReferences() {
-    ads = &AdsUnitIds::Of(world());
+    ads = &AdsConfigOf(world());
     adsManager = AdsManager::GetInstance();
     inHouseAdsController = InHouseAdsController::GetInstance();
     tarnAnalytics = TarnAnalytics::GetInstance();
     nativeAdsManager = NativeAdsManager::GetInstance();
 }
 
-AdsUnitIds& AdNetworkAdapter::Ids() { return ads ? *ads : AdsUnitIds::Of(world()); }
+AdsConfigAndroid& AdNetworkAdapter::Ids() { return ads ? *ads : AdsConfigOf(world()); }
 
 AdsManager& AdNetworkAdapter::Manager() {
     if (!adsManager) adsManager = AdsManager::GetInstance();
@@ -73,6 +81,22 @@ void GoogleAdsManager::Bind(engine::Binder<GoogleAdsManager>& b) {
     b.Method("ShowInterstitialAd", &GoogleAdsManager::ShowInterstitialAd);
     b.Method("ShowAppOpenAd", &GoogleAdsManager::ShowAppOpenAd);
     b.Method("OpenTestSuite", &GoogleAdsManager::OpenTestSuite);
+}
+
+void GoogleAdsManager::Awake() {
+    engine::ClaimSingletonIfEmpty(Instance, this);
+    if (Instance.get() != this) return;
+    AdsNetworkHooks& h = AdsNetworkHooks::Of(world());
+    engine::Ref<GoogleAdsManager> self(this);
+    h.HideAdmobBanner = [self] { if (self) self->HideBanner(); };
+    h.HideAdmobNative = [self] { if (self) self->HideNativeBanner(); };
+}
+
+void GoogleAdsManager::OnDestroy() {
+    if (Instance.get() != this) return;
+    AdsNetworkHooks& h = AdsNetworkHooks::Of(world());
+    h.HideAdmobBanner = nullptr;
+    h.HideAdmobNative = nullptr;
 }
 
 double GoogleAdsManager::Now() const {

@@ -7,9 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "ads/adapters/ad_units.h"
+#include "ads/config/ads_config.h"
 #include "ads/adapters/device_type_checker.h"
 #include "ads/analytics/tarn_analytics.h"
+#include "ads/helpers/native_ads_manager.h"
 #include "ads/mediation/ads_manager.h"
 #include "ads/mediation/ads_support.h"
 #include "ads/sdk/sim_network.h"
@@ -24,11 +25,14 @@ inline bool IsCorner(AdsManager::BannerPosition p) {
 // The height of a full-width banner.
 inline int LargeHeight() { return DeviceTypeChecker::GetDeviceType() == ENUM_Device_Type::Phone ? 50 : 90; }
 
+// The Android record the configuration loader keeps, or (without a loader) the world's own copy.
+AdsConfigAndroid& AdsConfigOf(engine::World& w);
+
 // What the three have in common: the references taken before the first frame and the log.
 class AdNetworkAdapter : public engine::Component {
 public:
     void Start() override;
-    AdsUnitIds* ads = nullptr;
+    AdsConfigAndroid* ads = nullptr;
     AdsManager* adsManager = nullptr;
     InHouseAdsController* inHouseAdsController = nullptr;
     TarnAnalytics* tarnAnalytics = nullptr;
@@ -39,7 +43,7 @@ public:
 
 protected:
     void TakeReferences();
-    AdsUnitIds& Ids();
+    AdsConfigAndroid& Ids();
     AdsManager& Manager();  // throws when there is no orchestrator
     bool CanShowBanner();
     bool CanShowNative();
@@ -58,7 +62,8 @@ public:
     static void Bind(engine::Binder<GoogleAdsManager>& b);
     static inline engine::Ref<GoogleAdsManager> Instance;
     static GoogleAdsManager* GetInstance() { return engine::LookupSingleton(Instance); }
-    void Awake() override { engine::ClaimSingletonIfEmpty(Instance, this); }
+    void Awake() override;
+    void OnDestroy() override;
     void Update() override;  // runs the work the network's threads queued
 
     void InitializeAdmob();
@@ -122,7 +127,8 @@ public:
     static void Bind(engine::Binder<MaxAdsManager>& b);
     static inline engine::Ref<MaxAdsManager> Instance;
     static MaxAdsManager* GetInstance() { return engine::LookupSingleton(Instance); }
-    void Awake() override { engine::ClaimSingletonIfEmpty(Instance, this); }
+    void Awake() override;
+    void OnDestroy() override;
 
     void Init();
     void GetIds();
@@ -166,9 +172,9 @@ public:
     static void Bind(engine::Binder<LevelPlayAdsManager>& b);
     static inline engine::Ref<LevelPlayAdsManager> Instance;
     static LevelPlayAdsManager* GetInstance() { return Instance.get(); }
-    void Awake() override { engine::ClaimSingletonIfEmpty(Instance, this); }
+    void Awake() override;
     void OnEnable() override { subscribed = true; }
-    void OnDestroy() override { subscribed = false; }
+    void OnDestroy() override;
 
     void Init();
     void ShowBanner();

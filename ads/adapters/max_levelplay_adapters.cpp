@@ -1,6 +1,7 @@
 #include <stdexcept>
 
 #include "ads/adapters/ad_adapters.h"
+#include "ads/config/ads_network_hooks.h"
 #include "engine/core/log.h"
 
 // ---- MAX ----
@@ -16,8 +17,24 @@ void MaxAdsManager::Bind(engine::Binder<MaxAdsManager>& b) {
     b.Method("GetIds", &MaxAdsManager::GetIds);
 }
 
+void MaxAdsManager::Awake() {
+    engine::ClaimSingletonIfEmpty(Instance, this);
+    if (Instance.get() != this) return;
+    AdsNetworkHooks& h = AdsNetworkHooks::Of(world());
+    engine::Ref<MaxAdsManager> self(this);
+    h.HideMaxBanner = [self] { if (self) self->HideBanner(); };
+    h.HideMaxNative = [self] { if (self) self->HideNativeBanner(); };
+    h.MaxGetIds = [self] { if (self) self->GetIds(); };
+}
+
+void MaxAdsManager::OnDestroy() {
+    if (Instance.get() != this) return;
+    AdsNetworkHooks& h = AdsNetworkHooks::Of(world());
+    h.HideMaxBanner = h.HideMaxNative = h.MaxGetIds = nullptr;
+}
+
 void MaxAdsManager::GetIds() {
-    AdsUnitIds& ids = Ids();
+    AdsConfigAndroid& ids = Ids();
     AppOpenAdUnitId = ids.MAXAppOpenID;
     bannerAdUnitId = ids.MAXBannerID;
     adUnitId = ids.MAXInterstitialID;
@@ -288,6 +305,18 @@ void LevelPlayAdsManager::Bind(engine::Binder<LevelPlayAdsManager>& b) {
     b.Method("ShowBanner", &LevelPlayAdsManager::ShowBanner);
     b.Method("HideBanner", &LevelPlayAdsManager::HideBanner);
     b.Method("OpenTestSuite", &LevelPlayAdsManager::OpenTestSuite);
+}
+
+void LevelPlayAdsManager::Awake() {
+    engine::ClaimSingletonIfEmpty(Instance, this);
+    if (Instance.get() != this) return;
+    engine::Ref<LevelPlayAdsManager> self(this);
+    AdsNetworkHooks::Of(world()).HideLevelPlayBanner = [self] { if (self) self->HideBanner(); };
+}
+
+void LevelPlayAdsManager::OnDestroy() {
+    subscribed = false;
+    if (Instance.get() == this) AdsNetworkHooks::Of(world()).HideLevelPlayBanner = nullptr;
 }
 
 void LevelPlayAdsManager::Init() {

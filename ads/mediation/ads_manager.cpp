@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "ads/adapters/ad_adapters.h"
+#include "ads/consent/gdpr_manager.h"
 #include "engine/core/log.h"
 #include "engine/store/store.h"
 
@@ -81,7 +82,7 @@ void AdsManager::Start() {
 engine::Routine AdsManager::StartRoutine_() {
     // 0. The screen of a desktop never dims for the game, so there is nothing to keep awake here.
     world().DontDestroyOnLoad(&gameObject());
-    engine::Log::DisableOutput();
+    if (!KeepLogOutput) engine::Log::DisableOutput();
     engine::StoreOf(world()).SetInt("EnableAds", 0);
     googleAdsManager = GoogleAdsManager::GetInstance();
     maxAdsManager = MaxAdsManager::GetInstance();
@@ -93,6 +94,8 @@ engine::Routine AdsManager::StartRoutine_() {
         consentFlow([self] {
             if (self) self->Init();
         });
+    } else if (GDPRManager* gdpr = GDPRManager::GetInstance()) {
+        gdpr->ShowGDPR();
     } else {
         Init();
     }
@@ -423,9 +426,9 @@ void AdsManager::Open(const std::string& url) {
 }
 
 void AdsManager::RateUs() {
-    Open(StoreHost + "/store/apps/details?id=" + PercentEncode(AdsUnitIds::Of(world()).PackageName));
+    Open(StoreHost + "/store/apps/details?id=" + PercentEncode(AdsConfigOf(world()).PackageName));
 }
 
 void AdsManager::MoreGames() { RateUs(); }
 
-void AdsManager::OpenPrivacyPolicy() { Open(AdsUnitIds::Of(world()).Policy); }
+void AdsManager::OpenPrivacyPolicy() { Open(AdsConfigOf(world()).Policy); }

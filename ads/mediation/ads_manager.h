@@ -98,9 +98,13 @@ public:
     bool ordersAssigned = false;
     // Off: the start-up is left to the caller (tools and tests that drive the steps themselves).
     bool RunStartRoutine = true;
+    // The start-up switches the debug log off for the rest of the run; tools whose output is
+    // their log (the headless build) set this first to keep it.
+    static inline bool KeepLogOutput = false;
 
-    // The consent flow: asked at step 1 of the start-up, it calls `done` once consent is settled
-    // (it may stop game time meanwhile). Without one, consent counts as settled at once.
+    // Replaces the consent manager at step 1 of the start-up (tools and tests): it calls `done`
+    // once consent is settled and may stop game time meanwhile. Without either, consent counts
+    // as settled at once.
     std::function<void(std::function<void()> done)> consentFlow;
     // Opens a URL outside the game (the platform's opener); the last one asked is kept.
     std::function<void(const std::string&)> openUrl;

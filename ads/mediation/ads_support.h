@@ -1,8 +1,7 @@
 #pragma once
-// What the orchestrator and the adapters call beyond the networks: the in-house presenter, the
-// message popups, the switchboard that allows banners and medium rectangles, and the consent
-// flow. Until their own components arrive these record what was asked, so the fallbacks can be
-// seen and tested.
+// What the orchestrator and the adapters call beyond the networks: the in-house presenter and the
+// message popups. Until their own components arrive these record what was asked, so the
+// fallbacks can be seen and tested.
 #include <functional>
 #include <string>
 #include <vector>
@@ -56,18 +55,4 @@ public:
         std::string title, text;
     };
     std::vector<Message> messages;
-};
-
-// The switchboard: screens allow or forbid banners and medium rectangles.
-class NativeAdsManager : public engine::Component {
-public:
-    static void Bind(engine::Binder<NativeAdsManager>& b) {
-        b.Field("CanShowBanner", &NativeAdsManager::CanShowBanner);
-        b.Field("CanShowNative", &NativeAdsManager::CanShowNative);
-    }
-    static inline engine::Ref<NativeAdsManager> Instance;
-    static NativeAdsManager* GetInstance() { return engine::LookupSingleton(Instance); }
-    void Awake() override { engine::ClaimSingletonIfEmpty(Instance, this); }
-    bool CanShowBanner = true;
-    bool CanShowNative = true;
 };

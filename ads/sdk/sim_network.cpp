@@ -2,7 +2,9 @@
 
 #include <fstream>
 
+#include "ads/config/ads_config.h"
 #include "engine/audio/audio_listener.h"
+#include "engine/core/log.h"
 
 namespace {
 const char* const kFormatNames[] = {"Banner", "MediumRectangle", "Interstitial", "Rewarded", "RewardedInterstitial",
@@ -315,4 +317,10 @@ bool SimAdNetworks::LoadFillScripts(const std::string& path, std::string& error)
     max.SetScript(std::move(m));
     levelPlay.SetScript(std::move(l));
     return true;
+}
+
+void SimAdsFillLoader::Awake() {
+    std::string error;
+    if (!SimAdNetworks::Of(world()).LoadFillScripts(AdsContentFolder() + "/" + FillScript + ".json", error))
+        engine::Log::Error("Ad fill script not used: " + error);
 }

@@ -206,3 +206,12 @@ private:
     float savedScale_ = 1;
     bool savedAudioPause_ = false;
 };
+
+// Reads the networks' fill script from the ads content folder when the package wakes, before
+// any ad is asked for. A missing or bad file is logged and the networks keep filling everything.
+class SimAdsFillLoader : public engine::Component {
+public:
+    static void Bind(engine::Binder<SimAdsFillLoader>& b) { b.Field("FillScript", &SimAdsFillLoader::FillScript); }
+    void Awake() override;
+    std::string FillScript = "fill";  // <ads content>/<name>.json
+};

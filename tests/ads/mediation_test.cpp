@@ -272,7 +272,7 @@ TEST_F(MediationTest, DisabledAdsShowNothingAndMissingAdaptersAreLoggedNotThrown
 
 TEST_F(MediationTest, StoreLinkCarriesThePackageEncoded) {
     AdsRig r = Ready();
-    AdsUnitIds::Of(w).PackageName = "com.tray&tables";
+    AdsConfigOf(w).PackageName = "com.tray&tables";
     r.ads->RateUs();
     EXPECT_EQ(r.ads->lastUrl, "https://play.google.com/store/apps/details?id=com.tray%26tables");
 }

@@ -4,6 +4,7 @@
 
 #include "ads/adapters/ad_adapters.h"
 #include "ads/mediation/ads_manager.h"
+#include "ads/helpers/native_ads_manager.h"
 #include "ads/mediation/ads_support.h"
 #include "ads/sdk/sim_network.h"
 #include "engine/core/world.h"
