@@ -61,7 +61,7 @@ TEST_F(Analytics, EachStartCountsASessionAndEventsAreKeptNormalised) {
     w.Step();
     EXPECT_EQ(store().GetInt("Session"), 5);
     a->LogEvent("In MainMenu");
-    EXPECT_EQ(a->events, (std::vector<std::string>{"In_MainMenu"}));
+    EXPECT_EQ(a->names, (std::vector<std::string>{"In_MainMenu"}));
 }
 
 class BannerSlot : public AdsWorld {};
