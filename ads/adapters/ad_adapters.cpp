@@ -118,6 +118,8 @@ void GoogleAdsManager::Update() {
     for (auto& fn : work) fn();
 }
 
+void GoogleAdsManager::OnApplicationPause(bool paused) { Net(&SimAdNetworks::admob).SendAppState(!paused); }
+
 void GoogleAdsManager::InitializeAdmob() {
     if (isinitialized) return;
     SimNetwork& net = Net(&SimAdNetworks::admob);

@@ -65,6 +65,8 @@ public:
     void Awake() override;
     void OnDestroy() override;
     void Update() override;  // runs the work the network's threads queued
+    // The platform tells the network when the app goes to or comes back from the background.
+    void OnApplicationPause(bool paused) override;
 
     void InitializeAdmob();
     void Init() { InitializeAdmob(); }
