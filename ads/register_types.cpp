@@ -11,6 +11,7 @@
 #include "ads/helpers/native_ads_manager.h"
 #include "ads/mediation/ads_manager.h"
 #include "ads/mediation/ads_support.h"
+#include "ads/sdk/sim_ad_screen.h"
 #include "ads/sdk/sim_network.h"
 #include "engine/platform/bootstrap.h"
 
@@ -26,6 +27,7 @@ void RegisterAdsTypes() {
     engine::RegisterComponent<InHouseAdsController>("InHouseAdsController");
     engine::RegisterComponent<PopupView>("PopupView");
     engine::RegisterComponent<SimAdsFillLoader>("SimAdsFillLoader");
+    engine::RegisterComponent<SimAdScreen>("SimAdScreen");
     engine::RegisterComponent<AdsConfigLoader>("AdsConfigLoader");
     engine::RegisterComponent<AdsLoader>("AdsLoader");
     engine::RegisterComponent<GDPRManager>("GDPRManager");

@@ -7,6 +7,8 @@
 #include "engine/core/registry.h"
 #include "engine/platform/bootstrap.h"
 #include "engine/scene/scene_manager.h"
+#include "engine/ui/button.h"
+#include "engine/ui/text.h"
 #include "tests/support/test_world.h"
 
 namespace {
@@ -89,8 +91,20 @@ TEST_F(ShippedPackage, StartsUpShowsAppOpenThenBannerAndAnswersEveryAdButton) {
     ASSERT_NE(FullScreen(), nullptr);
     EXPECT_EQ(FullScreen()->format, SimAdFormat::AppOpen);
     EXPECT_EQ(w.timeScale(), 0.0f);
-    w.RunFor(3.5);
+
+    // On screen: a labelled test creative whose close button ends the ad and gives the game back.
+    w.Step();
+    engine::GameObject* label = w.Find("AdScreen/FullScreenAd/Label");
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->GetComponent<engine::Text>()->text, "TEST AD - AdMob AppOpen");
+    engine::GameObject* close = w.Find("AdScreen/FullScreenAd/Close");
+    ASSERT_NE(close, nullptr);
+    EXPECT_TRUE(close->GetComponent<engine::Button>()->Press());
+    EXPECT_EQ(FullScreen(), nullptr);
     EXPECT_EQ(w.timeScale(), 1.0f);
+    w.Step();
+    EXPECT_EQ(w.Find("AdScreen/FullScreenAd"), nullptr);
+    EXPECT_NE(w.Find("AdScreen/BannerAd"), nullptr);
 }
 
 }  // namespace
