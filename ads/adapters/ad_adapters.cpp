@@ -230,7 +230,7 @@ void GoogleAdsManager::RequestBanner() {
     DestroyBanner();
     switch (m.Banner) {
         case AdsManager::BannerType::None: return;
-        case AdsManager::BannerType::LargeBanner: MakeBanner(DeviceTypeChecker::width, LargeHeight(), false); break;
+        case AdsManager::BannerType::LargeBanner: MakeBanner(engine::Screen::width(), LargeHeight(), false); break;
         case AdsManager::BannerType::SmallBanner: {
             auto [w, h] = SmallSize();
             MakeBanner(w, h, false);

@@ -96,7 +96,7 @@ void MaxAdsManager::ShowBanner() {
     }
     HideBanner();
     int width = 0;  // None: the network's own width
-    if (m.Banner == AdsManager::BannerType::LargeBanner) width = DeviceTypeChecker::width;
+    if (m.Banner == AdsManager::BannerType::LargeBanner) width = engine::Screen::width();
     if (m.Banner == AdsManager::BannerType::SmallBanner) width = SmallSize().first;
     SimNetwork& net = Net(&SimAdNetworks::max);
     banner = net.CreateView(SimAdFormat::Banner, width ? width : 320, 50, GetBannerPos());
@@ -352,7 +352,7 @@ void LevelPlayAdsManager::ShowBanner() {
 void LevelPlayAdsManager::LoadBanner() {
     AdsManager& m = Manager();
     if (m.Banner == AdsManager::BannerType::None) return;
-    int w = DeviceTypeChecker::width, h = LargeHeight();
+    int w = engine::Screen::width(), h = LargeHeight();
     if (m.Banner == AdsManager::BannerType::SmallBanner) std::tie(w, h) = SmallSize();
     SimNetwork& net = Net(&SimAdNetworks::levelPlay);
     banner = net.CreateView(SimAdFormat::Banner, w, h, m.Position == AdsManager::BannerPosition::Bottom ? 2 : 1);

@@ -5,6 +5,7 @@
 #include "ads/adapters/ad_adapters.h"
 #include "ads/consent/gdpr_manager.h"
 #include "engine/core/log.h"
+#include "engine/render/screen.h"
 #include "engine/store/store.h"
 
 void AdsManager::Bind(engine::Binder<AdsManager>& b) {
@@ -80,7 +81,7 @@ void AdsManager::Start() {
 }
 
 engine::Routine AdsManager::StartRoutine_() {
-    // 0. The screen of a desktop never dims for the game, so there is nothing to keep awake here.
+    engine::Screen::SetSleepTimeout(engine::SleepTimeout::NeverSleep);
     world().DontDestroyOnLoad(&gameObject());
     if (!KeepLogOutput) engine::Log::DisableOutput();
     engine::StoreOf(world()).SetInt("EnableAds", 0);

@@ -109,7 +109,9 @@ void SimAdScreen::Rebuild() {
             rect->sizeDelta = {static_cast<float>(s.width), static_cast<float>(s.height)};
             image->color = s.format == SimAdFormat::Banner ? engine::Color{0.15f, 0.35f, 0.75f, 1}
                                                             : engine::Color{0.2f, 0.55f, 0.35f, 1};
-            Label(w, &panel->transform(), Describe(s), s.height >= 90 ? 22 : 14);
+            // A test creative takes no touches: the game's controls under it keep working.
+            image->raycastTarget = false;
+            Label(w, &panel->transform(), Describe(s), s.height >= 90 ? 22 : 14)->raycastTarget = false;
         }
     }
 }

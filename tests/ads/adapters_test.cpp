@@ -13,19 +13,14 @@ TEST(DeviceType, WideScreensArePhonesAndOnlyBigSquareishOnesAreTablets) {
         double inches;
         ENUM_Device_Type type;
     };
-    const int saved[2] = {DeviceTypeChecker::width, DeviceTypeChecker::height};
-    const float savedDpi = DeviceTypeChecker::dpi;
     for (const Case& c : {Case{1920, 1080, 7, ENUM_Device_Type::Tablet}, Case{1080, 1920, 7, ENUM_Device_Type::Tablet},
                           Case{1920, 1080, 6.5, ENUM_Device_Type::Phone}, Case{2400, 1080, 12, ENUM_Device_Type::Phone},
                           Case{2048, 1536, 9.7, ENUM_Device_Type::Tablet}}) {
-        DeviceTypeChecker::width = c.w;
-        DeviceTypeChecker::height = c.h;
-        DeviceTypeChecker::dpi = static_cast<float>(std::hypot(c.w, c.h) / c.inches) * 1.0001f;
+        engine::Screen::SetSize(c.w, c.h);
+        engine::Screen::SetDpi(static_cast<float>(std::hypot(c.w, c.h) / c.inches) * 1.0001f);
         EXPECT_EQ(DeviceTypeChecker::GetDeviceType(), c.type) << c.w << "x" << c.h << " " << c.inches;
     }
-    DeviceTypeChecker::width = saved[0];
-    DeviceTypeChecker::height = saved[1];
-    DeviceTypeChecker::dpi = savedDpi;
+    engine::Screen::Reset();
 }
 
 class Positions : public testsupport::TestWorld {

@@ -16,7 +16,12 @@ SimFill NoFill() {
 
 class MediationTest : public testsupport::TestWorld {
 protected:
-    MediationTest() : TestWorld(5) {}
+    // A phone: small banners are 320 x 50.
+    MediationTest() : TestWorld(5) {
+        engine::Screen::SetSize(1080, 2400);
+        engine::Screen::SetDpi(420);
+    }
+    ~MediationTest() override { engine::Screen::Reset(); }
     AdsRig Ready(bool fill = true) {
         AdsRig r = AdsRig::Build(w, false, fill);
         r.Preloaded(w);
