@@ -104,19 +104,6 @@ double GoogleAdsManager::Now() const {
     return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
 
-void GoogleAdsManager::Queue(std::function<void()> fn) {
-    std::lock_guard lock(queueMutex_);
-    queue_.push_back(std::move(fn));
-}
-
-void GoogleAdsManager::Update() {
-    std::vector<std::function<void()>> work;
-    {
-        std::lock_guard lock(queueMutex_);
-        work.swap(queue_);
-    }
-    for (auto& fn : work) fn();
-}
 
 void GoogleAdsManager::OnApplicationPause(bool paused) { Net(&SimAdNetworks::admob).SendAppState(!paused); }
 
@@ -124,33 +111,38 @@ void GoogleAdsManager::InitializeAdmob() {
     if (isinitialized) return;
     SimNetwork& net = Net(&SimAdNetworks::admob);
     net.metadata.push_back("test_devices=SIMULATOR");
+    // The network answers on one of its own threads: from there only the main-thread inbox and
+    // a handler made here are touched (both shared pointers), never this component.
+    auto inbox = engine::MainThreadQueue::Of(world()).inbox();
     engine::Ref<GoogleAdsManager> self(this);
-    // The network answers on one of its own threads: only queue work from here.
-    net.Initialize([self, this](std::vector<SimAdapterStatus> statuses) {
-        if (!self) return;
-        Queue([self, this, statuses] {
+    auto completed = std::make_shared<std::function<void(const std::vector<SimAdapterStatus>&)>>(
+        [self, this, inbox](const std::vector<SimAdapterStatus>& statuses) {
             if (!self) return;
             Print("Initialization complete.");
             for (const SimAdapterStatus& s : statuses)
                 Print("Adapter: " + s.name + (s.ready ? " is initialized." : " not ready."));
             isinitialized = true;
-            Queue([self, this] {
+            auto load = std::make_shared<std::function<void()>>([self, this] {
                 if (self) LoadAppOpenAd();
             });
+            Post(inbox, [load] { (*load)(); });  // the next frame
         });
+    net.Initialize([inbox, completed](std::vector<SimAdapterStatus> statuses) {
+        Post(inbox, [completed, statuses] { (*completed)(statuses); });
     });
     InitializeAppOpen();
 }
 
 void GoogleAdsManager::InitializeAppOpen() {
+    auto inbox = engine::MainThreadQueue::Of(world()).inbox();
     engine::Ref<GoogleAdsManager> self(this);
-    Net(&SimAdNetworks::admob).SetAppStateListener([self, this](bool foreground) {
+    auto changed = std::make_shared<std::function<void(bool)>>([self, this](bool foreground) {
         if (!self) return;
-        Queue([self, this, foreground] {
-            if (!self) return;
-            Print(std::string("App State is ") + (foreground ? "Foreground" : "Background"));
-            if (foreground && CanShowAppOpen) Manager().ShowAppOpenAd();
-        });
+        Print(std::string("App State is ") + (foreground ? "Foreground" : "Background"));
+        if (foreground && CanShowAppOpen) Manager().ShowAppOpenAd();
+    });
+    Net(&SimAdNetworks::admob).SetAppStateListener([inbox, changed](bool foreground) {
+        Post(inbox, [changed, foreground] { (*changed)(foreground); });
     });
 }
 

@@ -16,6 +16,7 @@
 #include "ads/sdk/sim_network.h"
 #include "engine/core/registry.h"
 #include "engine/core/routine.h"
+#include "engine/platform/main_thread_queue.h"
 #include "engine/core/singleton.h"
 
 inline bool IsCorner(AdsManager::BannerPosition p) {
@@ -64,7 +65,6 @@ public:
     static GoogleAdsManager* GetInstance() { return engine::LookupSingleton(Instance); }
     void Awake() override;
     void OnDestroy() override;
-    void Update() override;  // runs the work the network's threads queued
     // The platform tells the network when the app goes to or comes back from the background.
     void OnApplicationPause(bool paused) override;
 
@@ -116,12 +116,13 @@ public:
     std::function<double()> clock;
 
 private:
-    void Queue(std::function<void()> fn);
+    // Posts to the main thread from any thread; only shared pointers cross threads.
+    static void Post(const std::shared_ptr<engine::MainThreadInbox>& inbox, std::function<void()> fn) {
+        inbox->Post(std::move(fn));
+    }
     void MakeBanner(int width, int height, bool second);
     void Print(const std::string& text) { Say(DebugMode, text); }
     double Now() const;
-    std::mutex queueMutex_;
-    std::vector<std::function<void()>> queue_;
 };
 
 class MaxAdsManager : public AdNetworkAdapter {

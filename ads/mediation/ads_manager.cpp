@@ -5,6 +5,7 @@
 #include "ads/adapters/ad_adapters.h"
 #include "ads/consent/gdpr_manager.h"
 #include "engine/core/log.h"
+#include "engine/platform/app_info.h"
 #include "engine/render/screen.h"
 #include "engine/store/store.h"
 
@@ -423,7 +424,10 @@ std::string PercentEncode(const std::string& s) {
 
 void AdsManager::Open(const std::string& url) {
     lastUrl = url;
-    if (openUrl) openUrl(url);
+    if (openUrl)
+        openUrl(url);
+    else if (!engine::Platform::Of(world()).OpenURL(url))
+        engine::Log::Error("Could not open " + url);
 }
 
 void AdsManager::RateUs() {

@@ -106,7 +106,7 @@ public:
     // once consent is settled and may stop game time meanwhile. Without either, consent counts
     // as settled at once.
     std::function<void(std::function<void()> done)> consentFlow;
-    // Opens a URL outside the game (the platform's opener); the last one asked is kept.
+    // Replaces the platform's URL opener (tools); the last URL asked for is kept.
     std::function<void(const std::string&)> openUrl;
     std::string lastUrl;
     int initCount = 0;

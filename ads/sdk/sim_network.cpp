@@ -107,6 +107,7 @@ void SimNetwork::SendAppState(bool foreground) {
     if (offMain_) {
         auto fn = appState_;
         workers_.emplace_back([fn, foreground] { fn(foreground); });
+        JoinWorkers();  // answered before the call returns, from the other thread
     } else {
         appState_(foreground);
     }

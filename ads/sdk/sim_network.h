@@ -5,8 +5,8 @@
 // Loads finish after the script's delay of real time and are delivered at the start of a frame
 // on the main thread. A network created with `initOffMainThread` reports its initialisation (and
 // app-state changes) from a worker thread, as some real SDKs do: its listener must hand the work
-// to the main thread itself. Worker threads are joined before the frame's deliveries, so runs
-// stay deterministic.
+// to the main thread itself, and must touch nothing of the main thread's from there. The worker
+// is joined before the call that started it returns, so runs stay deterministic.
 #include <deque>
 #include <functional>
 #include <map>

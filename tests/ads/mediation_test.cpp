@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/platform/app_info.h"
 #include "tests/support/ads_rig.h"
 #include "tests/support/test_world.h"
 
@@ -279,7 +280,12 @@ TEST_F(MediationTest, StoreLinkCarriesThePackageEncoded) {
     AdsRig r = Ready();
     AdsConfigOf(w).PackageName = "com.tray&tables";
     r.ads->RateUs();
-    EXPECT_EQ(r.ads->lastUrl, "https://play.google.com/store/apps/details?id=com.tray%26tables");
+    const std::string store = "https://play.google.com/store/apps/details?id=com.tray%26tables";
+    r.ads->MoreGames();
+    r.ads->OpenPrivacyPolicy();
+    auto* opener = dynamic_cast<engine::RecordingUrlOpener*>(engine::Platform::Of(w).urlOpener.get());
+    ASSERT_NE(opener, nullptr);
+    EXPECT_EQ(opener->opened, (std::vector<std::string>{store, store, AdsConfigOf(w).Policy}));
 }
 
 }  // namespace
