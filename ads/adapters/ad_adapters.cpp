@@ -396,8 +396,8 @@ void GoogleAdsManager::ShowInterstitialAd() {
     e.paid = [self, this](const std::string& currency, long long value) {
         if (self) Print("Interstitial ad received a paid event. (currency: " + currency + ", value: " + std::to_string(value));
     };
-    interstitialAd = false;
-    Net(&SimAdNetworks::admob).Show(SimAdFormat::Interstitial, std::move(e));
+    // Held until the network takes it: it refuses while another full-screen ad is up.
+    if (Net(&SimAdNetworks::admob).Show(SimAdFormat::Interstitial, std::move(e))) interstitialAd = false;
 }
 
 void GoogleAdsManager::LoadRewardedAd() {
@@ -460,8 +460,8 @@ void GoogleAdsManager::ShowRewardedAd(std::function<void(bool)> callback) {
     e.paid = [self, this](const std::string& currency, long long value) {
         if (self) Print("Rewarded ad received a paid event. (currency: " + currency + ", value: " + std::to_string(value));
     };
-    rewardedAd = false;
-    Net(&SimAdNetworks::admob).Show(SimAdFormat::Rewarded, std::move(e));
+    // Held until the network takes it: it refuses while another full-screen ad is up.
+    if (Net(&SimAdNetworks::admob).Show(SimAdFormat::Rewarded, std::move(e))) rewardedAd = false;
 }
 
 void GoogleAdsManager::LoadRewardedInterstitialAd() {
@@ -529,8 +529,8 @@ void GoogleAdsManager::ShowRewardedInterstitialAd(std::function<void(bool)> call
             Print("Rewarded intersitial ad received a paid event. (currency: " + currency + ", value: " +
                   std::to_string(value));
     };
-    rewardedInterstitialAd = false;
-    Net(&SimAdNetworks::admob).Show(SimAdFormat::RewardedInterstitial, std::move(e));
+    // Held until the network takes it: it refuses while another full-screen ad is up.
+    if (Net(&SimAdNetworks::admob).Show(SimAdFormat::RewardedInterstitial, std::move(e))) rewardedInterstitialAd = false;
 }
 
 void GoogleAdsManager::LoadAppOpenAd() {
@@ -586,8 +586,8 @@ void GoogleAdsManager::ShowAppOpenAd() {
     e.paid = [self, this](const std::string& currency, long long value) {
         if (self) Print("App open ad received a paid event. (currency: " + currency + ", value: " + std::to_string(value));
     };
-    appOpenAd = false;
-    Net(&SimAdNetworks::admob).Show(SimAdFormat::AppOpen, std::move(e));
+    // Held until the network takes it: it refuses while another full-screen ad is up.
+    if (Net(&SimAdNetworks::admob).Show(SimAdFormat::AppOpen, std::move(e))) appOpenAd = false;
 }
 
 void GoogleAdsManager::DestroyAppOpenAd() {

@@ -155,7 +155,7 @@ void SimNetwork::Forget(SimAdFormat f) {
 }
 
 bool SimNetwork::Show(SimAdFormat f, SimFullScreenEvents events) {
-    if (!IsReady(f) || showing_.has) return false;
+    if (!IsReady(f) || showing_.has || (screenBusy && screenBusy())) return false;
     SimFill fill = held_[f].fill;
     held_[f] = Held{};
     if (fill.showFails) {
@@ -258,10 +258,14 @@ void SimNetwork::Pump(double realNow) {
 }
 
 SimAdNetworks::SimAdNetworks() {
-    for (SimNetwork* n : {&admob, &max, &levelPlay})
+    for (SimNetwork* n : {&admob, &max, &levelPlay}) {
         n->fullScreenChanged = [this](bool on) {
             if (world_) FullScreen(*world_, on);
         };
+        n->screenBusy = [this] {
+            return admob.showingFullScreen() || max.showingFullScreen() || levelPlay.showingFullScreen();
+        };
+    }
 }
 
 void SimAdNetworks::FullScreen(engine::World& w, bool on) {

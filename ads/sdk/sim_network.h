@@ -99,7 +99,8 @@ public:
     bool IsReady(SimAdFormat f) const;
     bool IsLoading(SimAdFormat f) const;
     void Forget(SimAdFormat f);
-    // Shows the held ad; false (and nothing happens) when none is ready.
+    // Shows the held ad; false (and nothing happens) when none is ready or the screen already
+    // holds a full-screen ad.
     bool Show(SimAdFormat f, SimFullScreenEvents events);
     // The player closes the full-screen ad now (a close button); the reward follows the script.
     void CloseShowing();
@@ -127,6 +128,8 @@ public:
 
     // Told when a full-screen ad starts (true) and ends (false).
     std::function<void(bool)> fullScreenChanged;
+    // Whether any network has a full-screen ad up (the screen holds one at a time).
+    std::function<bool()> screenBusy;
 
     // What this network shows now.
     std::vector<SimShownAd> Shown() const;

@@ -288,4 +288,22 @@ TEST_F(MediationTest, StoreLinkCarriesThePackageEncoded) {
     EXPECT_EQ(opener->opened, (std::vector<std::string>{store, store, AdsConfigOf(w).Policy}));
 }
 
+TEST_F(MediationTest, NoNetworkShowsAFullScreenAdOverAnother) {
+    AdsRig r = Ready();
+    store().SetInt("MissFirstAd", 1);
+    r.ads->ShowAds();
+    ASSERT_NE(r.FullScreen(), nullptr);
+    EXPECT_EQ(r.FullScreen()->network, "AdMob");
+    // MAX is asked straight away (as a helper could): the screen is taken, its ad stays held.
+    r.max->ShowAppOpenAd();
+    r.admob->ShowAppOpenAd();
+    int fullScreens = 0;
+    for (const SimShownAd& s : r.nets->Shown()) fullScreens += s.fullScreen;
+    EXPECT_EQ(fullScreens, 1);
+    EXPECT_TRUE(r.max->IsAppOpenAdAvailable());
+    r.CloseFullScreen();
+    r.admob->clock = [this] { return w.time().unscaledTime; };
+    EXPECT_TRUE(r.admob->IsAppOpenAdAvailable());
+}
+
 }  // namespace
