@@ -18,13 +18,20 @@ void Camera::Bind(Binder<Camera>& b) {
     b.Field("clearFlags", &Camera::clearFlags);
     b.Field("backgroundColor", &Camera::backgroundColor);
     b.Field("cullingMask", &Camera::cullingMask);
+    b.Field("targetTexture", &Camera::targetTexture);
 }
 
-int Camera::pixelWidth() const { return static_cast<int>(std::lround(Screen::width() * std::clamp(rect.width, 0.0f, 1.0f))); }
-int Camera::pixelHeight() const { return static_cast<int>(std::lround(Screen::height() * std::clamp(rect.height, 0.0f, 1.0f))); }
+namespace {
+// The size of what a camera draws on: its target texture, else the screen.
+int SurfaceWidth(const Camera& c) { return c.targetTexture ? c.targetTexture->width() : Screen::width(); }
+int SurfaceHeight(const Camera& c) { return c.targetTexture ? c.targetTexture->height() : Screen::height(); }
+}  // namespace
+
+int Camera::pixelWidth() const { return static_cast<int>(std::lround(SurfaceWidth(*this) * std::clamp(rect.width, 0.0f, 1.0f))); }
+int Camera::pixelHeight() const { return static_cast<int>(std::lround(SurfaceHeight(*this) * std::clamp(rect.height, 0.0f, 1.0f))); }
 
 Rect Camera::pixelRect() const {
-    return {std::round(rect.x * static_cast<float>(Screen::width())), std::round(rect.y * static_cast<float>(Screen::height())),
+    return {std::round(rect.x * static_cast<float>(SurfaceWidth(*this))), std::round(rect.y * static_cast<float>(SurfaceHeight(*this))),
             static_cast<float>(pixelWidth()), static_cast<float>(pixelHeight())};
 }
 

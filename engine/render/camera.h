@@ -3,7 +3,8 @@
 //
 // Spaces:
 //   screen    pixels of the camera's part of the screen, origin bottom left, y up
-//             (Screen::width x Screen::height scaled by `rect`)
+//             (Screen::width x Screen::height scaled by `rect`; the target texture's size
+//             when it has one)
 //   viewport  0..1 across the camera's rectangle, origin bottom left
 //   z         of a returned screen or viewport point: the distance in world units along the
 //             camera's forward from the camera (negative behind it). A point behind a
@@ -17,6 +18,7 @@
 #include "engine/core/registry.h"
 #include "engine/math/math.h"
 #include "engine/physics/ray.h"  // header-only value type
+#include "engine/render/texture.h"
 
 namespace engine {
 
@@ -36,6 +38,9 @@ public:
     CameraClearFlags clearFlags = CameraClearFlags::Skybox;
     Color backgroundColor{0.192f, 0.302f, 0.475f, 0.0f};
     int cullingMask = -1;
+    // Draw into this picture instead of the screen (a minimap shown by a raw image). The
+    // camera's pixels are then the texture's: its size replaces the screen's in every space.
+    std::shared_ptr<Texture2D> targetTexture;
 
     // The camera's size in pixels (whole pixels of the screen's size times rect).
     int pixelWidth() const;
