@@ -164,16 +164,12 @@ void GameCanvas::PlayBlinking(const std::string& clip) {
 }
 
 engine::Routine GameCanvas::HideBlinkingWhenDone(std::string clip) {
-    engine::GameObject* image = image_Blinking.get();
-    auto* anim = image ? image->GetComponent<engine::Animation>() : nullptr;
-    if (anim && anim->IsPlaying(clip)) {
-        co_await engine::NextFrame();
-        co_await engine::WaitWhile([this, clip] {
-            engine::GameObject* img = image_Blinking.get();
-            auto* a = img ? img->GetComponent<engine::Animation>() : nullptr;
-            return a && a->IsPlaying(clip);
-        });
-    }
+    blinkClip_ = std::move(clip);
+    co_await engine::WaitUntil([this] {
+        engine::GameObject* img = image_Blinking.get();
+        auto* a = img ? img->GetComponent<engine::Animation>() : nullptr;
+        return !a || !a->IsPlaying(blinkClip_);
+    });
     blinkRoutine_ = 0;
     if (engine::GameObject* img = image_Blinking.get()) img->SetActive(false);
 }

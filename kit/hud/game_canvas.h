@@ -83,6 +83,7 @@ private:
     engine::Routine HideBlinkingWhenDone(std::string clip);
     std::string infoText_;
     engine::RoutineId blinkRoutine_ = 0;
+    std::string blinkClip_;
 };
 
 // The mode the player is in (Free without a profile) and a way to set it.
