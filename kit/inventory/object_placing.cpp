@@ -87,11 +87,14 @@ void ObjectPlacing::Tint(bool fits) {
         return;
     }
     for (const auto& ref : meshRenderers)
-        if (engine::MeshRenderer* r = ref.get())
-            for (const auto& material : r->materials()) {
+        if (engine::MeshRenderer* r = ref.get()) {
+            auto materials = r->materials();
+            if (materials.empty()) materials.push_back(r->material());  // a bare piece still glows
+            for (const auto& material : materials) {
                 material->EnableKeyword("_EMISSION");
                 material->SetColor("_EmissionColor", colour);
             }
+        }
 }
 
 void ObjectPlacing::MakeRed() {

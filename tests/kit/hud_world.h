@@ -23,6 +23,8 @@ namespace kittest {
 
 class HudWorld : public PlayerWorld {
 protected:
+    HudWorld() { engine::RegisterPhysicsTypes(); }
+
     void BuildHud() {
         BuildServices();
         hud->Panel_GameUI = w.CreateGameObject("Panel_GameUI", &hud->transform());
