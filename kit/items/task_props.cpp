@@ -12,11 +12,17 @@ namespace Corvale {
 void TaskProps::Bind(engine::Binder<TaskProps>& b) {
     b.Field("items", &TaskProps::items);
     b.Method("Show", &TaskProps::Show);
+    b.Method("Retire", &TaskProps::Retire);
 }
 
 void TaskProps::Awake() { SetUsable(false); }
 
 void TaskProps::Show() { SetUsable(true); }
+
+void TaskProps::Retire(engine::Ref<engine::GameObject> item) {
+    if (engine::GameObject* go = item.get())
+        for (ItemScript* script : go->GetComponents<ItemScript>()) script->SetEnabled(false);
+}
 
 void TaskProps::SetUsable(bool usable) {
     for (const auto& ref : items)

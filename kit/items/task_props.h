@@ -29,6 +29,9 @@ public:
 
     void Awake() override;
     void Show();  // the items can be aimed at and used
+    // One item has done its part (a door shut, a bin closed): it stays where it is, can still be
+    // seen and blocks the aim, but is no longer used. Bound in the item's own event list.
+    void Retire(engine::Ref<engine::GameObject> item);
 
 private:
     void SetUsable(bool usable);

@@ -83,6 +83,11 @@ void HeroPlayerScript::Start() {
             if (gameManager) break;
         }
     }
+    if (engine::Component* session = gameManager.get()) {
+        std::optional<engine::Json> path = engine::GetField(*session, "action2");
+        engine::WorldReadContext ctx(world());
+        if (path && path->is_string()) sessionAction_ = ctx.ResolvePath(path->get<std::string>());
+    }
     TotalHealth = Health;
     TotalStamina = Stamina;
     engine::Time::SetTimeScale(1);
@@ -182,12 +187,7 @@ void HeroPlayerScript::ShowActionButton(bool shown) {
 }
 
 void HeroPlayerScript::HideSessionAction() {
-    engine::Component* session = gameManager.get();
-    if (!session) return;
-    std::optional<engine::Json> path = engine::GetField(*session, "action2");
-    if (!path || !path->is_string()) return;
-    engine::WorldReadContext ctx(world());
-    if (engine::GameObject* button = ctx.ResolvePath(path->get<std::string>())) button->SetActive(false);
+    if (engine::GameObject* button = sessionAction_.get(); button && button->activeSelf()) button->SetActive(false);
 }
 
 namespace {
@@ -267,6 +267,15 @@ void HeroPlayerScript::PressAndHoldStep(ItemScript& item) {
             if (left <= 0) {
                 item.Interact();
                 if (PlayerRig::CurrentHand() == Hand_Type::Build) PlayerRig::SwitchHand(Hand_Type::Free);
+                // A finished job that is gone hands its progress image back full: the HUD's
+                // image is shared by every job, and the next one starts from nothing done.
+                if (item.gameObject().IsDestroyPending()) {
+                    if (fill) {
+                        fill->fillAmount = 1;
+                        fill->gameObject().SetActive(false);
+                    }
+                    return;
+                }
             }
         }
         if (fill) fill->gameObject().SetActive(true);

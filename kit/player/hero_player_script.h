@@ -121,6 +121,8 @@ private:
     bool HandFits(const ItemScript& item) const;
     void SetPlayerControl(bool on);
     engine::Routine RemovingBoxRoutine();
+
+    engine::Ref<engine::GameObject> sessionAction_;  // the session's "action2" button, found at Start
 };
 
 }  // namespace Corvale

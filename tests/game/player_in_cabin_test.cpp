@@ -222,6 +222,59 @@ TEST_F(PlayerInCabin, TheTrayIsTakenFromTheCartAndASeatedPassengerServedThroughT
     }
 }
 
+TEST_F(PlayerInCabin, TheBagIsCarriedAndThrownIntoTheCrewLocker) {
+    Load();
+    WaitForTask(1);
+    tasks->CheckTask("Captain");
+    WaitForTask(2);
+    const engine::Vector3 bag = Centre("Props/Live/CrewBag");
+    WalkTo(bag, 1.2f);
+    AimAt(bag);
+    Press();
+    ASSERT_TRUE(player->isHoldingBox);
+    AimAt(Centre("Props/Live/LockerBin") + engine::Vector3{0, 0.4f, 0});
+    w.RunFor(0.6);  // the items' guard between the two uses
+    Press();
+    EXPECT_FALSE(player->isHoldingBox);
+    w.RunFor(1.5);
+    EXPECT_EQ(w.Find("Props/Live/CrewBag"), nullptr) << "swallowed by the locker";
+    EXPECT_TRUE(Done(2));
+}
+
+TEST_F(PlayerInCabin, ThePlayerShutsBothCabinDoorsAndTakeOffUnlocks) {
+    Load();
+    for (int id = 1; id <= 11; ++id) {
+        WaitForTask(id);
+        Corvale::TaskItem* task = tasks->FindTask(id);
+        for (int i = 0; i < task->TotalAmount; ++i) {
+            tasks->CheckTask(task->ObjectiveName);
+            w.RunFor(0.3);
+        }
+    }
+    WaitForTask(12);
+    w.RunUntil([] { return BoardingManager::Instance->seatedNPCs > 0 &&
+                           BoardingManager::Instance->seatedNPCs == BoardingManager::Instance->totalNPCs; },
+               40);
+    EXPECT_FALSE(GameManager::Instance->takeOff->interactable);
+
+    AimAt(Centre("Props/Live/FrontDoor"));
+    EXPECT_EQ(Hud()->InfoText(), "FrontDoor");
+    Press();
+    EXPECT_EQ(tasks->FindTask(12)->Amount, 1);
+    w.RunFor(0.6);
+    Press();  // a shut door is not used again
+    EXPECT_EQ(tasks->FindTask(12)->Amount, 1);
+
+    WalkTo({0, 0, 3.5f}, 0.3f);
+    WalkTo({-1.1f, 0, 4.6f}, 0.3f);
+    AimAt(Centre("Props/Live/RearDoor"));
+    EXPECT_EQ(Hud()->InfoText(), "RearDoor");
+    Press();
+    EXPECT_TRUE(Done(12));
+    w.RunFor(3.5);
+    EXPECT_TRUE(GameManager::Instance->takeOff->interactable);
+}
+
 TEST_F(PlayerInCabin, SeatedPassengersSitOnTheCushionsNotInsideTheSeats) {
     Load();
     w.RunUntil([] { return BoardingManager::Instance->seatedNPCs > 0 &&

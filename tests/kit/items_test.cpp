@@ -7,6 +7,7 @@
 #include "kit/camera/camera_script.h"
 #include "kit/doors/door_script.h"
 #include "kit/items/physical_equipment_details.h"
+#include "kit/items/task_props.h"
 #include "player_world.h"
 
 namespace kittest {
@@ -230,6 +231,139 @@ TEST_F(Items, SwitchingCollidersOnAndOffTagsTheItemOnlyWhenItHasAShape) {
     ghost->ActivateCollidersAndRigidbody();
     EXPECT_EQ(ghost->gameObject().tag(), "Phantom");
     EXPECT_EQ(ghost->transform().localScale(), (engine::Vector3{1, 1, 1}));
+}
+
+}  // namespace
+}  // namespace kittest
+
+namespace kittest {
+namespace {
+
+class Props : public PlayerWorld {};
+
+TEST_F(Props, TaskItemsWaitForTheirTaskAndComeBackFreshForTheNextFlight) {
+    BuildPlayer({Task(1, "Grab")});
+    // Props/Live holds a key and the task's list of what it uses.
+    engine::GameObject* root = w.CreateGameObject("Props");
+    root->SetActive(false);
+    root->AddComponent<Corvale::PropSet>();
+    engine::GameObject* live = w.CreateGameObject("Live", &root->transform());
+    Corvale::ItemScript* key = MakeItem("Key", ItemType::Key);
+    key->transform().SetParent(&live->transform(), true);
+    auto* props = w.CreateGameObject("KeyProps", &live->transform())->AddComponent<Corvale::TaskProps>();
+    props->items = {&key->gameObject()};
+    On(key);
+    root->SetActive(true);
+    w.Step();
+
+    EXPECT_FALSE(key->enabled()) << "out of reach before its task";
+    EXPECT_EQ(player->InteractableObject.get(), nullptr);
+    engine::CallByName(w, "KeyProps", "Show");
+    w.Step();
+    EXPECT_EQ(player->InteractableObject.get(), key);
+    Press();
+    EXPECT_TRUE(Done(1));
+    w.Step();
+    EXPECT_EQ(w.Find("Props/Live/Key"), nullptr);
+
+    root->GetComponent<Corvale::PropSet>()->ResetProps();
+    w.Step();
+    engine::GameObject* fresh = w.Find("Props/Live/Key");
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_FALSE(fresh->GetComponent<Corvale::ItemScript>()->enabled());
+    EXPECT_EQ(fresh->transform().position(), (engine::Vector3{0, 1.6f, 2}));
+    engine::CallByName(w, "KeyProps", "Show");  // the fresh list names the fresh key
+    EXPECT_TRUE(fresh->GetComponent<Corvale::ItemScript>()->enabled());
+    for (const engine::LogLine& line : log.Lines()) EXPECT_EQ(line.level, engine::LogLevel::Info) << line.text;
+}
+
+}  // namespace
+}  // namespace kittest
+
+namespace kittest {
+namespace {
+
+// Stands in for the inventory: its rows (name and repair price), the build effect and the
+// saved placements that RemovefromSystem deletes.
+struct InventoryRow {
+    std::string Name;
+    int RepairingPrice = 0;
+    static void BindRecord(engine::RecordBinder<InventoryRow>& b) {
+        b.Field("Name", &InventoryRow::Name);
+        b.Field("RepairingPrice", &InventoryRow::RepairingPrice);
+    }
+};
+class InventoryProbe : public engine::Component {
+public:
+    static void Bind(engine::Binder<InventoryProbe>& b) {
+        b.Field("Inventories", &InventoryProbe::Inventories);
+        b.Field("buildParticle", &InventoryProbe::buildParticle);
+        b.Method("RemovefromSystem", &InventoryProbe::RemovefromSystem);
+    }
+    void RemovefromSystem(engine::TransformRef placed, std::string name) {
+        removed.push_back(name + "@" + (placed ? placed->gameObject().name() : std::string("none")));
+    }
+    std::vector<InventoryRow> Inventories;
+    engine::Ref<engine::GameObject> buildParticle;
+    std::vector<std::string> removed;
+};
+
+class PlacedEquipment : public PlayerWorld {
+protected:
+    void SetUp() override {
+        engine::RegisterComponent<InventoryProbe>("InventoryManager");
+        BuildPlayer({Task(1, "Decoration", 3)});
+        inventory = w.CreateGameObject("Inventory")->AddComponent<InventoryProbe>();
+        inventory->Inventories = {{"Lamp", 30}};
+        effect = w.CreateGameObject("BuildEffect");
+        effect->SetActive(false);
+        inventory->buildParticle = effect;
+        engine::GameObject* go = w.CreateGameObject("Lamp (placed)");
+        lamp = go->AddComponent<Corvale::PhysicalEquipmentDetails>();
+        lamp->Name = "Lamp";
+        lamp->TotalHealth = 12;
+        lamp->Health = 0;
+    }
+    int Money() { return store().GetInt("Money", profile->StartingMoneyAmount); }
+    Corvale::PhysicalEquipmentDetails* lamp = nullptr;
+    InventoryProbe* inventory = nullptr;
+    engine::GameObject* effect = nullptr;
+};
+
+TEST_F(PlacedEquipment, ARepairIsPaidFromTheInventoryPriceOnlyWithEnoughMoney) {
+    store().SetInt("Money", 20);
+    profile->UpdatePlayerValues();
+    player->RepairGrabbableObject(lamp);
+    EXPECT_EQ(lamp->Health, 0) << "too little money";
+    EXPECT_EQ(Money(), 20);
+
+    store().SetInt("Money", 100);
+    profile->UpdatePlayerValues();
+    player->RepairGrabbableObject(lamp);
+    EXPECT_EQ(lamp->Health, 12);
+    EXPECT_EQ(Money(), 70);
+    EXPECT_EQ(hud->spendGetShown.back(), -30);
+    int effects = 0;
+    for (const auto& go : w.objects()) effects += go->name() == "BuildEffect" && !go->IsDestroyPending();
+    EXPECT_EQ(effects, 2) << "a copy of the build effect plays where the piece stands";
+
+    lamp->Name = "Chair";  // no inventory row
+    lamp->Health = 0;
+    player->RepairGrabbableObject(lamp);
+    EXPECT_EQ(lamp->Health, 0);
+    EXPECT_EQ(Money(), 70);
+}
+
+TEST_F(PlacedEquipment, TakingAPieceBackDeletesItsPlacementAndCountsItsTaskBack) {
+    tasks->CheckTask("Decoration");
+    ASSERT_EQ(Left(1), 2);
+    engine::Ref<Corvale::PhysicalEquipmentDetails> live = lamp;
+    player->GrabTheItemBackToInventory(lamp);
+    EXPECT_EQ(inventory->removed, std::vector<std::string>{"Lamp@Lamp (placed)"});
+    EXPECT_EQ(Left(1), 3);
+    EXPECT_EQ(sound->PlayCount("grab"), 1);
+    w.Step();
+    EXPECT_FALSE(live);
 }
 
 }  // namespace

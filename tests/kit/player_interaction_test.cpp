@@ -156,6 +156,18 @@ TEST_F(PressAndHold, ACleaningJobOfEightStepsTakesTwoSecondsAndStartsOverWhenThe
     EXPECT_TRUE(Done(1));
     EXPECT_EQ(sound->PlayCount("done"), 1);
     EXPECT_EQ(player->InteractableObject.get(), nullptr);  // the job is gone
+    EXPECT_FLOAT_EQ(fill->fillAmount, 1);
+    EXPECT_FALSE(fill->gameObject().activeSelf());
+
+    // The next job on the same progress image starts from nothing done.
+    auto* more = MakeJob("More", InteractionType::Clean, 8);
+    more->imageToFill = fill;
+    On(more);
+    ReleaseKey();
+    w.Step();
+    Hold(0.3);
+    EXPECT_NEAR(fill->fillAmount, 1 - 2.0f / 8, 1e-4);
+    EXPECT_TRUE(more->gameObject().activeInHierarchy());
 }
 
 TEST_F(PressAndHold, TheWrongHandShowsNoProgressAndABuildFinishedWithTheHammerEmptiesTheHand) {

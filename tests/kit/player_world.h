@@ -54,6 +54,7 @@ class PlayerWorld : public GameplayWorld {
 protected:
     PlayerWorld() {
         engine::RegisterAnimTypes();
+        engine::RegisterPhysicsTypes();
         engine::RegisterComponent<PassengerProbe>("PassengerProbe");
         engine::RegisterComponent<TrayProbe>("TrayProbe");
         engine::RegisterComponent<ItemProbe>("ItemProbe");
