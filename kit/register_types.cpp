@@ -31,6 +31,8 @@
 #include "kit/profile/advanced_game_manager.h"
 #include "kit/tasks/task_item_ui.h"
 #include "kit/tasks/task_manager.h"
+#include "kit/world/day_night_manager.h"
+#include "kit/world/weather_manager.h"
 
 namespace Corvale {
 
@@ -70,6 +72,9 @@ void RegisterKitTypes() {
     engine::RegisterComponent<ObjectPlacing>("ObjectPlacing");
     engine::RegisterComponent<SellerScript>("SellerScript");
     engine::RegisterComponent<PanelInventoryTabsSelector>("PanelInventoryTabsSelector");
+    engine::RegisterComponent<DayNightManager>("DayNightManager");
+    engine::RegisterComponent<WeatherManager>("WeatherManager");
+    engine::RegisterComponent<WaterScript>("WaterScript");
 }
 
 }  // namespace Corvale
