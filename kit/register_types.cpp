@@ -31,6 +31,7 @@
 #include "kit/profile/advanced_game_manager.h"
 #include "kit/tasks/task_item_ui.h"
 #include "kit/tasks/task_manager.h"
+#include "kit/world/civilian_controller.h"
 #include "kit/world/day_night_manager.h"
 #include "kit/world/weather_manager.h"
 
@@ -75,6 +76,8 @@ void RegisterKitTypes() {
     engine::RegisterComponent<DayNightManager>("DayNightManager");
     engine::RegisterComponent<WeatherManager>("WeatherManager");
     engine::RegisterComponent<WaterScript>("WaterScript");
+    engine::RegisterComponent<CityPointsManager>("CityPointsManager");
+    engine::RegisterComponent<CivilianController>("CivilianController");
 }
 
 }  // namespace Corvale
