@@ -56,6 +56,10 @@ void GameCanvas::Bind(engine::Binder<GameCanvas>& b) {
     b.Field("Text_Money", &GameCanvas::Text_Money);
     b.Field("Panel_SpendGetNotification", &GameCanvas::Panel_SpendGetNotification);
     b.Field("Text_SpendGetNotification", &GameCanvas::Text_SpendGetNotification);
+    b.Field("OnPaused", &GameCanvas::OnPaused);
+    b.Field("OnContinued", &GameCanvas::OnContinued);
+    b.Field("OnSellerShopShown", &GameCanvas::OnSellerShopShown);
+    b.Field("OnSellerShopHidden", &GameCanvas::OnSellerShopHidden);
     b.Method("UpdateStatus", &GameCanvas::UpdateStatus);
     b.Method("Show_SpendGet", &GameCanvas::Show_SpendGet);
     b.Method("SetText", &GameCanvas::SetText);
@@ -181,6 +185,7 @@ void GameCanvas::Click_Pause() {
     world().SetTimeScale(0);
     isPaused = true;
     Hide_GameUI();
+    OnPaused.Invoke();
 }
 
 void GameCanvas::Click_Continue() {
@@ -193,6 +198,7 @@ void GameCanvas::Click_Continue() {
     world().SetTimeScale(1);
     isPaused = false;
     Show_GameUI();
+    OnContinued.Invoke();
 }
 
 // Leaving or restarting from the pause panel would otherwise carry the stopped clock over.
@@ -227,6 +233,7 @@ void GameCanvas::Show_Panel_SellerShop() {
     isPaused = true;
     FreePointer();
     PlayerRig::SetLookEnabled(false);
+    OnSellerShopShown.Invoke();
 }
 
 void GameCanvas::Hide_Panel_SellerShop() {
@@ -236,6 +243,7 @@ void GameCanvas::Hide_Panel_SellerShop() {
     PlayerRig::SetLookEnabled(true);
     isPaused = false;
     LockPointer();
+    OnSellerShopHidden.Invoke();
 }
 
 }  // namespace Corvale

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/event_list.h"
 #include "engine/core/game_object.h"
 #include "engine/core/registry.h"
 #include "engine/core/routine.h"
@@ -42,6 +43,13 @@ public:
     engine::Ref<engine::Text> Text_Money;
     engine::Ref<engine::GameObject> Panel_SpendGetNotification;
     engine::Ref<engine::Text> Text_SpendGetNotification;
+
+    // The panels' visibility is wired in the scene through these: pausing and resuming, the
+    // seller's shop opening and closing.
+    engine::EventList<> OnPaused;
+    engine::EventList<> OnContinued;
+    engine::EventList<> OnSellerShopShown;
+    engine::EventList<> OnSellerShopHidden;
 
     // The contextual action button as the player last set it (also when there is no actionBtn).
     bool actionButtonShown = false;

@@ -15,6 +15,7 @@ void CityPointsManager::Bind(engine::Binder<CityPointsManager>& b) {
     b.Field("SpawnPoints", &CityPointsManager::SpawnPoints);
     b.Field("TargetPoints", &CityPointsManager::TargetPoints);
     b.Field("Doors", &CityPointsManager::Doors);
+    b.Field("SpawnSpread", &CityPointsManager::SpawnSpread, 0.0f, 100.0f);
 }
 
 void CityPointsManager::Awake() { engine::ClaimSingleton(Instance, this); }

@@ -31,8 +31,8 @@ public:
     static inline engine::Ref<CityPointsManager> Instance;
     static void Bind(engine::Binder<CityPointsManager>& b);
 
-    static constexpr float SpawnSpread = 1.5f;  // metres either way on x and z
-
+    // Metres either way on x and z around a spawn point (a small room sets less).
+    float SpawnSpread = 1.5f;
     std::vector<engine::TransformRef> SpawnPoints;
     std::vector<engine::TransformRef> TargetPoints;
     std::vector<engine::TransformRef> Doors;
