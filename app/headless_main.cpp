@@ -113,10 +113,10 @@ int main(int argc, char** argv) {
     RegisterDemoTypes();
     engine::UsePlaceholderRenderAssets();  // nothing is drawn: any picture name stands for an empty one
     const std::string storePath = options.store.empty() ? engine::DefaultStorePath() : options.store;
-    engine::SetCurrentStore(engine::OpenSqliteStore(storePath));
     engine::Random::InitState(options.seed);
 
     engine::World world;
+    engine::SetStore(world, engine::OpenSqliteStore(storePath));
     engine::SceneManager& scenes = engine::SceneManager::Of(world);
     if (!options.content.empty()) scenes.SetContentRoot(options.content);
     engine::UseContentFolder(scenes.ContentRoot());
@@ -147,7 +147,7 @@ int main(int argc, char** argv) {
     const double ms =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
 
-    bool saved = engine::CurrentStore().Save();
+    bool saved = engine::StoreOf(world).Save();
     std::snprintf(line, sizeof line, "Ran %lld frames, %.2f game seconds, in %.1f ms of real time", ran,
                   world.time().time, ms);
     engine::Log::Info(line);

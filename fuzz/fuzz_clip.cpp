@@ -6,6 +6,7 @@
 #include "engine/anim/animation_clip.h"
 #include "engine/anim/register_types.h"
 #include "engine/core/log.h"
+#include "engine/core/world.h"
 #include "fuzz/fuzz_util.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -18,8 +19,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Through the asset library's loader, as a scene naming it would.
     fuzz::WriteFile(fuzz::ScratchFolder() / "Fuzz.json", data, size);
-    engine::AssetLibrary::Get().Clear();
-    auto clip = engine::AssetLibrary::Get().Find<engine::AnimationClip>("Fuzz");
+    engine::World world;  // a fresh library for each input
+    auto clip = engine::AssetLibrary::Of(world).Find<engine::AnimationClip>("Fuzz");
     if (!clip) return 0;
     FUZZ_CHECK(std::isfinite(clip->length) && clip->length >= 0);
     for (const engine::ClipTrack& track : clip->tracks) {

@@ -18,11 +18,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Through the asset library's loader, as a scene naming it would.
     fuzz::WriteFile(fuzz::ScratchFolder() / "Fuzz.json", data, size);
-    engine::AssetLibrary::Get().Clear();
-    auto controller = engine::AssetLibrary::Get().Find<engine::AnimatorController>("Fuzz");
+    engine::World world;  // a fresh library for each input
+    auto controller = engine::AssetLibrary::Of(world).Find<engine::AnimatorController>("Fuzz");
     if (!controller) return 0;
-    engine::World world;
-    world.MakeCurrent();
     auto* animator = world.CreateGameObject("Animated")->AddComponent<engine::Animator>();
     animator->controller = controller;
     for (const engine::AnimatorParameter& p : controller->parameters) {

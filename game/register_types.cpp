@@ -3,6 +3,7 @@
 #include "ads/register_types.h"
 #include "engine/core/registry.h"
 #include "engine/setup/engine_setup.h"
+#include "game/audio/sound_bank.h"
 #include "game/flight/boarding_manager.h"
 #include "game/flight/flight_display.h"
 #include "game/flight/flight_manager.h"
@@ -57,6 +58,7 @@ void RegisterGameTypes() {
 
 void RegisterAllTypes() {
     engine::RegisterEngineTypes();
+    SoundBank::InstallLoader();  // after the engine's file loader, which it falls back on
     Corvale::RegisterKitTypes();
     RegisterAdsTypes();
     RegisterGameTypes();

@@ -36,19 +36,19 @@ void AnimationSystem::Update(World& world) {
     const float dt = world.time().deltaTime;
     const float realDt = world.time().unscaledDeltaTime;
 
-    // Snapshots: a tween's completion list may start, stop or add other animations.
-    std::vector<Animator*> animators = animators_;
-    for (Animator* a : animators)
-        if (std::find(animators_.begin(), animators_.end(), a) != animators_.end() && a->isActiveAndEnabled())
-            a->Tick(dt);
+    // Snapshots: a tween's completion list, or a clip that switches objects on and off, may
+    // start, stop or add other animations. Each one's own flag says whether it is still in the
+    // system (its memory stays until the frame ends).
+    animatorsNow_.assign(animators_.begin(), animators_.end());
+    for (Animator* a : animatorsNow_)
+        if (a->inSystem_ && a->isActiveAndEnabled()) a->Tick(dt);
 
-    std::vector<Animation*> animations = animations_;
-    for (Animation* a : animations)
-        if (std::find(animations_.begin(), animations_.end(), a) != animations_.end() && a->isActiveAndEnabled())
-            a->Advance(dt);
+    animationsNow_.assign(animations_.begin(), animations_.end());
+    for (Animation* a : animationsNow_)
+        if (a->inSystem_ && a->isActiveAndEnabled()) a->Advance(dt);
 
-    std::vector<TweenAnimation*> tweens = tweens_;
-    for (TweenAnimation* t : tweens) {
+    tweensNow_.assign(tweens_.begin(), tweens_.end());
+    for (TweenAnimation* t : tweensNow_) {
         if (!t->registered_ || !t->isActiveAndEnabled() || !t->isPlaying()) continue;
         t->Advance(t->ignoreTimeScale ? realDt : dt);
     }

@@ -33,6 +33,10 @@ private:
     std::vector<Animator*> animators_;
     std::vector<Animation*> animations_;
     std::vector<TweenAnimation*> tweens_;
+    // The frame's snapshots of the lists above, kept to reuse their storage.
+    std::vector<Animator*> animatorsNow_;
+    std::vector<Animation*> animationsNow_;
+    std::vector<TweenAnimation*> tweensNow_;
     bool iterating_ = false;
 };
 

@@ -164,12 +164,14 @@ void Animation::Awake() { EnsureStates(); }
 
 void Animation::OnEnable() {
     AnimationSystem::Add(AnimationSystem::Of(world()).animations_, this);
+    inSystem_ = true;
     if (playAutomatically && clip) Play();
 }
 
 void Animation::OnDisable() {
     Stop();
     if (auto* sys = world().FindSystem<AnimationSystem>()) AnimationSystem::Remove(sys->animations_, this);
+    inSystem_ = false;
 }
 
 }  // namespace engine

@@ -84,6 +84,7 @@ private:
     WrapMode ModeOf(const AnimationState& s) const;
     std::vector<std::unique_ptr<AnimationState>> states_;
     bool built_ = false;
+    bool inSystem_ = false;  // listed by the animation system (enabled)
 };
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #include "engine/anim/animation_clip.h"
 
 #include "engine/core/log.h"
+#include "engine/core/world.h"
 
 namespace engine {
 
@@ -37,7 +38,8 @@ AnimationClip::AnimationClip(std::string name, float len, WrapMode wrap)
 
 std::shared_ptr<AnimationClip> AnimationClip::Create(const std::string& name, float len, WrapMode wrap) {
     auto c = std::make_shared<AnimationClip>(name, len, wrap);
-    AssetLibrary::Get().Add(c);
+    // Known by name in the current world's library (made before any world: only returned).
+    if (World* w = World::CurrentOrNull()) AssetLibrary::Of(*w).Add(c);
     return c;
 }
 

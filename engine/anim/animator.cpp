@@ -120,7 +120,13 @@ bool Animator::HasParameter(const std::string& name) const {
 }
 
 const AnimatorState* Animator::CurrentState() const {
-    return controller ? controller->FindState(state_) : nullptr;
+    if (!controller) return nullptr;
+    const std::vector<AnimatorState>& states = controller->states;
+    const auto at = static_cast<size_t>(stateIndex_);
+    if (stateIndex_ >= 0 && at < states.size() && states[at].name == state_) return &states[at];
+    const AnimatorState* found = controller->FindState(state_);
+    stateIndex_ = found ? static_cast<int>(found - states.data()) : -1;
+    return found;
 }
 
 float Animator::normalizedTime() const {
@@ -146,9 +152,9 @@ void Animator::Play(const std::string& stateName, float nt) {
     started_ = true;
 }
 
-bool Animator::Holds(const AnimatorTransition& t) const {
+bool Animator::Holds(const AnimatorTransition& t, float normalized) const {
     if (t.conditions.empty() && !t.hasExitTime) return false;
-    if (t.hasExitTime && normalizedTime() < t.exitTime) return false;
+    if (t.hasExitTime && normalized < t.exitTime) return false;
     for (const AnimatorCondition& c : t.conditions) {
         auto it = params_.find(c.parameter);
         if (it == params_.end()) return false;
@@ -177,12 +183,15 @@ void Animator::Consume(const AnimatorTransition& t) {
 void Animator::Tick(float dt) {
     Sync();
     if (!controller || controller->states.empty()) return;
-    if (!started_ || !controller->FindState(state_)) {
+    const AnimatorState* s = CurrentState();
+    if (!started_ || !s) {
         Enter(controller->defaultState.empty() ? controller->states.front().name : controller->defaultState, 0);
         started_ = true;
+        s = CurrentState();
     }
-    const AnimatorState* s = CurrentState();
     stateTime_ += dt * speed * (s ? s->speed : 1.0f);
+    const float length = s ? s->length : 1.0f;
+    const float normalized = length > 0 ? stateTime_ / length : 0.0f;
 
     // "Any State" transitions take precedence over the current state's own.
     for (int pass = 0; pass < 2; ++pass) {
@@ -190,7 +199,7 @@ void Animator::Tick(float dt) {
             const bool any = t.from == AnimatorController::kAnyState;
             if (pass == 0 ? !any : (any || t.from != state_)) continue;
             if (any && t.to == state_ && !t.canTransitionToSelf) continue;
-            if (!Holds(t)) continue;
+            if (!Holds(t, normalized)) continue;
             Consume(t);
             Enter(t.to, 0);
             return;
@@ -200,6 +209,7 @@ void Animator::Tick(float dt) {
 
 void Animator::OnEnable() {
     AnimationSystem::Add(AnimationSystem::Of(world()).animators_, this);
+    inSystem_ = true;
     Sync();
     if (!started_ && controller && !controller->states.empty()) {
         Enter(controller->defaultState.empty() ? controller->states.front().name : controller->defaultState, 0);
@@ -209,6 +219,7 @@ void Animator::OnEnable() {
 
 void Animator::OnDisable() {
     if (auto* sys = world().FindSystem<AnimationSystem>()) AnimationSystem::Remove(sys->animators_, this);
+    inSystem_ = false;
 }
 
 }  // namespace engine

@@ -68,6 +68,7 @@ public:
     void OnDisable() override;
 
 private:
+    friend class AnimationSystem;
     struct Param {
         AnimatorParameterType type;
         float value;
@@ -76,7 +77,7 @@ private:
     const Param* Find(const std::string& name, AnimatorParameterType type) const;
     void Sync() const;  // parameters follow the controller
     void Enter(const std::string& state, float normalizedTime);
-    bool Holds(const AnimatorTransition& t) const;
+    bool Holds(const AnimatorTransition& t, float normalized) const;
     void Consume(const AnimatorTransition& t);
 
     void Warn(const std::string& name, const std::string& what) const;
@@ -86,9 +87,13 @@ private:
     mutable std::shared_ptr<AnimatorController> built_;  // the controller params_ were made for
     mutable std::set<std::string> warned_;
     std::string state_;
+    // Where state_ was last found in the controller's states, so the state is not looked up
+    // by name every frame; checked against the name before use.
+    mutable int stateIndex_ = -1;
     float stateTime_ = 0;
     int changes_ = 0;
     bool started_ = false;
+    bool inSystem_ = false;  // listed by the animation system (enabled)
 };
 
 }  // namespace engine

@@ -39,11 +39,11 @@ void RegisterAnimTypes() {
     RegisterComponent<Animator>("Animator");
     RegisterComponent<Animation>("Animation");
     RegisterComponent<TweenAnimation>("TweenAnimation");
-    AssetLibrary::Get().SetLoader<AnimationClip>([](const std::string& name) -> std::shared_ptr<AnimationClip> {
+    AssetLibrary::SetDefaultLoader<AnimationClip>([](const std::string& name) -> std::shared_ptr<AnimationClip> {
         auto j = ReadJson(AnimationClip::Folder(), name);
         return j ? AnimationClip::FromJson(name, *j) : nullptr;
     });
-    AssetLibrary::Get().SetLoader<AnimatorController>(
+    AssetLibrary::SetDefaultLoader<AnimatorController>(
         [](const std::string& name) -> std::shared_ptr<AnimatorController> {
             auto j = ReadJson(AnimatorController::Folder(), name);
             return j ? AnimatorController::FromJson(name, *j) : nullptr;

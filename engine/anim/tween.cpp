@@ -9,10 +9,7 @@
 namespace engine {
 
 namespace {
-TweenAnimation::AlphaAccess& Alpha() {
-    static TweenAnimation::AlphaAccess access;
-    return access;
-}
+TweenAnimation::AlphaAccess& Alpha(World& world) { return world.State<TweenAnimation::AlphaAccess>(); }
 
 float OutBounce(float t) {
     const float n = 7.5625f, d = 2.75f;
@@ -59,7 +56,7 @@ float Evaluate(Ease ease, float t) {
     return t;
 }
 
-void TweenAnimation::SetAlphaAccess(AlphaAccess access) { Alpha() = std::move(access); }
+void TweenAnimation::SetAlphaAccess(World& world, AlphaAccess access) { Alpha(world) = std::move(access); }
 
 void TweenAnimation::Bind(Binder<TweenAnimation>& b) {
     b.Field("id", &TweenAnimation::id);
@@ -107,7 +104,7 @@ Vector3 TweenAnimation::ReadTarget() const {
         case TweenTarget::LocalScale: return t.localScale();
         case TweenTarget::Alpha: {
             float a = 0;
-            if (Alpha().get && Alpha().get(Target(), a)) return {a, 0, 0};
+            if (Alpha(world()).get && Alpha(world()).get(Target(), a)) return {a, 0, 0};
             return from;
         }
         case TweenTarget::Value: return from;
@@ -158,7 +155,7 @@ void TweenAnimation::ApplyAt(float pos) {
         case TweenTarget::LocalEulerAngles: t.SetLocalEulerAngles(v); break;
         case TweenTarget::LocalScale: t.SetLocalScale(v); break;
         case TweenTarget::Alpha:
-            if (Alpha().set) Alpha().set(Target(), v.x);
+            if (Alpha(world()).set) Alpha(world()).set(Target(), v.x);
             break;
         case TweenTarget::Value: break;
     }

@@ -17,7 +17,7 @@
 // Values: with fromCurrent (the default) the start value is the target's value when the tween is
 // first played or auto-played; with isRelative the end value is start + `to`. Loops restart
 // (LoopType::Restart) or run back and forth (LoopType::Yoyo). Alpha tweens use the x component.
-// An Alpha target is applied through the handler the interface module installs
+// An Alpha target is applied through the handler the interface module installs in the world
 // (SetAlphaAccess); without one, or on an object it cannot dim, the value goes only to `setter`.
 //
 // Time: game time (times the time scale), or real time with ignoreTimeScale. Tweens advance in
@@ -105,7 +105,8 @@ public:
         std::function<bool(GameObject&, float&)> get;
         std::function<bool(GameObject&, float)> set;
     };
-    static void SetAlphaAccess(AlphaAccess access);
+    // For the tweens of one world; a world starts with none.
+    static void SetAlphaAccess(World& world, AlphaAccess access);
 
 private:
     friend class AnimationSystem;

@@ -69,6 +69,12 @@ void RecordingAudioBackend::ResumeAll() {
     calls_.push_back({"resumeAll", 0, "", 0});
 }
 
+void RecordingAudioBackend::SetListener(Vector3 position, Quaternion rotation) {
+    listenerPosition_ = position;
+    listenerRotation_ = rotation;
+    ++listenerUpdates_;
+}
+
 int RecordingAudioBackend::PlayCount(const std::string& clip) const {
     int n = 0;
     for (auto& v : voices_)

@@ -39,7 +39,8 @@ public:
     // while paused) until ResumeAll.
     virtual void PauseAll() = 0;
     virtual void ResumeAll() = 0;
-    virtual void SetListener(Vector3 /*position*/, Quaternion /*rotation*/) {}
+    // The listener's pose in the world, once a frame while a listener is enabled.
+    virtual void SetListener(Vector3 position, Quaternion rotation) = 0;
 };
 
 // Plays nothing; hands out voice ids.
@@ -53,6 +54,7 @@ public:
     void SetMasterVolume(float) override {}
     void PauseAll() override {}
     void ResumeAll() override {}
+    void SetListener(Vector3, Quaternion) override {}
 
 private:
     VoiceId last_ = 0;
@@ -84,6 +86,8 @@ public:
     void SetMasterVolume(float volume) override;
     void PauseAll() override;
     void ResumeAll() override;
+    // Kept apart from calls(): it comes every frame.
+    void SetListener(Vector3 position, Quaternion rotation) override;
 
     const std::vector<Voice>& voices() const { return voices_; }  // in start order
     const std::vector<Call>& calls() const { return calls_; }
@@ -93,6 +97,9 @@ public:
     std::vector<std::string> ActiveClips() const;
     float masterVolume() const { return master_; }
     bool allPaused() const { return allPaused_; }
+    Vector3 listenerPosition() const { return listenerPosition_; }
+    Quaternion listenerRotation() const { return listenerRotation_; }
+    int listenerUpdates() const { return listenerUpdates_; }
     void Clear() { voices_.clear(); calls_.clear(); }
 
 private:
@@ -102,6 +109,9 @@ private:
     VoiceId last_ = 0;
     float master_ = 1;
     bool allPaused_ = false;
+    Vector3 listenerPosition_{};
+    Quaternion listenerRotation_ = Quaternion::identity();
+    int listenerUpdates_ = 0;
 };
 
 }  // namespace engine

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "engine/core/log.h"
+#include "engine/core/world.h"
 
 namespace engine {
 
@@ -33,7 +34,8 @@ AudioClip::AudioClip(std::string name, float lengthSeconds, int frequency, int c
 
 std::shared_ptr<AudioClip> AudioClip::Create(const std::string& name, float lengthSeconds) {
     auto clip = std::make_shared<AudioClip>(name, lengthSeconds);
-    AssetLibrary::Get().Add(clip);
+    // Known by name in the current world's library (made before any world: only returned).
+    if (World* w = World::CurrentOrNull()) AssetLibrary::Of(*w).Add(clip);
     return clip;
 }
 
@@ -124,6 +126,18 @@ std::shared_ptr<AudioClip> AudioClip::LoadWav(const std::string& path, const std
             if (!in) return Fail(path, "it has no sample data");
         }
     }
+}
+
+std::shared_ptr<AudioClip> AudioClip::FromSamples(std::string name, std::vector<int16_t> samples, int frequency,
+                                                   int channels) {
+    if (frequency <= 0) frequency = 44100;
+    if (channels <= 0) channels = 1;
+    auto clip = std::make_shared<AudioClip>(std::move(name), 0.0f, frequency, channels);
+    clip->frames_ = static_cast<int64_t>(samples.size() / static_cast<size_t>(channels));
+    clip->length_ = static_cast<float>(static_cast<double>(clip->frames_) / frequency);
+    samples.resize(static_cast<size_t>(clip->frames_) * static_cast<size_t>(channels));
+    clip->data_ = std::move(samples);
+    return clip;
 }
 
 }  // namespace engine

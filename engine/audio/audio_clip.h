@@ -20,6 +20,9 @@ public:
 
     // A clip with no samples (tests, placeholder sounds); registered in the asset library.
     static std::shared_ptr<AudioClip> Create(const std::string& name, float lengthSeconds);
+    // A clip holding samples made in code (interleaved 16-bit); not registered.
+    static std::shared_ptr<AudioClip> FromSamples(std::string name, std::vector<int16_t> samples, int frequency,
+                                                  int channels = 1);
     // Reads a RIFF/WAVE file (PCM 8/16/24/32-bit or 32-bit float). With headerOnly the samples
     // are skipped and only the length is worked out. Null (and an error line naming the file and
     // the reason) when the file cannot be read or is not a WAVE file.

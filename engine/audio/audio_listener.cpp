@@ -5,6 +5,8 @@
 namespace engine {
 
 void AudioListener::Bind(Binder<AudioListener>&) {}
+void AudioListener::OnEnable() { AudioSystem::Of(world()).AddListener(this); }
+void AudioListener::OnDisable() { AudioSystem::Of(world()).RemoveListener(this); }
 
 float AudioListener::volume() { return AudioSystem::Of(World::Current()).masterVolume(); }
 void AudioListener::SetVolume(float v) { AudioSystem::Of(World::Current()).SetMasterVolume(v); }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/audio/audio_listener.h"
 #include "engine/audio/audio_source.h"
 
 namespace engine {
@@ -17,10 +18,26 @@ AudioSystem* AudioSystem::CurrentOrNull() {
     return w ? w->FindSystem<AudioSystem>() : nullptr;
 }
 
+void AudioSystem::AddListener(AudioListener* l) {
+    std::erase(listeners_, l);
+    listeners_.push_back(l);
+}
+
+void AudioSystem::RemoveListener(AudioListener* l) { std::erase(listeners_, l); }
+
+void AudioSystem::Render(World& world) {
+    world_ = &world;
+    if (AudioListener* l = listener()) backend_->SetListener(l->transform().position(), l->transform().rotation());
+}
+
 void AudioSystem::SetBackend(std::unique_ptr<AudioBackend> backend) {
     backend_ = backend ? std::move(backend) : std::make_unique<NullAudioBackend>();
     backend_->SetMasterVolume(master_);
     if (paused_) backend_->PauseAll();
+}
+
+void AudioSystem::SetSpeech(std::shared_ptr<SpeechService> speech) {
+    speech_ = speech ? std::move(speech) : std::make_shared<NullSpeechService>();
 }
 
 void AudioSystem::SetMasterVolume(float v) {

@@ -12,12 +12,14 @@ void RegisterAudioTypes() {
     RegisterComponent<AudioSource>("AudioSource");
     RegisterComponent<AudioListener>("AudioListener");
     // A clip named in a scene is read from the audio folder the first time it is asked for.
-    AssetLibrary::Get().SetLoader<AudioClip>([](const std::string& name) -> std::shared_ptr<AudioClip> {
-        std::string path = AudioClip::Folder() + "/" + name + ".wav";
-        std::error_code ec;
-        if (!std::filesystem::is_regular_file(path, ec)) return nullptr;
-        return AudioClip::LoadWav(path, name);
-    });
+    AssetLibrary::SetDefaultLoader<AudioClip>(LoadClipFromFolder);
+}
+
+std::shared_ptr<AudioClip> LoadClipFromFolder(const std::string& name) {
+    std::string path = AudioClip::Folder() + "/" + name + ".wav";
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return nullptr;
+    return AudioClip::LoadWav(path, name);
 }
 
 }  // namespace engine

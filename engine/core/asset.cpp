@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "engine/core/log.h"
+#include "engine/core/world.h"
 
 namespace engine {
 
@@ -28,9 +29,12 @@ bool AssetLibrary::MayLoad(const std::string& name) {
     return false;
 }
 
-AssetLibrary& AssetLibrary::Get() {
-    static AssetLibrary lib;
-    return lib;
+AssetLibrary& AssetLibrary::Of(World& world) { return world.State<AssetLibrary>(); }
+AssetLibrary& AssetLibrary::Get() { return Of(World::Current()); }
+
+std::map<std::type_index, AssetLibrary::Loader>& AssetLibrary::DefaultLoaders() {
+    static std::map<std::type_index, Loader> loaders;
+    return loaders;
 }
 
 }  // namespace engine

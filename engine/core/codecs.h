@@ -304,7 +304,9 @@ struct Codec<std::shared_ptr<T>, std::enable_if_t<std::is_base_of_v<Asset, T>>> 
             return true;
         }
         if (!j.is_string()) return (err = "expected an asset name"), false;
-        v = AssetLibrary::Get().Find<T>(j.get<std::string>());
+        AssetLibrary* lib = ctx.assets();
+        if (!lib) return true;  // only checking the file: nothing is loaded
+        v = lib->Find<T>(j.get<std::string>());
         if (!v) ctx.Warn("unknown asset \"" + j.get<std::string>() + "\"");
         return true;
     }

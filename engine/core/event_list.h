@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/fault.h"
 #include "engine/core/log.h"
 #include "engine/core/registry.h"
 
@@ -43,8 +44,14 @@ public:
     void Invoke(Args... args) const {
         std::vector<Entry> snapshot = entries_;
         for (const Entry& e : snapshot) {
+            // A listener that throws is reported and ended; the ones after it still run.
             if (!e.persistent) {
-                if (e.cb) e.cb(args...);
+                if (!e.cb) continue;
+                try {
+                    e.cb(args...);
+                } catch (...) {
+                    Fault::Report("An event listener", std::current_exception());
+                }
                 continue;
             }
             GameObject* go = e.target.get();
@@ -53,7 +60,13 @@ public:
             if constexpr (sizeof...(Args) > 0) {
                 if (e.passEventArg) callArgs = {ToJson(args)...};
             }
-            CallResult r = CallMethod(*go, e.method, callArgs);
+            CallResult r;
+            try {
+                r = CallMethod(*go, e.method, callArgs);
+            } catch (...) {
+                Fault::Report("The event binding " + go->Path() + "." + e.method, std::current_exception());
+                continue;
+            }
             if (!r.called())
                 Log::Warning("Event binding: " + go->Path() + " has no method " + e.method +
                              " taking these arguments");

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/fault.h"
 #include "engine/core/log.h"
 #include "engine/core/registry.h"
 #include "engine/core/world.h"
@@ -11,7 +12,7 @@ namespace engine {
 // ---------------- Transform ----------------
 
 void Transform::MarkDirty() {
-    ++changeCount_;
+    ++gameObject_->world().transformChanges_;
     ++worldVersion_;
     for (Transform* c : children_) c->MarkDirty();
 }
@@ -159,7 +160,7 @@ void Transform::SetSiblingIndex(int index) {
 
 // ---------------- Component ----------------
 
-Component::Component() = default;
+Component::Component() : routines_(this) {}
 Component::~Component() = default;
 
 World& Component::world() const { return gameObject_->world(); }
@@ -172,25 +173,32 @@ void Component::SetEnabled(bool e) {
     if (now && !activeAndEnabled_) {
         activeAndEnabled_ = true;
         if (!started_) world().pendingStart_.push_back(this);
-        OnEnable();
+        Fault::Contain(*this, "OnEnable", [this] { OnEnable(); });
     } else if (!now && activeAndEnabled_) {
         activeAndEnabled_ = false;
-        OnDisable();
+        Fault::Contain(*this, "OnDisable", [this] { OnDisable(); });
     }
 }
 
 bool Component::isActiveAndEnabled() const { return activeAndEnabled_; }
 
-RoutineId Component::StartRoutine(Routine r) {
-    if (!gameObject_ || !gameObject_->activeInHierarchy()) {
-        Log::Warning("Routine couldn't be started because the game object '" +
-                     (gameObject_ ? gameObject_->name() : std::string("?")) + "' is inactive!");
-        return 0;
+RoutineStart Component::StartRoutine(Routine r) {
+    if (!gameObject_ || destroyed_) {
+        Log::Warning("Routine couldn't be started because " +
+                     (gameObject_ ? Fault::Name(*this) : std::string("a component with no object")) +
+                     " is destroyed!");
+        return {};
     }
+    if (!gameObject_->activeInHierarchy()) {
+        Log::Warning("Routine couldn't be started because the game object '" + gameObject_->name() +
+                     "' is inactive!");
+        return {};
+    }
+    if (!r.Valid()) return {};
     const TimeState& t = world().time();
-    RoutineId id = routines_.Start(std::move(r), t.time, t.unscaledTime, t.frameCount);
+    RoutineStart started = routines_.Start(std::move(r), t.time, t.unscaledTime, t.frameCount);
     if (!routines_.Empty()) world().AddTicker(this);
-    return id;
+    return started;
 }
 
 bool Component::StopRoutine(RoutineId id) { return routines_.Stop(id); }
@@ -263,7 +271,7 @@ void GameObject::PropagateActivation() {
             }
             if (c->activeAndEnabled_) {
                 c->activeAndEnabled_ = false;
-                c->OnDisable();
+                Fault::Contain(*c, "OnDisable", [c] { c->OnDisable(); });
             }
             c->StopAllRoutines();
         }

@@ -18,6 +18,8 @@
 //   OnDestroy()  at the end of the frame in which its object (or it) was destroyed, if it was
 //                ever awake. Its object and siblings still exist; Refs to it are not yet empty.
 // Plus OnTriggerEnter/Exit (during the physics step), OnApplicationFocus/Pause/Quit.
+// A callback that throws (or reaches through an empty Ref) is ended where it stands and
+// reported in one error line; the component keeps its place and is called again (fault.h).
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -25,6 +27,7 @@
 #include <typeindex>
 #include <vector>
 
+#include "engine/core/layer.h"
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
 #include "engine/math/math.h"
@@ -106,9 +109,6 @@ public:
 
     // Bumped whenever this transform's world pose may have changed (own or an ancestor's change).
     uint64_t worldVersion() const { return worldVersion_; }
-    // Bumped whenever any transform's pose changes: "did anything move since I last looked?" in
-    // one comparison (physics uses it to skip re-syncing thousands of static colliders).
-    static uint64_t changeCount() { return changeCount_; }
 
 private:
     friend class GameObject;
@@ -121,7 +121,6 @@ private:
     Quaternion localRotation_{};
     Vector3 localScale_{1, 1, 1};
     uint64_t worldVersion_ = 1;
-    inline static uint64_t changeCount_ = 0;
     mutable uint64_t cachedVersion_ = 0;
     mutable Matrix4x4 cachedMatrix_ = Matrix4x4::identity();
     mutable Quaternion cachedRotation_{};
@@ -157,8 +156,10 @@ public:
     virtual void OnApplicationPause(bool /*paused*/) {}
     virtual void OnApplicationQuit() {}
 
-    // Routines. Starting one on an inactive object logs a warning and runs nothing.
-    RoutineId StartRoutine(Routine r);
+    // Routines. Starting one runs its first step now and says what came of it (running,
+    // finished, failed); on an inactive object or a destroyed component it logs a warning, runs
+    // nothing and says refused. The result converts to the id StopRoutine takes.
+    RoutineStart StartRoutine(Routine r);
     bool StopRoutine(RoutineId id);
     void StopAllRoutines();
     int RunningRoutines() const { return routines_.Count(); }
@@ -213,8 +214,8 @@ public:
     const std::string& tag() const { return tag_; }
     void SetTag(std::string t) { tag_ = std::move(t); }
     bool CompareTag(const std::string& t) const { return tag_ == t; }
-    int layer() const { return layer_; }
-    void SetLayer(int l) { layer_ = l; }
+    Layer layer() const { return layer_; }
+    void SetLayer(Layer l) { layer_ = l; }
 
     bool activeSelf() const { return activeSelf_; }
     bool activeInHierarchy() const;
@@ -253,7 +254,7 @@ private:
     World* world_;
     Transform transform_;
     std::string tag_ = "Untagged";
-    int layer_ = 0;
+    Layer layer_;
     bool activeSelf_ = true;
     bool persistent_ = false;
     int sceneHandle_ = 0;

@@ -43,6 +43,10 @@ bool LogCapture::ContainsSubstring(std::string_view text) const {
     return std::any_of(lines_.begin(), lines_.end(),
                        [&](const LogLine& l) { return l.text.find(text) != std::string::npos; });
 }
+int LogCapture::CountContaining(std::string_view text) const {
+    return static_cast<int>(std::count_if(lines_.begin(), lines_.end(),
+                                          [&](const LogLine& l) { return l.text.find(text) != std::string::npos; }));
+}
 int LogCapture::Count(std::string_view text) const {
     return static_cast<int>(std::count_if(lines_.begin(), lines_.end(), [&](const LogLine& l) { return l.text == text; }));
 }

@@ -43,6 +43,7 @@ public:
     bool Contains(std::string_view text) const;                       // any line equal to text
     bool ContainsSubstring(std::string_view text) const;              // any line containing text
     int Count(std::string_view text) const;                           // lines equal to text
+    int CountContaining(std::string_view text) const;                 // lines containing text
     bool Has(LogLevel level, std::string_view text) const;            // equal text at that level
     void Clear() { lines_.clear(); }
 

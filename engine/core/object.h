@@ -13,7 +13,7 @@
 namespace engine {
 
 namespace detail {
-[[noreturn]] void EmptyRefUsed();
+[[noreturn]] void EmptyRefUsed();  // throws EmptyReferenceError (fault.h)
 }  // namespace detail
 
 class Object {
@@ -57,8 +57,8 @@ public:
     }
 
     T* get() const { return (ptr_ && !alive_.expired()) ? ptr_ : nullptr; }
-    // Reaching through an empty Ref stops the program with a message rather than crashing at
-    // some address. (The liveness test is an atomic read, so the compiler cannot tell that
+    // Reaching through an empty Ref throws EmptyReferenceError rather than crashing at some
+    // address; inside a callback or routine the engine reports it and ends that call. (The liveness test is an atomic read, so the compiler cannot tell that
     // `if (ref) ref->x` reads it twice with one answer; the check also keeps -Wnull-dereference
     // quiet for that pattern.)
     T* operator->() const {

@@ -1,5 +1,7 @@
 #include "engine/core/registry.h"
 
+#include "engine/core/asset.h"
+#include "engine/core/layer.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 
@@ -14,6 +16,10 @@ GameObject* WorldReadContext::ResolvePath(const std::string& path) {
 }
 
 void WorldReadContext::Warn(const std::string& message) { Log::Warning(message); }
+LayerTable& WorldReadContext::layers() { return world_.layers(); }
+LayerTable& ReadContext::layers() { return World::Current().layers(); }
+AssetLibrary* WorldReadContext::assets() { return &AssetLibrary::Of(world_); }
+AssetLibrary* ReadContext::assets() { return &AssetLibrary::Get(); }
 
 const FieldInfo* TypeInfo::FindField(const std::string& n) const {
     for (auto& f : fields)

@@ -31,6 +31,9 @@
 
 namespace engine {
 
+class LayerTable;
+class AssetLibrary;
+
 using Json = nlohmann::json;
 
 // ---- call results ----
@@ -60,6 +63,12 @@ public:
     virtual void Defer(std::function<void()> fixup) { fixup(); }
     virtual void Warn(const std::string& message) = 0;
     virtual std::string Where() const { return ""; }
+    // The layer names that layer masks are read against: the world being filled in (the current
+    // world unless a context knows better).
+    virtual LayerTable& layers();
+    // The assets that asset names are looked up in (the current world's unless a context knows
+    // better); null when only checking a file, so nothing is loaded.
+    virtual AssetLibrary* assets();
 };
 
 // Resolves paths in a world right away; used for call-by-name arguments.
@@ -68,6 +77,8 @@ public:
     explicit WorldReadContext(World& w) : world_(w) {}
     GameObject* ResolvePath(const std::string& path) override;
     void Warn(const std::string& message) override;
+    LayerTable& layers() override;
+    AssetLibrary* assets() override;
 
 private:
     World& world_;

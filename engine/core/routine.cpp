@@ -74,20 +74,34 @@ bool RoutineSet::Advance(size_t index, double gameTime, double realTime, bool fi
         p.wait = WaitKind::None;
         p.predicate = nullptr;
         h.resume();
+        if (p.failure) std::rethrow_exception(std::exchange(p.failure, nullptr));
     }
 }
 
-RoutineId RoutineSet::Start(Routine r, double gameTime, double realTime, long long frame) {
-    if (!r.Valid()) return 0;
+bool RoutineSet::Run(size_t index, double gameTime, double realTime, bool firstStep, bool* failed) {
+    try {
+        return Advance(index, gameTime, realTime, firstStep);
+    } catch (...) {
+        if (failed) *failed = true;
+        detail::ReportRoutineFault(owner_, std::current_exception());
+        return true;
+    }
+}
+
+RoutineStart RoutineSet::Start(Routine r, double gameTime, double realTime, long long frame) {
+    if (!r.Valid()) return {};
     RoutineId id = nextId_++;
     size_t index = entries_.size();
     entries_.push_back({id, r.Release(), false, frame});
     ++running_;
-    if (Advance(index, gameTime, realTime, true)) MarkStopped(entries_[index]);
+    bool failed = false;
+    if (Run(index, gameTime, realTime, true, &failed)) MarkStopped(entries_[index]);
     bool ended = entries_[index].stopped;
     --running_;
     if (running_ == 0) Sweep();
-    return ended ? 0 : id;
+    if (failed) return {0, RoutineStart::Outcome::Failed};
+    if (ended) return {0, RoutineStart::Outcome::Finished};
+    return {id, RoutineStart::Outcome::Running};
 }
 
 void RoutineSet::Tick(double gameTime, double realTime, long long frame) {
@@ -97,7 +111,7 @@ void RoutineSet::Tick(double gameTime, double realTime, long long frame) {
     for (size_t i = 0; i < n && i < entries_.size(); ++i) {
         if (entries_[i].stopped) continue;
         if (frame >= 0 && entries_[i].startFrame == frame) continue;  // started earlier this frame
-        if (Advance(i, gameTime, realTime, false)) MarkStopped(entries_[i]);
+        if (Run(i, gameTime, realTime, false)) MarkStopped(entries_[i]);
     }
     --running_;
     if (running_ == 0) Sweep();

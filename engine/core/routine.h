@@ -14,7 +14,10 @@
 // A routine may also co_await another Routine, which then runs to its end first (its first step
 // at once, inside the parent's step). Stopping the owner's routines, switching its object off or destroying it
 // destroys the coroutine frames where they stand (locals' destructors run). Routine is move-only.
+// A step that throws (a WaitUntil condition too) ends the whole routine, children included; the
+// owner's component and object are named in one error line and the other routines go on.
 #include <coroutine>
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <utility>
@@ -24,6 +27,8 @@
 // crashes while splitting a routine that awaits two different waits in the two branches of an if.
 
 namespace engine {
+
+class Component;
 
 enum class WaitKind { None, GameSeconds, RealSeconds, NextFrame, Until, Child };
 
@@ -35,12 +40,13 @@ public:
         std::function<bool()> predicate;      // for WaitKind::Until
         std::coroutine_handle<promise_type> child;
         bool started = false;
+        std::exception_ptr failure;           // what ended the step, until the scheduler reports it
 
         Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
-        void unhandled_exception() { std::terminate(); }
+        void unhandled_exception() noexcept { failure = std::current_exception(); }
     };
     using Handle = std::coroutine_handle<promise_type>;
 
@@ -81,6 +87,11 @@ struct RoutineClock {
     static double GameTime();
     static double RealTime();
 };
+}  // namespace detail
+
+namespace detail {
+// Writes the line for a routine step that threw (defined with the component).
+void ReportRoutineFault(const Component* owner, std::exception_ptr e) noexcept;
 }  // namespace detail
 
 // Resumes at the first frame whose game time has advanced by at least `seconds`.
@@ -140,18 +151,37 @@ struct WaitWhile {
 // Identifies a started routine for StopRoutine; 0 means "none was started".
 using RoutineId = unsigned long long;
 
+// What starting a routine did. Converts to the id for StopRoutine (0 unless still running).
+struct RoutineStart {
+    enum class Outcome : uint8_t {
+        Running,   // it waits; it goes on in a later frame
+        Finished,  // it ran to its end (or stopped itself) in its first step
+        Failed,    // its first step threw (reported in the log)
+        Refused,   // nothing ran: the owner is inactive or destroyed, or there was no routine
+    };
+    RoutineId id = 0;
+    Outcome outcome = Outcome::Refused;
+
+    bool running() const { return outcome == Outcome::Running; }
+    bool finished() const { return outcome == Outcome::Finished; }
+    bool failed() const { return outcome == Outcome::Failed; }
+    bool refused() const { return outcome == Outcome::Refused; }
+    operator RoutineId() const { return id; }
+};
+
 // Owns running routines; a Component has one.
 class RoutineSet {
 public:
-    RoutineSet() = default;
+    // The owner is named when one of its routines fails (may be null: then no object is named).
+    explicit RoutineSet(const Component* owner = nullptr) : owner_(owner) {}
     RoutineSet(const RoutineSet&) = delete;
     RoutineSet& operator=(const RoutineSet&) = delete;
     ~RoutineSet() { StopAll(); }
 
-    // Runs the first step now. Returns 0 if the routine ended (or was stopped) in that step.
+    // Runs the first step now; says whether the routine is running, ended or failed in that step.
     // `frame` is the world's frame count: a routine started in a frame never resumes in that
     // same frame's Tick, whichever phase started it.
-    RoutineId Start(Routine r, double gameTime, double realTime, long long frame = -1);
+    RoutineStart Start(Routine r, double gameTime, double realTime, long long frame = -1);
     // Resumes every routine whose wait is over; called once a frame by the world.
     void Tick(double gameTime, double realTime, long long frame = -1);
     bool Stop(RoutineId id);
@@ -176,6 +206,9 @@ private:
     // Indices stay valid while running_ > 0: entries are only appended until the next Sweep.
     bool Advance(size_t index, double gameTime, double realTime, bool firstStep);
     static void DestroyChain(Routine::Handle top);
+    // Advance, with a failure reported and the routine stopped; true when it ended either way.
+    bool Run(size_t index, double gameTime, double realTime, bool firstStep, bool* failed = nullptr);
+    const Component* owner_ = nullptr;
     std::vector<Entry> entries_;
     RoutineId nextId_ = 1;
     int running_ = 0;  // > 0 while a routine step runs: stops are then deferred

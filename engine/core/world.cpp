@@ -1,7 +1,13 @@
 #include "engine/core/world.h"
 
-#include <algorithm>
+#include <cxxabi.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <typeinfo>
+
+#include "engine/core/fault.h"
+#include "engine/core/layer.h"
 #include "engine/core/log.h"
 #include "engine/core/registry.h"
 
@@ -10,6 +16,29 @@ namespace {
 std::vector<World*>& Worlds() {
     static std::vector<World*> w;
     return w;
+}
+
+std::string SystemName(const WorldSystem& s) {
+    std::string n = typeid(s).name();
+    int status = 0;
+    if (char* d = abi::__cxa_demangle(n.c_str(), nullptr, nullptr, &status)) {
+        n = d;
+        std::free(d);
+    }
+    return n;
+}
+
+// A system phase that throws ends for this frame only; the others still run.
+template <class F>
+void RunSystemPhase(WorldSystem& s, const char* phase, F&& f) noexcept {
+    try {
+        f();
+    } catch (...) {
+        try {
+            Fault::Report("The " + SystemName(s) + " system's " + phase, std::current_exception());
+        } catch (...) {
+        }
+    }
 }
 }  // namespace
 
@@ -34,16 +63,16 @@ World::~World() {
     }
     objects_.clear();
     systems_.clear();
+    states_.clear();
     std::erase(Worlds(), this);
 }
 
-World& World::Current() {
-    World* w = CurrentOrNull();
-    if (!w) {
-        static World fallback;
-        return fallback;
-    }
-    return *w;
+World& World::Current(const char* caller) {
+    if (World* w = CurrentOrNull()) return *w;
+    std::string message = std::string(caller && *caller ? caller : "Some code") +
+                          " needs the current world, but there is none (create an engine::World first)";
+    Log::Error(message);
+    throw NoWorldError(message);
 }
 
 World* World::CurrentOrNull() { return Worlds().empty() ? nullptr : Worlds().back(); }
@@ -53,6 +82,8 @@ void World::MakeCurrent() {
     std::erase(w, this);
     w.push_back(this);
 }
+
+LayerTable& World::layers() { return State<LayerTable>(); }
 
 // ---------------- objects ----------------
 
@@ -97,13 +128,13 @@ void World::Wake(Component* c) {
     if (!c->gameObject().activeInHierarchy()) return;
     if (!c->awoken_) {
         c->awoken_ = true;
-        c->Awake();
+        Fault::Contain(*c, "Awake", [c] { c->Awake(); });
         if (c->destroyed_ || c->IsDestroyPending() || !c->gameObject().activeInHierarchy()) return;
     }
     if (c->enabled_ && !c->activeAndEnabled_ && c->gameObject().activeInHierarchy()) {
         c->activeAndEnabled_ = true;
         if (!c->started_) pendingStart_.push_back(c);
-        c->OnEnable();
+        Fault::Contain(*c, "OnEnable", [c] { c->OnEnable(); });
     }
 }
 
@@ -127,13 +158,13 @@ void World::Retire(Component* c) {
     if (c->destroyed_) return;
     if (c->activeAndEnabled_) {
         c->activeAndEnabled_ = false;
-        c->OnDisable();
+        Fault::Contain(*c, "OnDisable", [c] { c->OnDisable(); });
     }
     c->StopAllRoutines();
     c->invokes_.clear();
     bool wasAwake = c->awoken_;
     c->destroyed_ = true;
-    if (wasAwake) c->OnDestroy();
+    if (wasAwake) Fault::Contain(*c, "OnDestroy", [c] { c->OnDestroy(); });
 }
 
 void World::Destroy(GameObject* go) {
@@ -291,14 +322,16 @@ int World::BeginNewScene() {
 void World::SendFocus(bool hasFocus) {
     platformEvents_.push_back([this, hasFocus] {
         for (size_t i = 0; i < components_.size(); ++i)
-            if (Component* c = components_[i]; c->activeAndEnabled_) c->OnApplicationFocus(hasFocus);
+            if (Component* c = components_[i]; c->activeAndEnabled_)
+                Fault::Contain(*c, "OnApplicationFocus", [c, hasFocus] { c->OnApplicationFocus(hasFocus); });
     });
 }
 
 void World::SendPause(bool paused) {
     platformEvents_.push_back([this, paused] {
         for (size_t i = 0; i < components_.size(); ++i)
-            if (Component* c = components_[i]; c->activeAndEnabled_) c->OnApplicationPause(paused);
+            if (Component* c = components_[i]; c->activeAndEnabled_)
+                Fault::Contain(*c, "OnApplicationPause", [c, paused] { c->OnApplicationPause(paused); });
     });
 }
 
@@ -306,7 +339,8 @@ void World::Quit() {
     platformEvents_.push_back([this] {
         quitRequested_ = true;
         for (size_t i = 0; i < components_.size(); ++i)
-            if (Component* c = components_[i]; c->activeAndEnabled_) c->OnApplicationQuit();
+            if (Component* c = components_[i]; c->activeAndEnabled_)
+                Fault::Contain(*c, "OnApplicationQuit", [c] { c->OnApplicationQuit(); });
     });
 }
 
@@ -327,7 +361,7 @@ void World::RunPendingStarts() {
             // A component whose object is already on its way out never starts.
             if (c->started_ || c->destroyed_ || c->IsDestroyPending() || !c->activeAndEnabled_) continue;
             c->started_ = true;
-            c->Start();
+            Fault::Contain(*c, "Start", [c] { c->Start(); });
         }
     }
 }
@@ -372,8 +406,8 @@ void World::RunInvokes(Component* c) {
             --k;
             --n;
         }
-        CallResult r = CallMethod(*c, method);
-        if (!r.called())
+        CallResult r;
+        if (Fault::Contain(*c, method, [&] { r = CallMethod(*c, method); }) && !r.called())
             Log::Warning("Trying to Invoke method: " + c->TypeName() + "." + method + " couldn't be called.");
         if (c->destroyed_) break;
     }
@@ -389,7 +423,10 @@ void World::Step(float dt) {
 
         // 1. platform events and input
         DeliverPlatformEvents();
-        for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->BeginFrame(*this);
+        for (size_t i = 0; i < systemOrder_.size(); ++i) {
+            WorldSystem& s = *systemOrder_[i];
+            RunSystemPhase(s, "BeginFrame", [&] { s.BeginFrame(*this); });
+        }
 
         // 2. time
         time_.frameCount++;
@@ -411,8 +448,12 @@ void World::Step(float dt) {
             float frameDelta = time_.deltaTime;
             time_.deltaTime = fixedDt;  // FixedUpdate reads the fixed step as its delta
             for (size_t i = 0; i < fixedUpdaters_.size(); ++i)
-                if (Component* c = fixedUpdaters_[i]; c->activeAndEnabled_ && c->started_) c->FixedUpdate();
-            for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->FixedStep(*this, fixedDt);
+                if (Component* c = fixedUpdaters_[i]; c->activeAndEnabled_ && c->started_)
+                    Fault::Contain(*c, "FixedUpdate", [c] { c->FixedUpdate(); });
+            for (size_t i = 0; i < systemOrder_.size(); ++i) {
+                WorldSystem& s = *systemOrder_[i];
+                RunSystemPhase(s, "FixedStep", [&] { s.FixedStep(*this, fixedDt); });
+            }
             time_.deltaTime = frameDelta;
             time_.inFixedStep = false;
         }
@@ -420,7 +461,8 @@ void World::Step(float dt) {
 
         // 4. update
         for (size_t i = 0; i < updaters_.size(); ++i)
-            if (Component* c = updaters_[i]; c->activeAndEnabled_ && c->started_) c->Update();
+            if (Component* c = updaters_[i]; c->activeAndEnabled_ && c->started_)
+                Fault::Contain(*c, "Update", [c] { c->Update(); });
 
         // 5. routines and delayed calls
         TickRoutinesAndInvokes();
@@ -433,22 +475,39 @@ void World::Step(float dt) {
         }
 
         // 6. systems, late update
-        for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->Update(*this);
+        for (size_t i = 0; i < systemOrder_.size(); ++i) {
+            WorldSystem& s = *systemOrder_[i];
+            RunSystemPhase(s, "Update", [&] { s.Update(*this); });
+        }
         for (size_t i = 0; i < lateUpdaters_.size(); ++i)
-            if (Component* c = lateUpdaters_[i]; c->activeAndEnabled_ && c->started_) c->LateUpdate();
+            if (Component* c = lateUpdaters_[i]; c->activeAndEnabled_ && c->started_)
+                Fault::Contain(*c, "LateUpdate", [c] { c->LateUpdate(); });
 
         // 7. render and interface pass
-        for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->Render(*this);
+        for (size_t i = 0; i < systemOrder_.size(); ++i) {
+            WorldSystem& s = *systemOrder_[i];
+            RunSystemPhase(s, "Render", [&] { s.Render(*this); });
+        }
         for (size_t i = 0; i < guiUpdaters_.size(); ++i)
-            if (Component* c = guiUpdaters_[i]; c->activeAndEnabled_ && c->started_) c->OnGUI();
+            if (Component* c = guiUpdaters_[i]; c->activeAndEnabled_ && c->started_)
+                Fault::Contain(*c, "OnGUI", [c] { c->OnGUI(); });
     }
 
     // 8. end of frame
     ProcessDestroys();
-    for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->EndFrame(*this);
+    for (size_t i = 0; i < systemOrder_.size(); ++i) {
+        WorldSystem& s = *systemOrder_[i];
+        RunSystemPhase(s, "EndFrame", [&] { s.EndFrame(*this); });
+    }
     std::vector<std::function<void()>> actions;
     actions.swap(endOfFrame_);
-    for (auto& a : actions) a();
+    for (auto& a : actions) {
+        try {
+            a();
+        } catch (...) {
+            Fault::Report("An end-of-frame action", std::current_exception());
+        }
+    }
     ProcessDestroys();
 }
 

@@ -15,6 +15,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <typeindex>
 #include <vector>
@@ -24,12 +25,21 @@
 namespace engine {
 
 class World;
+class LayerTable;
+
+// Thrown by World::Current() when no world is alive.
+class NoWorldError : public std::logic_error {
+public:
+    using std::logic_error::logic_error;
+};
 
 // A facility that takes part in the frame (physics, navigation, input, audio, rendering...).
 // Systems are created on first use by World::System<T>() and live as long as the world.
 class WorldSystem {
 public:
     virtual ~WorldSystem() = default;
+    // The world this system belongs to (set when World::System makes it).
+    World& world() const { return *owner_; }
     virtual int Order() const { return 0; }  // lower runs first within each phase
     virtual void BeginFrame(World&) {}
     virtual void FixedStep(World&, float /*dt*/) {}
@@ -38,6 +48,10 @@ public:
     virtual void EndFrame(World&) {}
     // An object is about to be freed (its components have had OnDestroy).
     virtual void OnObjectFreed(GameObject&) {}
+
+private:
+    friend class World;
+    World* owner_ = nullptr;
 };
 
 struct TimeState {
@@ -60,8 +74,11 @@ public:
     World& operator=(const World&) = delete;
 
     // The world that static helpers (Time, Find, the singletons' look-ups) use: the most recently
-    // created one that is still alive, unless another was made current.
-    static World& Current();
+    // created one that is still alive, unless another was made current (a frame makes its world
+    // current). No world ever appears by itself: asking for the current one when none is alive
+    // logs an error naming the caller and throws NoWorldError.
+    // (`caller` names the function that asked; the compiler fills it in.)
+    static World& Current(const char* caller = __builtin_FUNCTION());
     static World* CurrentOrNull();
     void MakeCurrent();
 
@@ -88,6 +105,9 @@ public:
 
     // ---- time ----
     const TimeState& time() const { return time_; }
+    // Bumped whenever a transform of this world changes its pose: "did anything move since I last
+    // looked?" in one comparison (physics uses it to skip re-syncing thousands of static colliders).
+    uint64_t transformChangeCount() const { return transformChanges_; }
     void SetTimeScale(float s) { time_.timeScale = s < 0 ? 0 : s; }
     float timeScale() const { return time_.timeScale; }
     void SetFixedDeltaTime(float dt) { time_.fixedDeltaTime = dt; }
@@ -108,6 +128,16 @@ public:
     template <class T> T& System();
     template <class T> T* FindSystem() const;
 
+    // ---- per-world state ----
+    // Settings, tables and services that belong to one world rather than the process (the
+    // lighting, the layer names, the store, the asset library, hooks between layers...). Each is
+    // made on first use with its defaults and goes with the world, so two worlds never share any.
+    template <class T> T& State();
+    template <class T> T* FindState() const;
+    // Replaces (or first sets) a state object.
+    template <class T> T& SetState(std::unique_ptr<T> state);
+    LayerTable& layers();
+
     // ---- scenes (used by the scene manager) ----
     int currentSceneHandle() const { return sceneHandle_; }
     // Frees every non-persistent object now (OnDisable and OnDestroy run) and opens a new scene.
@@ -123,6 +153,7 @@ public:
 private:
     friend class GameObject;
     friend class Component;
+    friend class Transform;
     // While a loop walks the object or component lists, memory is not freed and lists are not
     // compacted (an immediate destroy inside a callback only empties Refs and runs callbacks).
     struct IterationGuard {
@@ -146,6 +177,7 @@ private:
     void DeliverPlatformEvents();
 
     TimeState time_;
+    uint64_t transformChanges_ = 0;
     std::vector<std::unique_ptr<GameObject>> objects_;
     // Creation order. Components stay listed (flagged destroyed_) until CompactLists frees them.
     std::vector<Component*> components_;
@@ -168,6 +200,7 @@ private:
     std::vector<std::function<void()>> endOfFrame_;
     std::map<std::type_index, std::unique_ptr<WorldSystem>> systems_;
     std::vector<WorldSystem*> systemOrder_;
+    std::map<std::type_index, std::shared_ptr<void>> states_;
     std::vector<std::function<void()>> platformEvents_;
     double fixedAccumulator_ = 0;
     int sceneHandle_ = 1;
@@ -221,11 +254,32 @@ T& World::System() {
     auto it = systems_.find(typeid(T));
     if (it != systems_.end()) return static_cast<T&>(*it->second);
     auto sys = std::make_unique<T>();
+    static_cast<WorldSystem&>(*sys).owner_ = this;
     T& ref = *sys;
     systems_.emplace(typeid(T), std::move(sys));
     systemOrder_.push_back(&ref);
     std::stable_sort(systemOrder_.begin(), systemOrder_.end(),
                      [](WorldSystem* a, WorldSystem* b) { return a->Order() < b->Order(); });
+    return ref;
+}
+
+template <class T>
+T& World::State() {
+    auto it = states_.find(typeid(T));
+    if (it != states_.end()) return *static_cast<T*>(it->second.get());
+    return SetState(std::make_unique<T>());
+}
+
+template <class T>
+T* World::FindState() const {
+    auto it = states_.find(typeid(T));
+    return it == states_.end() ? nullptr : static_cast<T*>(it->second.get());
+}
+
+template <class T>
+T& World::SetState(std::unique_ptr<T> state) {
+    T& ref = *state;
+    states_[typeid(T)] = std::shared_ptr<T>(std::move(state));
     return ref;
 }
 

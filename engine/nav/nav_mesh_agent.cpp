@@ -52,7 +52,7 @@ bool NavMeshAgent::SetDestination(Vector3 target) {
         return false;
     }
     destination_ = target;
-    pathPending_ = true;
+    system_->RequestPath(*this);
     return true;
 }
 
@@ -81,7 +81,8 @@ void NavMeshAgent::ResetPath() {
 
 float NavMeshAgent::remainingDistance() const {
     if (pathPending_ || !hasPath_) return kInfinity;
-    if (!remainingExact_ && system_) {
+    // Far off, the bound from the crowd's corners answers; near the goal, the exact length.
+    if (!remainingExact_ && system_ && remaining_ <= system_->settings().exactRemainingWithin) {
         remaining_ = system_->ExactRemaining(*this);
         remainingExact_ = true;
     }

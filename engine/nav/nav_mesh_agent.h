@@ -2,7 +2,7 @@
 // A walker on the navigation mesh, moved by the world's NavMeshSystem (see nav_mesh_system.h
 // for when in the frame that happens).
 //
-//   agent->SetDestination(seat);       // true: accepted; the path comes at the next update
+//   agent->SetDestination(seat);       // true: accepted; the path comes at a coming update
 //   ...
 //   if (!agent->pathPending() && agent->remainingDistance() <= 0.3f) { /* arrived */ }
 //
@@ -13,12 +13,18 @@
 // alone; enabling again starts from wherever the transform is then.
 //
 // Path, as read after SetDestination:
-//   pathPending        true from SetDestination until the next navigation update.
+//   pathPending        true from SetDestination until a navigation update plans the path: the
+//                      next one, unless more requests are waiting than an update plans
+//                      (NavMeshSettings::maxPathsPerUpdate), which are served in order.
 //   hasPath            a path to the destination exists; stays true after arrival, until
 //                      ResetPath, a new unreachable destination, Warp or disabling.
 //   remainingDistance  the length still to walk along the path; +infinity while the path is
 //                      pending and whenever there is no path, so "<= some distance" only holds
-//                      for an agent that really is that close.
+//                      for an agent that really is that close. Exact while the agent may be
+//                      within NavMeshSettings::exactRemainingWithin of its destination;
+//                      farther off it is a lower bound (the path's next corners, then a
+//                      straight line) that is itself beyond that distance, so any test
+//                      "<= d" with d up to it gives the answer the exact length would.
 //   A destination off the mesh (on top of furniture, say) is walked to its nearest walkable
 //   point within the system's destinationExtents; destination() then reads that point.
 //   An unreachable destination (no walkable surface within the system's destinationExtents,
@@ -96,6 +102,8 @@ public:
     Vector3 velocity() const;
     // Placed on the mesh (tries to place it if it is waiting to be).
     bool isOnNavMesh() const;
+    // Standing behind another agent that walks ahead of it, until the gap opens.
+    bool isWaiting() const { return held_; }
     // The next corner the agent walks toward; its own position when it has no path.
     Vector3 steeringTarget() const;
 
@@ -118,8 +126,10 @@ private:
     Vector3 target_{};            // the destination on the mesh
     unsigned int targetRef_ = 0;  // its polygon
     bool pathPending_ = false;
+    bool queued_ = false;  // in the system's path queue (the entry is dropped if no longer pending)
     bool hasPath_ = false;
     bool arrived_ = false;
+    bool held_ = false;  // waiting behind another agent walking the same way
     bool appliedStopped_ = false;
     NavMeshPathStatus pathStatus_ = NavMeshPathStatus::PathInvalid;
     mutable float remaining_ = kInfinity;

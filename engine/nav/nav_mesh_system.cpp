@@ -24,6 +24,8 @@ constexpr unsigned short kWalkFlag = 1;
 // The crowd keeps at most this many polygons in an agent's corridor; longer paths are walked
 // in legs, the next one planned when fewer than kExtendBelow polygons are left.
 constexpr int kMaxPathPolys = 256;
+// A crowd agent's corridor holds one polygon fewer than the crowd's path limit (256).
+constexpr int kCorridorPolys = kMaxPathPolys - 1;
 constexpr int kExtendBelow = 16;
 constexpr int kMaxStraightPath = 256;
 constexpr int kQueryNodes = 4096;
@@ -35,6 +37,19 @@ constexpr float kArriveEpsilon = 0.01f;
 constexpr float kResumeMargin = 0.25f;
 // Slowest speed while braking, so a braking agent still gets there.
 constexpr float kMinBrakeSpeed = 0.1f;
+// An agent waits while another one walking its way is this close (gap between the two bodies,
+// metres) ahead of it, and goes on once the gap opens wider than kQueueGo.
+constexpr float kQueueGap = 0.12f;
+constexpr float kQueueGo = 0.2f;
+// Rounds of pushing still-overlapping agents apart after the crowd moved them, and the overlap
+// left alone (metres).
+constexpr int kSeparateRounds = 2;
+constexpr float kOverlapSlack = 0.005f;
+// Longest ring of agents waiting for one another that is looked for (and broken).
+constexpr int kQueueRing = 64;
+// Another agent is ahead in the queue when it is within this share of the two radii of the
+// line the agent walks; farther aside, the two pass each other.
+constexpr float kQueueAcross = 1.0f;
 
 void ToF(Vector3 v, float* f) {
     f[0] = v.x;
@@ -292,6 +307,7 @@ NavMeshSystem::~NavMeshSystem() {
         a->system_ = nullptr;
         a->listIndex_ = -1;
         a->crowdIndex_ = -1;
+        a->queued_ = false;
     }
     dtFreeCrowd(crowd_);
     dtFreeNavMeshQuery(query_);
@@ -331,7 +347,7 @@ std::vector<NavMeshSystem::Saved> NavMeshSystem::TakeOutAll() {
     return saved;
 }
 
-void NavMeshSystem::PutBack(const std::vector<Saved>& saved) {
+void NavMeshSystem::PutBack(const std::vector<Saved>& saved, bool planNow) {
     for (const Saved& s : saved) {
         NavMeshAgent& a = *s.agent;
         if (!PlaceAt(a, s.pos)) {
@@ -339,7 +355,12 @@ void NavMeshSystem::PutBack(const std::vector<Saved>& saved) {
             ClearPath(a);
             continue;
         }
-        if (s.hadPath) ComputePath(a);
+        if (!s.hadPath) continue;
+        if (planNow) {
+            ComputePath(a);
+        } else {
+            RequestPath(a);
+        }
     }
 }
 
@@ -374,7 +395,8 @@ void NavMeshSystem::Grow() {
     int capacity = std::max(crowdCapacity_ * (dt_->inCrowd >= crowdCapacity_ ? 2 : 1), settings_.initialAgentCapacity);
     std::vector<Saved> saved = TakeOutAll();
     CreateCrowd(capacity);
-    PutBack(saved);
+    // A crowd growing as passengers come on must not stall the frame: their paths are queued.
+    PutBack(saved, false);
 }
 
 void NavMeshSystem::FreeMesh() {
@@ -573,7 +595,7 @@ bool NavMeshSystem::Build() {
     }
 
     CreateCrowd(std::max({settings_.initialAgentCapacity, static_cast<int>(agents_.size()), crowdCapacity_, 1}));
-    PutBack(saved);
+    PutBack(saved, true);
     return true;
 }
 
@@ -671,10 +693,12 @@ void NavMeshSystem::Register(NavMeshAgent& agent) {
 
 void NavMeshSystem::Unregister(NavMeshAgent& agent) {
     if (agent.listIndex_ < 0) return;
+    DropRequest(agent);
     RemoveFromCrowd(agent);
     agent.pathPending_ = false;
     agent.hasPath_ = false;
     agent.arrived_ = false;
+    agent.held_ = false;
     agent.remaining_ = NavMeshAgent::kInfinity;
     auto i = static_cast<size_t>(agent.listIndex_);
     agents_[i] = agents_.back();
@@ -733,10 +757,38 @@ void NavMeshSystem::ClearPath(NavMeshAgent& agent) {
     }
     agent.hasPath_ = false;
     agent.arrived_ = false;
+    agent.held_ = false;
     agent.targetRef_ = 0;
     agent.remaining_ = NavMeshAgent::kInfinity;
     agent.remainingExact_ = true;
     if (agent.crowdIndex_ >= 0) ApplyParams(agent, false);
+}
+
+void NavMeshSystem::RequestPath(NavMeshAgent& agent) {
+    agent.pathPending_ = true;
+    if (agent.queued_) return;
+    agent.queued_ = true;
+    pathQueue_.push_back(&agent);
+}
+
+void NavMeshSystem::DropRequest(NavMeshAgent& agent) {
+    if (!agent.queued_) return;
+    pathQueue_.erase(std::find(pathQueue_.begin(), pathQueue_.end(), &agent));
+    agent.queued_ = false;
+}
+
+void NavMeshSystem::PlanQueued() {
+    const int budget = std::max(settings_.maxPathsPerUpdate, 1);
+    size_t taken = 0;
+    while (taken < pathQueue_.size() && plannedThisUpdate_ < budget) {
+        NavMeshAgent& a = *pathQueue_[taken++];
+        a.queued_ = false;
+        // Warped, reset or unreachable since it asked: nothing left to plan.
+        if (!a.pathPending_) continue;
+        ++plannedThisUpdate_;
+        ComputePath(a);
+    }
+    pathQueue_.erase(pathQueue_.begin(), pathQueue_.begin() + static_cast<std::ptrdiff_t>(taken));
 }
 
 void NavMeshSystem::ComputePath(NavMeshAgent& agent) {
@@ -759,7 +811,7 @@ void NavMeshSystem::ComputePath(NavMeshAgent& agent) {
     float t[3];
     ToF(target, t);
     int n = 0;
-    query_->findPath(startRef, targetRef, ag->npos, t, &dt_->filter, dt_->path.data(), &n, kMaxPathPolys);
+    query_->findPath(startRef, targetRef, ag->npos, t, &dt_->filter, dt_->path.data(), &n, kCorridorPolys);
     if (n == 0) return unreachable("no path was found");
 
     ag->corridor.setCorridor(t, dt_->path.data(), n);
@@ -778,6 +830,7 @@ void NavMeshSystem::ComputePath(NavMeshAgent& agent) {
     agent.targetRef_ = targetRef;
     agent.hasPath_ = true;
     agent.arrived_ = false;
+    agent.held_ = false;
     agent.pathStatus_ = NavMeshPathStatus::PathComplete;
     agent.remaining_ = ExactRemaining(agent);
     agent.remainingExact_ = true;
@@ -785,12 +838,15 @@ void NavMeshSystem::ComputePath(NavMeshAgent& agent) {
 }
 
 void NavMeshSystem::ExtendPath(NavMeshAgent& agent) {
+    // Out of searches for this update: the leg still has a few polygons to walk.
+    if (plannedThisUpdate_ >= std::max(settings_.maxPathsPerUpdate, 1)) return;
+    ++plannedThisUpdate_;
     dtCrowdAgent* ag = crowd_->getEditableAgent(agent.crowdIndex_);
     dtPolyRef startRef = ag->corridor.getFirstPoly();
     float t[3];
     ToF(agent.target_, t);
     int n = 0;
-    query_->findPath(startRef, agent.targetRef_, ag->npos, t, &dt_->filter, dt_->path.data(), &n, kMaxPathPolys);
+    query_->findPath(startRef, agent.targetRef_, ag->npos, t, &dt_->filter, dt_->path.data(), &n, kCorridorPolys);
     if (n == 0) return;
     ag->corridor.setCorridor(t, dt_->path.data(), n);
     ag->targetReplanTime = 0;
@@ -813,7 +869,7 @@ float NavMeshSystem::ExactRemaining(const NavMeshAgent& agent) {
 
 void NavMeshSystem::ApplyParams(NavMeshAgent& a, bool force) {
     if (a.crowdIndex_ < 0 || !crowd_) return;
-    bool stopped = a.isStopped || a.arrived_;
+    bool stopped = a.isStopped || a.arrived_ || a.held_;
     float maxSpeed = stopped ? 0.0f : std::max(a.speed, 0.0f);
     // Braking: no faster than lets the agent stop at its stopping distance.
     if (!stopped && a.autoBraking && a.hasPath_ && a.remainingExact_ && a.acceleration > 0 &&
@@ -889,6 +945,133 @@ void NavMeshSystem::AfterMove(NavMeshAgent& a) {
     ApplyParams(a, false);
 }
 
+void NavMeshSystem::HoldQueues() {
+    // The direction each agent walks: toward its next corner.
+    auto heading = [](const dtCrowdAgent& ag, float* dir) {
+        if (ag.ncorners == 0) return false;
+        dir[0] = ag.cornerVerts[0] - ag.npos[0];
+        dir[1] = 0;
+        dir[2] = ag.cornerVerts[2] - ag.npos[2];
+        float len = std::sqrt(dir[0] * dir[0] + dir[2] * dir[2]);
+        if (len < 1e-3f) return false;
+        dir[0] /= len;
+        dir[2] /= len;
+        return true;
+    };
+    // Whom each agent waits behind (by list index), -1 for none.
+    blockers_.assign(agents_.size(), -1);
+    for (size_t i = 0; i < agents_.size(); ++i) {
+        NavMeshAgent* a = agents_[i];
+        if (a->crowdIndex_ < 0 || !a->hasPath_ || a->arrived_ || a->isStopped) continue;
+        const dtCrowdAgent* ag = crowd_->getAgent(a->crowdIndex_);
+        float dir[3];
+        if (!heading(*ag, dir)) continue;
+        for (int k = 0; k < ag->nneis; ++k) {
+            const dtCrowdAgent* other = crowd_->getAgent(ag->neis[k].idx);
+            auto* b = static_cast<NavMeshAgent*>(other->params.userData);
+            // Only another walker is queued behind; one standing is walked around.
+            float bdir[3];
+            if (!b || !b->hasPath_ || b->arrived_ || b->isStopped || !heading(*other, bdir)) continue;
+            // One coming the other way (or across) is passed, not queued behind.
+            if (dir[0] * bdir[0] + dir[2] * bdir[2] < 0.0f) continue;
+            float rx = other->npos[0] - ag->npos[0], rz = other->npos[2] - ag->npos[2];
+            float along = rx * dir[0] + rz * dir[2];
+            float across = std::fabs(rx * dir[2] - rz * dir[0]);
+            float bodies = ag->params.radius + other->params.radius;
+            if (along <= 0.05f || across > bodies * kQueueAcross) continue;
+            float gap = std::sqrt(rx * rx + rz * rz) - bodies;
+            if (gap < (a->held_ ? kQueueGo : kQueueGap)) {
+                blockers_[i] = b->listIndex_;
+                break;
+            }
+        }
+    }
+    // Agents that would wait for one another in a ring (two meeting head on, or where ways
+    // merge): the first of the ring in the list goes.
+    for (size_t i = 0; i < agents_.size(); ++i) {
+        int b = blockers_[i];
+        int lowest = static_cast<int>(i);
+        for (int step = 0; step < kQueueRing && b >= 0 && b != static_cast<int>(i); ++step) {
+            lowest = std::min(lowest, b);
+            b = blockers_[static_cast<size_t>(b)];
+        }
+        if (b == static_cast<int>(i) && lowest == static_cast<int>(i)) blockers_[i] = -1;
+    }
+    for (size_t i = 0; i < agents_.size(); ++i) {
+        NavMeshAgent* a = agents_[i];
+        bool held = blockers_[i] >= 0;
+        if (a->crowdIndex_ >= 0 && held != a->held_) {
+            a->held_ = held;
+            ApplyParams(*a, false);
+        }
+    }
+}
+
+void NavMeshSystem::Unstick(float dt) {
+    // Pressed against a corner of the mesh (where tiles meet, say), the crowd's sideways part of
+    // the velocity can hold an agent still however hard it walks: it then steps straight at its
+    // next corner.
+    for (size_t i = 0; i < agents_.size(); ++i) {
+        NavMeshAgent* a = agents_[i];
+        if (a->crowdIndex_ < 0 || !a->hasPath_) continue;
+        dtCrowdAgent* ag = crowd_->getEditableAgent(a->crowdIndex_);
+        if (ag->ncorners == 0 || dtVdist2DSqr(ag->npos, &before_[i * 3]) > 1e-8f) continue;
+        float speed = dtVlen(ag->vel);
+        if (speed < kMinBrakeSpeed) continue;
+        float dir[3];
+        dtVsub(dir, ag->cornerVerts, ag->npos);
+        dir[1] = 0;
+        float len = dtVlen(dir);
+        if (len < 1e-3f) continue;
+        float to[3];
+        dtVmad(to, ag->npos, dir, std::min(speed * dt, len) / len);
+        ag->corridor.movePosition(to, query_, &dt_->filter);
+        dtVcopy(ag->npos, ag->corridor.getPos());
+    }
+}
+
+void NavMeshSystem::Separate() {
+    // Jacobi rounds over the crowd's own neighbour lists: each overlapping pair moves apart by
+    // half the overlap each, along the mesh (walls stop them).
+    pushes_.assign(agents_.size() * 2, 0.0f);
+    for (int round = 0; round < kSeparateRounds; ++round) {
+        bool any = false;
+        for (size_t i = 0; i < agents_.size(); ++i) {
+            NavMeshAgent* a = agents_[i];
+            pushes_[i * 2] = pushes_[i * 2 + 1] = 0;
+            if (a->crowdIndex_ < 0) continue;
+            const dtCrowdAgent* ag = crowd_->getAgent(a->crowdIndex_);
+            for (int k = 0; k < ag->nneis; ++k) {
+                const dtCrowdAgent* other = crowd_->getAgent(ag->neis[k].idx);
+                if (std::fabs(ag->npos[1] - other->npos[1]) > (ag->params.height + other->params.height) * 0.5f) continue;
+                float dx = ag->npos[0] - other->npos[0], dz = ag->npos[2] - other->npos[2];
+                float want = ag->params.radius + other->params.radius;
+                float d2 = dx * dx + dz * dz;
+                if (d2 >= (want - kOverlapSlack) * (want - kOverlapSlack)) continue;
+                float d = std::sqrt(d2);
+                if (d < 1e-4f) {
+                    // On top of one another: part them along the crowd's own order.
+                    dx = a->crowdIndex_ < ag->neis[k].idx ? 1.0f : -1.0f;
+                    dz = 0;
+                    d = 1;
+                }
+                float share = (want - d) * 0.5f / d;
+                pushes_[i * 2] += dx * share;
+                pushes_[i * 2 + 1] += dz * share;
+                any = true;
+            }
+        }
+        if (!any) return;
+        for (size_t i = 0; i < agents_.size(); ++i) {
+            if (pushes_[i * 2] == 0 && pushes_[i * 2 + 1] == 0) continue;
+            dtCrowdAgent* ag = crowd_->getEditableAgent(agents_[i]->crowdIndex_);
+            float to[3] = {ag->npos[0] + pushes_[i * 2], ag->npos[1], ag->npos[2] + pushes_[i * 2 + 1]};
+            ag->corridor.movePosition(to, query_, &dt_->filter);
+            dtVcopy(ag->npos, ag->corridor.getPos());
+        }
+    }
+}
+
 void NavMeshSystem::WriteTransform(NavMeshAgent& a, float dt) {
     const dtCrowdAgent* ag = crowd_->getAgent(a.crowdIndex_);
     Transform& t = a.transform();
@@ -911,6 +1094,11 @@ void NavMeshSystem::WriteTransform(NavMeshAgent& a, float dt) {
 
 void NavMeshSystem::Update(World& world) {
     world_ = &world;
+    plannedThisUpdate_ = 0;
+    struct Tally {
+        NavMeshSystem& s;
+        ~Tally() { s.plannedLastUpdate_ = s.plannedThisUpdate_; }
+    } tally{*this};
     if (dirty_) {
         if (!agents_.empty() || enabledSources_ > 0) {
             Build();
@@ -935,16 +1123,16 @@ void NavMeshSystem::Update(World& world) {
             if (!ApproxEqual(t.position(), a.written_) || !a.updatePosition) {
                 bool hadPath = a.hasPath_;
                 if (PlaceAt(a, t.position() - Vector3{0, a.baseOffset, 0})) {
-                    if (hadPath) a.pathPending_ = true;
+                    if (hadPath) RequestPath(a);
                 } else {
                     ClearPath(a);
                 }
             }
             a.writtenVersion_ = t.worldVersion();
         }
-        if (a.pathPending_) ComputePath(a);
         ApplyParams(a, false);
     }
+    PlanQueued();
 
     float dt = world.time().deltaTime;
     if (dt <= 0 || !crowd_ || dt_->inCrowd == 0) {
@@ -952,7 +1140,13 @@ void NavMeshSystem::Update(World& world) {
             if (a->crowdIndex_ >= 0) WriteTransform(*a, 0);
         return;
     }
+    HoldQueues();
+    before_.resize(agents_.size() * 3);
+    for (size_t i = 0; i < agents_.size(); ++i)
+        if (agents_[i]->crowdIndex_ >= 0) dtVcopy(&before_[i * 3], crowd_->getAgent(agents_[i]->crowdIndex_)->npos);
     crowd_->update(dt, nullptr);
+    Unstick(dt);
+    Separate();
     for (NavMeshAgent* a : agents_) {
         if (a->crowdIndex_ < 0) continue;
         AfterMove(*a);

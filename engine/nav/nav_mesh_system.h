@@ -13,8 +13,13 @@
 //
 // Each navigation update (the systems' Update phase of the frame, after routines):
 //   1. agents whose transform was moved by someone else are put back on the mesh there;
-//   2. requested destinations get their paths (pathPending ends here);
+//   2. requested destinations get their paths (pathPending ends here), in the order they were
+//      asked for and no more than settings().maxPathsPerUpdate of them: a crowd that is sent
+//      off together gets its paths over the next few updates instead of all in one frame;
 //   3. the crowd moves every agent with a path (steering, separation, optional avoidance);
+//      an agent that comes up close behind another one walking its way waits until the gap
+//      opens again, as people in a queue do, instead of pushing it on (a crowd squeezing into
+//      an aisle would otherwise shove the ones ahead into the rows beside it, and overlap);
 //   4. arrivals are detected and positions and headings are written to the transforms.
 // Nothing moves while game time stands still; paths are still computed then.
 #include <memory>
@@ -52,6 +57,12 @@ struct NavMeshSettings {
     Vector3 destinationExtents{2.0f, 2.0f, 2.0f};
     // Agents the crowd makes room for at first; it grows as more agents come on.
     int initialAgentCapacity = 64;
+    // Path searches one navigation update may run: new destinations and the next legs of long
+    // walks together. Requests beyond it wait, in order, for the next updates.
+    int maxPathsPerUpdate = 16;
+    // remainingDistance is worked out exactly along the path once the agent may be this close
+    // to its destination; farther off it reads a cheap lower bound (see nav_mesh_agent.h).
+    float exactRemainingWithin = 2.0f;
 };
 
 class NavMeshSystem : public WorldSystem {
@@ -85,6 +96,10 @@ public:
     int agentCount() const { return static_cast<int>(agents_.size()); }
     int sourceCount() const { return enabledSources_; }
     int crowdCapacity() const { return crowdCapacity_; }
+    // Path searches run by the last navigation update (never above maxPathsPerUpdate), and the
+    // requests still waiting for theirs.
+    int pathsPlannedLastUpdate() const { return plannedLastUpdate_; }
+    int pathsWaiting() const { return static_cast<int>(pathQueue_.size()); }
 
     int Order() const override { return 10; }
     void Update(World& world) override;
@@ -103,17 +118,26 @@ private:
     bool PlaceAt(NavMeshAgent& agent, Vector3 pos);  // false when no mesh is near pos
     void RemoveFromCrowd(NavMeshAgent& agent);
     void ComputePath(NavMeshAgent& agent);
+    // Marks the agent's path pending and queues it for planning.
+    void RequestPath(NavMeshAgent& agent);
+    void DropRequest(NavMeshAgent& agent);
+    void PlanQueued();
     void ExtendPath(NavMeshAgent& agent);
     void ClearPath(NavMeshAgent& agent);
     void AfterMove(NavMeshAgent& agent);
     float ExactRemaining(const NavMeshAgent& agent);
     void ApplyParams(NavMeshAgent& agent, bool force);
+    // Agents walking close behind another walking their way wait (held_) instead of pushing.
+    void HoldQueues();
+    void Separate();
+    void Unstick(float dt);
     void WriteTransform(NavMeshAgent& agent, float dt);
     void CreateCrowd(int capacity);
     void Grow();
     // Takes every agent out of the crowd (and frees it), then puts them back on the new one.
     std::vector<Saved> TakeOutAll();
-    void PutBack(const std::vector<Saved>& saved);
+    // Walking agents get their paths at once (planNow) or through the path queue.
+    void PutBack(const std::vector<Saved>& saved, bool planNow);
     void FreeMesh();
     bool FindPoly(Vector3 pos, Vector3 extents, unsigned int& ref, Vector3& nearest) const;
     int IslandOf(unsigned int ref) const;
@@ -132,6 +156,12 @@ private:
     bool dirty_ = true;
     int enabledSources_ = 0;
     std::vector<NavMeshAgent*> agents_;
+    std::vector<NavMeshAgent*> pathQueue_;  // waiting for a path, oldest first
+    std::vector<int> blockers_;             // by list index: whom the agent waits behind
+    std::vector<float> before_;             // by list index: position before the crowd moved
+    std::vector<float> pushes_;             // by list index: x, z of this round's push apart
+    int plannedThisUpdate_ = 0;
+    int plannedLastUpdate_ = 0;
     std::vector<int> islands_;       // by polygon index across tiles
     std::vector<int> tilePolyBase_;  // first polygon index of each tile
 };

@@ -1,7 +1,9 @@
 #include "engine/physics/character_controller.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <vector>
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -162,9 +164,33 @@ Vector3 FaceAhead(const Sweeper::Hit& hit, Vector3 dir) {
 }
 
 struct Touch {
-    Collider* collider;
-    Vector3 point, normal;
-    float travelled;
+    Collider* collider = nullptr;
+    Vector3 point{}, normal{};
+    float travelled = 0;
+};
+
+// A short list kept in place, so a move allocates nothing: up to N items, more on the heap.
+template <class T, size_t N>
+class InlineList {
+public:
+    void push_back(T v) {
+        if (size_ < N) fixed_[size_] = std::move(v);
+        else more_.push_back(std::move(v));
+        ++size_;
+    }
+    void clear() {
+        for (size_t i = 0; i < std::min(size_, N); ++i) fixed_[i] = T{};
+        more_.clear();
+        size_ = 0;
+    }
+    size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    T& operator[](size_t i) { return i < N ? fixed_[i] : more_[i - N]; }
+
+private:
+    std::array<T, N> fixed_{};
+    std::vector<T> more_;
+    size_t size_ = 0;
 };
 
 }  // namespace
@@ -190,7 +216,8 @@ CollisionFlags CharacterController::Move(Vector3 motion) {
     const Vector3 recovered = sweeper.Recover(start);
     Vector3 p = recovered;
     CollisionFlags flags = CollisionFlags::None;
-    std::vector<Touch> touches;
+    // At most one touch going up, four sliding sideways and one coming down per attempt.
+    InlineList<Touch, 8> touches;
     float travelled = 0;
     Sweeper::Hit landing;
 
@@ -276,22 +303,27 @@ CollisionFlags CharacterController::Move(Vector3 motion) {
 
     // Report each touched collider once, after the move, to the listeners on this object.
     if (touches.empty()) return flags;
-    std::vector<ControllerColliderHit> hits;
-    std::vector<Ref<Collider>> touched;
-    for (const Touch& t : touches) {
-        if (std::any_of(touched.begin(), touched.end(), [&](const Ref<Collider>& r) { return r.get() == t.collider; }))
-            continue;
-        touched.emplace_back(t.collider);
-        hits.push_back({this, t.collider, t.point, t.normal, motion.Normalized(), t.travelled});
+    InlineList<ControllerColliderHit, 8> hits;
+    InlineList<Ref<Collider>, 8> touched;
+    const Vector3 moveDirection = motion.Normalized();
+    for (size_t k = 0; k < touches.size(); ++k) {
+        const Touch& t = touches[k];
+        bool seen = false;
+        for (size_t j = 0; j < touched.size() && !seen; ++j) seen = touched[j].get() == t.collider;
+        if (seen) continue;
+        touched.push_back(t.collider);
+        hits.push_back({this, t.collider, t.point, t.normal, moveDirection, t.travelled});
     }
-    std::vector<Ref<Component>> listeners;
-    for (Component* c : gameObject().GetComponents<Component>())
-        if (dynamic_cast<IControllerHitListener*>(c)) listeners.emplace_back(c);
+    // Gathered before any is called: a listener may add or remove components.
+    InlineList<Ref<Component>, 4> listeners;
+    gameObject().ForEachComponent<Component>([&listeners](Component& c) {
+        if (dynamic_cast<IControllerHitListener*>(&c)) listeners.push_back(&c);
+    });
     Ref<Collider> self(this);
     for (size_t i = 0; i < hits.size(); ++i) {
-        for (Ref<Component>& l : listeners) {
+        for (size_t k = 0; k < listeners.size(); ++k) {
             if (!self || !touched[i]) break;
-            Component* c = l.get();
+            Component* c = listeners[k].get();
             if (!c || !c->isActiveAndEnabled()) continue;
             dynamic_cast<IControllerHitListener*>(c)->OnControllerColliderHit(hits[i]);
         }

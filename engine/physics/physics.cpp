@@ -8,34 +8,34 @@ namespace {
 PhysicsWorld& Current() { return World::Current().System<PhysicsWorld>(); }
 }  // namespace
 
-bool Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance, int layerMask,
+bool Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance, LayerMask layerMask,
              QueryTriggerInteraction q) {
     return Current().Raycast(Ray(origin, direction), hit, maxDistance, layerMask, q);
 }
 
-bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, int layerMask, QueryTriggerInteraction q) {
+bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, LayerMask layerMask, QueryTriggerInteraction q) {
     return Current().Raycast(ray, hit, maxDistance, layerMask, q);
 }
 
-bool Raycast(const Ray& ray, float maxDistance, int layerMask, QueryTriggerInteraction q) {
+bool Raycast(const Ray& ray, float maxDistance, LayerMask layerMask, QueryTriggerInteraction q) {
     RaycastHit hit;
     return Current().Raycast(ray, hit, maxDistance, layerMask, q);
 }
 
-std::vector<RaycastHit> RaycastAll(Vector3 origin, Vector3 direction, float maxDistance, int layerMask,
+std::vector<RaycastHit> RaycastAll(Vector3 origin, Vector3 direction, float maxDistance, LayerMask layerMask,
                                    QueryTriggerInteraction q) {
     return Current().RaycastAll(Ray(origin, direction), maxDistance, layerMask, q);
 }
 
-std::vector<RaycastHit> RaycastAll(const Ray& ray, float maxDistance, int layerMask, QueryTriggerInteraction q) {
+std::vector<RaycastHit> RaycastAll(const Ray& ray, float maxDistance, LayerMask layerMask, QueryTriggerInteraction q) {
     return Current().RaycastAll(ray, maxDistance, layerMask, q);
 }
 
-std::vector<Collider*> OverlapSphere(Vector3 center, float radius, int layerMask, QueryTriggerInteraction q) {
+std::vector<Collider*> OverlapSphere(Vector3 center, float radius, LayerMask layerMask, QueryTriggerInteraction q) {
     return Current().OverlapSphere(center, radius, layerMask, q);
 }
 
-bool CheckSphere(Vector3 center, float radius, int layerMask, QueryTriggerInteraction q) {
+bool CheckSphere(Vector3 center, float radius, LayerMask layerMask, QueryTriggerInteraction q) {
     return Current().CheckSphere(center, radius, layerMask, q);
 }
 

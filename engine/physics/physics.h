@@ -40,32 +40,32 @@ struct RaycastHit {
 
 namespace Physics {
 
-inline constexpr int IgnoreRaycastLayer = 1 << 2;
-inline constexpr int DefaultRaycastLayers = ~IgnoreRaycastLayer;  // every layer but "Ignore Raycast"
-inline constexpr int AllLayers = ~0;
+inline constexpr LayerMask IgnoreRaycastLayer = LayerMask::Of(Layer(2));
+inline constexpr LayerMask DefaultRaycastLayers = ~IgnoreRaycastLayer;  // every layer but "Ignore Raycast"
+inline constexpr LayerMask AllLayers = LayerMask::Everything();
 inline constexpr float Infinity = std::numeric_limits<float>::infinity();
 
 // The nearest hit within maxDistance on the mask's layers. Colliders the filters leave out are
 // looked through: the nearest one that passes is found behind them.
 bool Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance = Infinity,
-             int layerMask = DefaultRaycastLayers, QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal);
-bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance = Infinity, int layerMask = DefaultRaycastLayers,
+             LayerMask layerMask = DefaultRaycastLayers, QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal);
+bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance = Infinity, LayerMask layerMask = DefaultRaycastLayers,
              QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal);
-bool Raycast(const Ray& ray, float maxDistance = Infinity, int layerMask = DefaultRaycastLayers,
+bool Raycast(const Ray& ray, float maxDistance = Infinity, LayerMask layerMask = DefaultRaycastLayers,
              QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal);
 
 // Every hit within maxDistance, nearest first (one per collider).
 std::vector<RaycastHit> RaycastAll(Vector3 origin, Vector3 direction, float maxDistance = Infinity,
-                                   int layerMask = DefaultRaycastLayers,
+                                   LayerMask layerMask = DefaultRaycastLayers,
                                    QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal);
-std::vector<RaycastHit> RaycastAll(const Ray& ray, float maxDistance = Infinity, int layerMask = DefaultRaycastLayers,
+std::vector<RaycastHit> RaycastAll(const Ray& ray, float maxDistance = Infinity, LayerMask layerMask = DefaultRaycastLayers,
                                    QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal);
 
 // Every collider touching or inside the sphere, in the order the colliders were created.
-std::vector<Collider*> OverlapSphere(Vector3 center, float radius, int layerMask = AllLayers,
+std::vector<Collider*> OverlapSphere(Vector3 center, float radius, LayerMask layerMask = AllLayers,
                                      QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal);
 // Whether any collider touches the sphere.
-bool CheckSphere(Vector3 center, float radius, int layerMask = DefaultRaycastLayers,
+bool CheckSphere(Vector3 center, float radius, LayerMask layerMask = DefaultRaycastLayers,
                  QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal);
 
 Vector3 gravity();  // (0, -9.81, 0) unless changed

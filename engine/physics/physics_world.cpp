@@ -4,6 +4,7 @@
 #include <cmath>
 #include <unordered_set>
 
+#include "engine/core/fault.h"
 #include "engine/physics/physics_internal.h"
 
 namespace engine {
@@ -59,10 +60,7 @@ bool SamePose(const btTransform& a, const btTransform& b) {
            a.getBasis()[2] == b.getBasis()[2];
 }
 
-bool OnLayers(const Collider& c, int mask) {
-    int layer = c.gameObject().layer();
-    return layer >= 0 && layer < 32 && ((static_cast<unsigned>(mask) >> layer) & 1u);
-}
+bool OnLayers(const Collider& c, LayerMask mask) { return mask.Contains(c.gameObject().layer()); }
 
 }  // namespace
 
@@ -245,7 +243,7 @@ void PhysicsWorld::Impl::BodyChanged(BodyEntry& b) {
 // ---------------- keeping up with transforms ----------------
 
 void PhysicsWorld::Impl::Sync() {
-    bool anyMoved = Transform::changeCount() != syncedChangeCount;
+    bool anyMoved = self.world().transformChangeCount() != syncedChangeCount;
     if (!anyMoved && !structureDirty) return;
     structureDirty = false;
     std::vector<ColliderEntry*> work;
@@ -283,7 +281,7 @@ void PhysicsWorld::Impl::Sync() {
         for (btDbvt& set : broadphase.m_sets) set.optimizeTopDown(8);
         insertsSinceOptimize = 0;
     }
-    syncedChangeCount = Transform::changeCount();
+    syncedChangeCount = self.world().transformChangeCount();
 }
 
 void PhysicsWorld::Impl::ResolveAttachment(ColliderEntry& e) {
@@ -730,9 +728,9 @@ void PhysicsWorld::Impl::Deliver(bool enter, Collider& receiver, Collider& other
             if (!o) return;
             if (!c) continue;
             if (enter)
-                c->OnTriggerEnter(*o);
+                Fault::Contain(*c, "OnTriggerEnter", [c, o] { c->OnTriggerEnter(*o); });
             else
-                c->OnTriggerExit(*o);
+                Fault::Contain(*c, "OnTriggerExit", [c, o] { c->OnTriggerExit(*o); });
         }
     }
 }
@@ -745,7 +743,7 @@ bool HitsTriggers(QueryTriggerInteraction q, bool global) {
 }
 }  // namespace
 
-bool PhysicsWorld::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, int layerMask, QueryTriggerInteraction q) {
+bool PhysicsWorld::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, LayerMask layerMask, QueryTriggerInteraction q) {
     Vector3 d = ray.direction.Normalized();
     if (d.SqrMagnitude() == 0 || !(maxDistance >= 0)) return false;
     impl_->Sync();
@@ -776,7 +774,7 @@ bool PhysicsWorld::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, i
     return true;
 }
 
-std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Ray& ray, float maxDistance, int layerMask, QueryTriggerInteraction q) {
+std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Ray& ray, float maxDistance, LayerMask layerMask, QueryTriggerInteraction q) {
     std::vector<RaycastHit> hits;
     Vector3 d = ray.direction.Normalized();
     if (d.SqrMagnitude() == 0 || !(maxDistance >= 0)) return hits;
@@ -797,7 +795,7 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Ray& ray, float maxDistan
     return hits;
 }
 
-std::vector<Collider*> PhysicsWorld::OverlapSphere(Vector3 center, float radius, int layerMask, QueryTriggerInteraction q) {
+std::vector<Collider*> PhysicsWorld::OverlapSphere(Vector3 center, float radius, LayerMask layerMask, QueryTriggerInteraction q) {
     std::vector<Collider*> found;
     if (!(radius >= 0)) return found;
     impl_->Sync();
@@ -812,7 +810,7 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(Vector3 center, float radius,
     return found;
 }
 
-bool PhysicsWorld::CheckSphere(Vector3 center, float radius, int layerMask, QueryTriggerInteraction q) {
+bool PhysicsWorld::CheckSphere(Vector3 center, float radius, LayerMask layerMask, QueryTriggerInteraction q) {
     if (!(radius >= 0)) return false;
     impl_->Sync();
     bool triggers = HitsTriggers(q, queriesHitTriggers_);

@@ -28,10 +28,10 @@ public:
     int Order() const override { return -100; }  // steps before the other systems' fixed step
     void FixedStep(World& world, float dt) override;
 
-    bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, int layerMask, QueryTriggerInteraction q);
-    std::vector<RaycastHit> RaycastAll(const Ray& ray, float maxDistance, int layerMask, QueryTriggerInteraction q);
-    std::vector<Collider*> OverlapSphere(Vector3 center, float radius, int layerMask, QueryTriggerInteraction q);
-    bool CheckSphere(Vector3 center, float radius, int layerMask, QueryTriggerInteraction q);
+    bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, LayerMask layerMask, QueryTriggerInteraction q);
+    std::vector<RaycastHit> RaycastAll(const Ray& ray, float maxDistance, LayerMask layerMask, QueryTriggerInteraction q);
+    std::vector<Collider*> OverlapSphere(Vector3 center, float radius, LayerMask layerMask, QueryTriggerInteraction q);
+    bool CheckSphere(Vector3 center, float radius, LayerMask layerMask, QueryTriggerInteraction q);
 
     Vector3 gravity() const { return gravity_; }
     void SetGravity(Vector3 g);

@@ -15,6 +15,7 @@
 // order cameras were enabled; null when there is none.
 #include <vector>
 
+#include "engine/core/layers.h"
 #include "engine/core/registry.h"
 #include "engine/math/math.h"
 #include "engine/physics/ray.h"  // header-only value type
@@ -37,7 +38,7 @@ public:
     Rect rect{0, 0, 1, 1};           // viewport fraction of the screen
     CameraClearFlags clearFlags = CameraClearFlags::Skybox;
     Color backgroundColor{0.192f, 0.302f, 0.475f, 0.0f};
-    int cullingMask = -1;
+    LayerMask cullingMask = LayerMask::Everything();
     // Draw into this picture instead of the screen (a minimap shown by a raw image). The
     // camera's pixels are then the texture's: its size replaces the screen's in every space.
     std::shared_ptr<Texture2D> targetTexture;

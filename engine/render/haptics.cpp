@@ -1,5 +1,7 @@
 #include "engine/render/haptics.h"
 
+#include "engine/core/world.h"
+
 namespace engine {
 namespace {
 struct HapticState {
@@ -7,10 +9,7 @@ struct HapticState {
     bool enabled = true;
     std::function<void(HapticPreset)> backend;
 };
-HapticState& H() {
-    static HapticState h;
-    return h;
-}
+HapticState& H() { return World::Current().State<HapticState>(); }
 }  // namespace
 
 void Haptics::Play(HapticPreset preset) {

@@ -1,6 +1,7 @@
 #pragma once
 // Haptic feedback presets. Play records every request (tests read the list) and hands it to
-// the platform's backend when one is set (the desktop has none).
+// the platform's backend when one is set (the desktop has none). The record, the switch and the
+// backend belong to the current world, so each world starts switched on with an empty record.
 #include <functional>
 #include <vector>
 

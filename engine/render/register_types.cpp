@@ -28,12 +28,11 @@ void RegisterRenderTypes() {
 }
 
 void UsePlaceholderRenderAssets() {
-    AssetLibrary& lib = AssetLibrary::Get();
-    lib.SetLoader<Texture2D>([](const std::string& n) { return std::make_shared<Texture2D>(n, 4, 4); });
-    lib.SetLoader<Sprite>([](const std::string& n) {
+    AssetLibrary::SetDefaultLoader<Texture2D>([](const std::string& n) { return std::make_shared<Texture2D>(n, 4, 4); });
+    AssetLibrary::SetDefaultLoader<Sprite>([](const std::string& n) {
         return Sprite::Create(n, AssetLibrary::Get().Find<Texture2D>(n));
     });
-    lib.SetLoader<Material>([](const std::string& n) { return std::make_shared<Material>(n); });
+    AssetLibrary::SetDefaultLoader<Material>([](const std::string& n) { return std::make_shared<Material>(n); });
 }
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #pragma once
 // What a renderer implements. The render system calls it once per frame, in this order:
-//   BeginFrame(scene)                       the scene model (lights, sky, quality) is readable
+//   BeginFrame(frame, scene)                the frame's lighting (ambient, sky, fog) comes with
+//                                           `frame`; lights and quality are readable
 //   for each enabled camera, by depth:
 //     BeginCamera(view)
 //     DrawMesh / DrawSprite / DrawParticles  for every enabled renderer and effect
@@ -13,11 +14,13 @@
 
 #include "engine/math/math.h"
 #include "engine/render/overlay.h"
+#include "engine/render/render_settings.h"
 #include "engine/render/renderer.h"
 
 namespace engine {
 
 class Camera;
+class Mesh;
 class Outline;
 class ParticleSystem;
 class RenderSystem;
@@ -26,12 +29,14 @@ struct CameraView {
     const Camera* camera = nullptr;
     Matrix4x4 view = Matrix4x4::identity();        // world to view (OpenGL convention)
     Matrix4x4 projection = Matrix4x4::identity();
-    Rect pixelRect{};                              // where on the screen, y up
+    Rect pixelRect{};                              // where on the screen (or the target), y up
+    const Texture2D* target = nullptr;             // the camera's target texture; null: the screen
     Vector3 position{};
 };
 
 struct MeshDraw {
     PrimitiveType mesh = PrimitiveType::Cube;
+    const Mesh* meshAsset = nullptr;               // the renderer's mesh asset; null: the primitive
     Matrix4x4 model = Matrix4x4::identity();
     const Material* material = nullptr;            // slot 0; null: a default grey
     const MeshRenderer* renderer = nullptr;        // all materials, shadows flags
@@ -43,7 +48,21 @@ struct SpriteDraw {
     Matrix4x4 model = Matrix4x4::identity();
 };
 
+// The scene's lighting for one frame, as the world has it when the frame is drawn.
+struct FrameLighting {
+    Color ambientLight{0.212f, 0.227f, 0.259f, 1.0f};
+    float ambientIntensity = 1.0f;
+    const Material* sky = nullptr;  // never null in a frame the render system hands out
+    bool fog = false;
+    Color fogColor{0.5f, 0.5f, 0.5f, 1.0f};
+    FogMode fogMode = FogMode::ExponentialSquared;
+    float fogDensity = 0.01f;
+    float fogStartDistance = 0.0f;
+    float fogEndDistance = 300.0f;
+};
+
 struct FrameInfo {
+    FrameLighting lighting;
     int screenWidth = 0;
     int screenHeight = 0;
     long long frame = 0;

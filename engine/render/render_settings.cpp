@@ -10,18 +10,6 @@ std::shared_ptr<Material> RenderSettings::DefaultSky() {
     return sky;
 }
 
-void RenderSettings::Reset() {
-    ambientLight = {0.212f, 0.227f, 0.259f, 1.0f};
-    ambientIntensity = 1.0f;
-    skybox = DefaultSky();
-    fog = false;
-    fogColor = {0.5f, 0.5f, 0.5f, 1.0f};
-    fogMode = FogMode::ExponentialSquared;
-    fogDensity = 0.01f;
-    fogStartDistance = 0.0f;
-    fogEndDistance = 300.0f;
-}
-
 Material& RenderSettings::Sky() {
     if (!skybox) skybox = DefaultSky();
     return *skybox;
@@ -40,15 +28,16 @@ void SceneLighting::Bind(Binder<SceneLighting>& b) {
 }
 
 void SceneLighting::Awake() {
-    RenderSettings::ambientLight = ambientLight;
-    RenderSettings::ambientIntensity = ambientIntensity;
-    if (skybox) RenderSettings::skybox = skybox;
-    RenderSettings::fog = fog;
-    RenderSettings::fogColor = fogColor;
-    RenderSettings::fogMode = fogMode;
-    RenderSettings::fogDensity = fogDensity;
-    RenderSettings::fogStartDistance = fogStartDistance;
-    RenderSettings::fogEndDistance = fogEndDistance;
+    RenderSettings& settings = RenderSettings::Of(world());
+    settings.ambientLight = ambientLight;
+    settings.ambientIntensity = ambientIntensity;
+    if (skybox) settings.skybox = skybox;
+    settings.fog = fog;
+    settings.fogColor = fogColor;
+    settings.fogMode = fogMode;
+    settings.fogDensity = fogDensity;
+    settings.fogStartDistance = fogStartDistance;
+    settings.fogEndDistance = fogEndDistance;
 }
 
 }  // namespace engine

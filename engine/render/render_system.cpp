@@ -5,6 +5,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/outline.h"
 #include "engine/render/particle_system.h"
+#include "engine/render/render_settings.h"
 #include "engine/render/renderer.h"
 #include "engine/render/screen.h"
 #include "engine/render/virtual_camera.h"
@@ -34,8 +35,30 @@ void RenderSystem::Render(World& w) {
     if (backend_) DrawScene(w);
 }
 
+namespace {
+// Whether a camera draws what lies on the object's layer.
+bool Sees(const Camera& cam, const GameObject& go) {
+    return cam.cullingMask.Contains(go.layer());
+}
+}  // namespace
+
 void RenderSystem::DrawScene(World& w) {
-    FrameInfo info{Screen::width(), Screen::height(), w.time().frameCount, w.time().unscaledTime};
+    FrameInfo info;
+    info.screenWidth = Screen::width();
+    info.screenHeight = Screen::height();
+    info.frame = w.time().frameCount;
+    info.time = w.time().unscaledTime;
+    FrameLighting& l = info.lighting;
+    RenderSettings& rs = RenderSettings::Of(w);
+    l.ambientLight = rs.ambientLight;
+    l.ambientIntensity = rs.ambientIntensity;
+    l.sky = &rs.Sky();
+    l.fog = rs.fog;
+    l.fogColor = rs.fogColor;
+    l.fogMode = rs.fogMode;
+    l.fogDensity = rs.fogDensity;
+    l.fogStartDistance = rs.fogStartDistance;
+    l.fogEndDistance = rs.fogEndDistance;
     backend_->BeginFrame(info, *this);
     frameOpen_ = true;
     for (Camera* cam : CamerasByDepth()) {
@@ -44,15 +67,17 @@ void RenderSystem::DrawScene(World& w) {
         view.view = cam->worldToCameraMatrix();
         view.projection = cam->projectionMatrix();
         view.pixelRect = cam->pixelRect();
+        view.target = cam->targetTexture.get();
         view.position = cam->transform().position();
         backend_->BeginCamera(view);
         for (Renderer* r : renderers_) {
             if (!r->isActiveAndEnabled()) continue;
-            if (cam->cullingMask != -1 && !(cam->cullingMask & (1 << r->gameObject().layer()))) continue;
+            if (!Sees(*cam, r->gameObject())) continue;
             Matrix4x4 model = r->transform().localToWorldMatrix();
             if (auto* m = dynamic_cast<MeshRenderer*>(r)) {
                 MeshDraw d;
                 d.mesh = m->mesh;
+                d.meshAsset = m->sharedMesh.get();
                 d.model = model;
                 d.material = m->sharedMaterials.empty() ? nullptr : m->sharedMaterials[0].get();
                 d.renderer = m;
@@ -63,7 +88,8 @@ void RenderSystem::DrawScene(World& w) {
             }
         }
         for (ParticleSystem* p : particles_)
-            if (p->isActiveAndEnabled() && p->IsAlive()) backend_->DrawParticles(*p, p->transform().localToWorldMatrix());
+            if (p->isActiveAndEnabled() && p->IsAlive() && Sees(*cam, p->gameObject()))
+                backend_->DrawParticles(*p, p->transform().localToWorldMatrix());
         backend_->EndCamera();
     }
 }

@@ -1,5 +1,6 @@
 #include "engine/render/renderer.h"
 
+#include "engine/render/mesh.h"
 #include "engine/render/render_system.h"
 
 namespace engine {
@@ -59,6 +60,7 @@ void Renderer::OnDisable() { world().System<RenderSystem>().Remove(this); }
 void MeshRenderer::Bind(Binder<MeshRenderer>& b) {
     b.Inherit<Renderer>();
     b.Field("mesh", &MeshRenderer::mesh);
+    b.Field("sharedMesh", &MeshRenderer::sharedMesh);
 }
 
 void SpriteRenderer::Bind(Binder<SpriteRenderer>& b) {

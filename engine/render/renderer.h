@@ -11,6 +11,8 @@
 
 namespace engine {
 
+class Mesh;
+
 enum class PrimitiveType { Cube, Sphere, Capsule, Cylinder, Plane, Quad };
 
 // Whether a renderer is drawn is its enabled switch (and its object being active).
@@ -47,6 +49,8 @@ public:
     // The shape, of unit size (cube 1 x 1 x 1, sphere diameter 1, capsule 1 x 2 x 1,
     // cylinder 1 x 2 x 1, plane 10 x 10 on y = 0, quad 1 x 1 facing -z); the transform scales it.
     PrimitiveType mesh = PrimitiveType::Cube;
+    // A mesh asset drawn instead of the primitive (scene field "sharedMesh": the asset's name).
+    std::shared_ptr<Mesh> sharedMesh;
 };
 
 class SpriteRenderer : public Renderer {

@@ -145,6 +145,12 @@ public:
     GameObject* ResolvePath(const std::string&) override { return nullptr; }
     void Defer(std::function<void()>) override {}
     void Warn(const std::string&) override {}
+    // Checking a file numbers no layer in any world.
+    LayerTable& layers() override { return scratchLayers_; }
+    AssetLibrary* assets() override { return nullptr; }
+
+private:
+    LayerTable scratchLayers_;
 };
 
 struct Refused {
@@ -235,11 +241,12 @@ private:
 
     void ReadLayer(const Json& v, SceneObject& o) {
         if (v.is_string()) {
-            int layer = LayerMask::NameToLayer(v.get<std::string>());
-            if (layer < 0) Fail(o.path, "layer " + v.dump() + " cannot be given a number");
-            o.layer = layer;
+            // Numbered in the world the scene goes into; here only checked to fit in a table.
+            if (!fileLayers_.NameToLayer(v.get<std::string>()).valid())
+                Fail(o.path, "layer " + v.dump() + " cannot be given a number");
+            o.layerName = v.get<std::string>();
         } else if (v.is_number_integer() && v.get<long long>() >= 0 && v.get<long long>() < 32) {
-            o.layer = static_cast<int>(v.get<long long>());
+            o.layer = Layer(static_cast<int>(v.get<long long>()));
         } else {
             Fail(o.path, "\"layer\" must be a layer name or a number from 0 to 31");
         }
@@ -335,6 +342,7 @@ private:
     std::string dataDir_;
     SceneFile& out_;
     CheckContext check_;
+    LayerTable fileLayers_;  // the layer names this file uses, to refuse a file that needs too many
     std::map<std::string, Json> data_;  // data files read so far, by path
 };
 
@@ -369,6 +377,8 @@ public:
     void Defer(std::function<void()> fixup) override { deferred_.push_back({where_, std::move(fixup)}); }
     void Warn(const std::string& message) override { Log::Warning(where_ + ": " + message); }
     std::string Where() const override { return where_; }
+    LayerTable& layers() override { return world_.layers(); }
+    AssetLibrary* assets() override { return &AssetLibrary::Of(world_); }
 
     void RunDeferred() {
         for (auto& d : deferred_) {
@@ -400,7 +410,14 @@ int CountObjects(const std::vector<SceneObject>& list) {
 GameObject* Create(const SceneObject& o, Transform* parent, World& world, SceneContext& ctx) {
     GameObject* go = world.CreateGameObject(o.name, parent);
     go->SetTag(o.tag);
-    go->SetLayer(o.layer);
+    if (o.layerName.empty()) {
+        go->SetLayer(o.layer);
+    } else if (Layer named = world.layers().NameToLayer(o.layerName); named.valid()) {
+        go->SetLayer(named);
+    } else {
+        ctx.SetWhere(o.path, "");
+        ctx.Warn("layer " + Quoted(o.layerName) + " has no number left; the object stays on \"Default\"");
+    }
     go->transform().SetLocalPositionAndRotation(o.position, o.rotation);
     go->transform().SetLocalScale(o.scale);
     ctx.Add(o.path, go);

@@ -55,7 +55,8 @@ struct SceneObject {
     std::string name;
     std::string path;  // from the scene root, for messages
     std::string tag = "Untagged";
-    int layer = 0;
+    Layer layer;            // when given as a number
+    std::string layerName;  // when given as a name: numbered in the world it is created in
     bool active = true;
     bool persistent = false;
     Vector3 position{};

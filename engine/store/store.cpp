@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "engine/core/world.h"
 #include "engine/store/map_store.h"
 
 namespace engine {
@@ -16,10 +17,9 @@ public:
     bool Save() override { return true; }
 };
 
-std::unique_ptr<Store>& CurrentSlot() {
-    static std::unique_ptr<Store> current;
-    return current;
-}
+struct StoreSlot {
+    std::unique_ptr<Store> store;
+};
 
 // An environment path counts only when set, non-empty and absolute; a relative XDG value is
 // to be ignored, and a relative HOME would put the store wherever the game was started from.
@@ -48,14 +48,17 @@ std::string DefaultStorePath() {
     return (dataHome / "tray-tables-up" / "store.sqlite").string();
 }
 
-Store& CurrentStore() {
-    auto& slot = CurrentSlot();
-    if (!slot) slot = MakeMemoryStore();
-    return *slot;
+Store& StoreOf(World& world) {
+    StoreSlot& slot = world.State<StoreSlot>();
+    if (!slot.store) slot.store = MakeMemoryStore();
+    return *slot.store;
 }
 
-void SetCurrentStore(std::unique_ptr<Store> store) {
-    CurrentSlot() = store ? std::move(store) : MakeMemoryStore();
+void SetStore(World& world, std::unique_ptr<Store> store) {
+    world.State<StoreSlot>().store = store ? std::move(store) : MakeMemoryStore();
 }
+
+Store& CurrentStore() { return StoreOf(World::Current()); }
+void SetCurrentStore(std::unique_ptr<Store> store) { SetStore(World::Current(), std::move(store)); }
 
 }  // namespace engine

@@ -11,6 +11,8 @@
 
 namespace engine {
 
+class World;
+
 class Store {
 public:
     virtual ~Store() = default;
@@ -48,8 +50,12 @@ std::unique_ptr<Store> OpenSqliteStore(const std::string& path);
 // "$XDG_DATA_HOME/tray-tables-up/store.sqlite", falling back to "~/.local/share/...".
 std::string DefaultStorePath();
 
-// The store the running game uses. The app installs one at start-up; tests install a memory
-// store. Never null after SetCurrentStore; before that, a memory store is used.
+// The store a world's game uses. The app installs one at start-up; until then (and after a
+// null one is installed) the world has a memory store of its own, so two worlds never share
+// values unless they are given the same file.
+Store& StoreOf(World& world);
+void SetStore(World& world, std::unique_ptr<Store> store);
+// The same for the current world.
 Store& CurrentStore();
 void SetCurrentStore(std::unique_ptr<Store> store);
 

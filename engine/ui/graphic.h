@@ -38,6 +38,13 @@ public:
 
     // Sets a command's common fields from the context.
     void FillCommon(OverlayCommand& cmd, const DrawContext& ctx) const;
+
+private:
+    friend class UISystem;
+    // The state tint of a selectable targeting this graphic, as found by the interface walk
+    // numbered tintWalk_ (a stamp instead of a look-up table per walk).
+    mutable uint64_t tintWalk_ = 0;
+    mutable Color tint_ = Color::white();
 };
 
 }  // namespace engine

@@ -22,6 +22,7 @@ void Image::Populate(OverlayDrawList& list, const DrawContext& ctx) const {
         cmd.uv = sprite->uv();
     }
     cmd.preserveAspect = preserveAspect;
+    cmd.imageType = static_cast<OverlayImageType>(static_cast<int>(type));
     if (type == Type::Filled) {
         static const OverlayFill kFill[] = {OverlayFill::Horizontal, OverlayFill::Vertical, OverlayFill::Radial90,
                                             OverlayFill::Radial180, OverlayFill::Radial360};

@@ -1,5 +1,8 @@
 #include "engine/ui/text.h"
 
+#include "engine/text/text_system.h"
+#include "engine/ui/rect_transform.h"
+
 namespace engine {
 
 void Text::Bind(Binder<Text>& b) {
@@ -10,7 +13,27 @@ void Text::Bind(Binder<Text>& b) {
     b.Field("fontStyle", &Text::fontStyle);
     b.Field("font", &Text::font);
     b.Field("richText", &Text::richText);
+    b.Field("horizontalOverflow", &Text::horizontalOverflow);
+    b.Field("verticalOverflow", &Text::verticalOverflow);
+    b.Field("lineSpacing", &Text::lineSpacing);
     b.Method("SetText", &Text::SetText);
+}
+
+namespace {
+TextSettings SettingsOf(const Text& t) {
+    return {t.fontSize, t.fontStyle, t.alignment, t.horizontalOverflow, t.verticalOverflow, t.lineSpacing};
+}
+}  // namespace
+
+float Text::preferredWidth() const {
+    return TextSystem::Of(gameObject().world()).fonts().Measure(text, SettingsOf(*this)).x;
+}
+
+float Text::preferredHeight() const {
+    float width = 0;
+    if (horizontalOverflow == HorizontalWrapMode::Wrap)
+        if (const RectTransform* rt = rectTransformOrNull()) width = rt->rect().width;
+    return TextSystem::Of(gameObject().world()).fonts().Measure(text, SettingsOf(*this), width).y;
 }
 
 void Text::Populate(OverlayDrawList& list, const DrawContext& ctx) const {
@@ -19,9 +42,20 @@ void Text::Populate(OverlayDrawList& list, const DrawContext& ctx) const {
     FillCommon(cmd, ctx);
     cmd.kind = OverlayKind::Text;
     cmd.text = text;
-    cmd.fontSize = fontSize;
+    // The command's size is in screen pixels: scaled as the canvas scales the element.
+    float scale = 1;
+    if (const RectTransform* rt = rectTransformOrNull()) {
+        Rect own = rt->rect();
+        if (own.height > 0 && ctx.screenRect.height > 0) scale = ctx.screenRect.height / own.height;
+        else if (own.width > 0 && ctx.screenRect.width > 0) scale = ctx.screenRect.width / own.width;
+    }
+    cmd.fontSize = fontSize * scale;
     cmd.alignment = alignment;
     cmd.font = font;
+    cmd.fontStyle = fontStyle;
+    cmd.horizontalOverflow = horizontalOverflow;
+    cmd.verticalOverflow = verticalOverflow;
+    cmd.lineSpacing = lineSpacing;
     list.commands.push_back(std::move(cmd));
 }
 

@@ -5,6 +5,7 @@
 #include "engine/input/input_system.h"
 #include "engine/render/render_system.h"
 #include "engine/render/screen.h"
+#include "engine/text/text_system.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/gui.h"
@@ -25,8 +26,13 @@ UISystem& UISystem::Of(World& world) { return world.System<UISystem>(); }
 
 void UISystem::Add(Canvas* c) {
     if (std::find(canvases_.begin(), canvases_.end(), c) == canvases_.end()) canvases_.push_back(c);
+    canvasJoined_ = true;
+    hitListValid_ = false;
 }
-void UISystem::Remove(Canvas* c) { std::erase(canvases_, c); }
+void UISystem::Remove(Canvas* c) {
+    std::erase(canvases_, c);
+    hitListValid_ = false;
+}
 void UISystem::Add(TouchLookArea* a) {
     if (std::find(lookAreas_.begin(), lookAreas_.end(), a) == lookAreas_.end()) lookAreas_.push_back(a);
 }
@@ -57,25 +63,36 @@ Rect Intersect(const Rect& a, const Rect& b) {
     return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
 }
 
-std::vector<Canvas*> SortedRoots(const std::vector<Canvas*>& canvases) {
-    std::vector<Canvas*> roots;
-    for (Canvas* c : canvases)
-        if (c->isActiveAndEnabled() && c->isRootCanvas()) roots.push_back(c);
-    std::stable_sort(roots.begin(), roots.end(), [](Canvas* a, Canvas* b) {
-        if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
-        return a->enableStamp() < b->enableStamp();
-    });
-    return roots;
-}
-
-void Visit(GameObject& go, const VisitState& parent, bool isRoot, std::vector<UISystem::Node>& out,
-           std::map<const Graphic*, Color>& tints) {
+// Walks one object and its children, appending its enabled graphics in drawing order. `walk`
+// numbers this walk for the selectables' tints (see Graphic::tintWalk_).
+void Visit(GameObject& go, const VisitState& parent, bool isRoot, std::vector<UISystem::Node>& out, uint64_t walk) {
     if (!go.activeSelf()) return;
-    const RectTransform* rt = go.GetComponent<RectTransform>();
+    // One pass over the components for everything but the graphics, which need every
+    // selectable's tint on the object first.
+    const RectTransform* rt = nullptr;
+    const Canvas* canvas = nullptr;
+    const Mask* mask = nullptr;
+    const RectClip* rectClip = nullptr;
+    bool anyGraphic = false;
+    go.ForEachComponent<Component>([&](Component& comp) {
+        if (dynamic_cast<const Graphic*>(&comp)) {
+            anyGraphic = true;
+        } else if (auto* sel = dynamic_cast<const Selectable*>(&comp)) {
+            if (sel->enabled())
+                if (Graphic* t = sel->target()) UISystem::SetTint(*t, walk, sel->StateTint());
+        } else if (auto* r = dynamic_cast<const RectTransform*>(&comp)) {
+            if (!rt) rt = r;
+        } else if (auto* cv = dynamic_cast<const Canvas*>(&comp)) {
+            if (!canvas) canvas = cv;
+        } else if (auto* m = dynamic_cast<const Mask*>(&comp)) {
+            if (!mask) mask = m;
+        } else if (auto* rc = dynamic_cast<const RectClip*>(&comp)) {
+            if (!rectClip) rectClip = rc;
+        }
+    });
     VisitState s = parent;
     s.layout = isRoot ? RectTransform::ScreenLayout(rt) : RectTransform::ChildLayout(parent.layout, rt);
-    if (!isRoot)
-        if (Canvas* nested = go.GetComponent<Canvas>(); nested && !nested->enabled()) return;
+    if (!isRoot && canvas && !canvas->enabled()) return;
     // The same rule as CanvasGroup::Combined, applied top-down.
     CanvasGroup::OwnGroups groups = CanvasGroup::OnObject(go);
     if (groups.ignoresParents) {
@@ -85,61 +102,90 @@ void Visit(GameObject& go, const VisitState& parent, bool isRoot, std::vector<UI
     s.alpha *= groups.state.alpha;
     s.blocksRaycasts = s.blocksRaycasts && groups.state.blocksRaycasts;
     Rect screen = ScreenRectOf(s.layout);
-    for (Selectable* sel : go.GetComponents<Selectable>())
-        if (sel->enabled())
-            if (Graphic* t = sel->target()) tints[t] = sel->StateTint();
-    const Mask* mask = go.GetComponent<Mask>();
     bool hideOwn = mask && mask->enabled() && !mask->showMaskGraphic;
-    for (Graphic* g : go.GetComponents<Graphic>()) {
-        if (!g->enabled()) continue;
-        UISystem::Node n;
-        n.object = &go;
-        n.graphic = g;
-        n.screenRect = screen;
-        n.alpha = s.alpha;
-        n.blocksRaycasts = s.blocksRaycasts;
-        n.clip = s.clip;
-        n.clipRect = s.clipRect;
-        n.drawn = !hideOwn;
-        if (auto it = tints.find(g); it != tints.end()) n.tint = it->second;
-        out.push_back(n);
+    if (anyGraphic) {
+        go.ForEachComponent<Graphic>([&](Graphic& g) {
+            if (!g.enabled()) return;
+            UISystem::Node n;
+            n.object = &go;
+            n.graphic = &g;
+            n.screenRect = screen;
+            n.alpha = s.alpha;
+            n.blocksRaycasts = s.blocksRaycasts;
+            n.clip = s.clip;
+            n.clipRect = s.clipRect;
+            n.drawn = !hideOwn;
+            n.tint = UISystem::TintOf(g, walk);
+            out.push_back(n);
+        });
     }
-    bool clips = (mask && mask->enabled());
-    if (!clips)
-        if (auto* m2 = go.GetComponent<RectClip>(); m2 && m2->enabled()) clips = true;
+    bool clips = (mask && mask->enabled()) || (rectClip && rectClip->enabled());
     if (clips) {
         s.clipRect = s.clip ? Intersect(s.clipRect, screen) : screen;
         s.clip = true;
     }
-    for (Transform* child : go.transform().children()) Visit(child->gameObject(), s, false, out, tints);
+    for (Transform* child : go.transform().children()) Visit(child->gameObject(), s, false, out, walk);
 }
 
 void CollectGroups(GameObject& go, std::vector<LayoutGroup*>& out) {
     if (!go.activeSelf()) return;
-    for (LayoutGroup* g : go.GetComponents<LayoutGroup>())
-        if (g->enabled()) out.push_back(g);
+    go.ForEachComponent<LayoutGroup>([&out](LayoutGroup& g) {
+        if (g.enabled()) out.push_back(&g);
+    });
     for (Transform* child : go.transform().children()) CollectGroups(child->gameObject(), out);
 }
 
 }  // namespace
 
+const std::vector<Canvas*>& UISystem::SortedRoots() const {
+    roots_.clear();
+    for (Canvas* c : canvases_)
+        if (c->isActiveAndEnabled() && c->isRootCanvas()) roots_.push_back(c);
+    std::stable_sort(roots_.begin(), roots_.end(), [](Canvas* a, Canvas* b) {
+        if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
+        return a->enableStamp() < b->enableStamp();
+    });
+    return roots_;
+}
+
+void UISystem::SetTint(Graphic& g, uint64_t walk, Color tint) {
+    g.tintWalk_ = walk;
+    g.tint_ = tint;
+}
+
+Color UISystem::TintOf(const Graphic& g, uint64_t walk) { return g.tintWalk_ == walk ? g.tint_ : Color::white(); }
+
+void UISystem::CollectGraphics(std::vector<Node>& out) const {
+    out.clear();
+    const uint64_t walk = ++tintWalk_;
+    for (Canvas* c : SortedRoots()) Visit(c->gameObject(), VisitState{}, true, out, walk);
+}
+
 std::vector<UISystem::Node> UISystem::CollectGraphics() const {
     std::vector<Node> out;
-    std::map<const Graphic*, Color> tints;
-    for (Canvas* c : SortedRoots(canvases_)) Visit(c->gameObject(), VisitState{}, true, out, tints);
+    CollectGraphics(out);
     return out;
 }
 
+const std::vector<UISystem::Node>& UISystem::HitList() const {
+    if (inFrame_ && hitListValid_) return hitList_;
+    CollectGraphics(hitList_);
+    ++hitListBuilds_;
+    hitListValid_ = inFrame_;
+    return hitList_;
+}
+
 void UISystem::LayoutNow() const {
-    std::vector<LayoutGroup*> groups;
-    for (Canvas* c : SortedRoots(canvases_)) CollectGroups(c->gameObject(), groups);
+    ++layoutRuns_;
+    groups_.clear();
+    for (Canvas* c : SortedRoots()) CollectGroups(c->gameObject(), groups_);
     // Inner groups first, so a content that fits its rows is sized before its parent places it.
-    for (auto it = groups.rbegin(); it != groups.rend(); ++it) (*it)->LayoutNow();
+    for (auto it = groups_.rbegin(); it != groups_.rend(); ++it) (*it)->LayoutNow();
 }
 
 std::vector<GameObject*> UISystem::RaycastAll(Vector2 p) const {
     std::vector<GameObject*> hits;
-    std::vector<Node> nodes = CollectGraphics();
+    const std::vector<Node>& nodes = HitList();
     for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
         const Node& n = *it;
         if (!n.graphic->raycastTarget || !n.blocksRaycasts) continue;
@@ -151,8 +197,14 @@ std::vector<GameObject*> UISystem::RaycastAll(Vector2 p) const {
 }
 
 GameObject* UISystem::Raycast(Vector2 p) const {
-    std::vector<GameObject*> hits = RaycastAll(p);
-    return hits.empty() ? nullptr : hits.front();
+    const std::vector<Node>& nodes = HitList();
+    for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
+        const Node& n = *it;
+        if (!n.graphic->raycastTarget || !n.blocksRaycasts) continue;
+        if (n.clip && !n.clipRect.Contains(p)) continue;
+        if (n.graphic->HitTest(p, n.screenRect)) return n.object;
+    }
+    return nullptr;
 }
 
 bool UISystem::IsPointerOverUI(int pointerId) const {
@@ -175,7 +227,8 @@ bool UISystem::IsPointerOverUI(int pointerId) const {
 void UISystem::BuildDrawList(OverlayDrawList& list) const {
     LayoutNow();
     int screenH = Screen::height();
-    for (const Node& n : CollectGraphics()) {
+    CollectGraphics(drawList_);
+    for (const Node& n : drawList_) {
         if (!n.drawn) continue;
         Graphic::DrawContext ctx;
         ctx.screenRect = n.screenRect;
@@ -212,9 +265,13 @@ void UISystem::BuildDrawList(OverlayDrawList& list) const {
 void UISystem::HookRenderer(World& w) {
     if (hookedRenderer_) return;
     hookedRenderer_ = true;
-    w.System<RenderSystem>().SetOverlayBuilder([this](World&, OverlayDrawList& list) {
+    // Texts are laid out here, only when a renderer takes the overlay.
+    w.System<RenderSystem>().SetOverlayBuilder([this](World& world, OverlayDrawList& list) {
         BuildDrawList(list);
+        drawnSinceBegin_ = true;
+        canvasJoined_ = false;
         list.commands.insert(list.commands.end(), gui_.commands.begin(), gui_.commands.end());
+        TextSystem::Of(world).fonts().LayOut(list);
     });
 }
 
@@ -307,8 +364,15 @@ void UISystem::TouchUp(int id) { touchQueue_.push_back({id, 2, {}}); }
 
 void UISystem::BeginFrame(World& w) {
     HookRenderer(w);
-    bool anything = !canvases_.empty();
-    if (anything) LayoutNow();
+    inFrame_ = true;
+    hitListValid_ = false;
+    // The last frame's drawing laid the interface out as the player sees it; lay out here only
+    // when nothing was drawn since, or a canvas is new.
+    if (!canvases_.empty() && (!drawnSinceBegin_ || canvasJoined_)) {
+        LayoutNow();
+        canvasJoined_ = false;
+    }
+    drawnSinceBegin_ = false;
 
     // The mouse.
     InputSystem& in = InputSystem::Of(w);
@@ -360,7 +424,11 @@ void UISystem::Render(World&) {
     gui_detail::BeginPass();
 }
 
-void UISystem::EndFrame(World&) { inGui_ = false; }
+void UISystem::EndFrame(World&) {
+    inGui_ = false;
+    inFrame_ = false;
+    hitListValid_ = false;
+}
 
 namespace EventSystem {
 bool IsPointerOverGameObject(int pointerId) {

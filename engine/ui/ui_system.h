@@ -17,6 +17,15 @@
 // every mask over it). A hit element with no handler still takes the press (it blocks what
 // lies beneath). While the pointer is locked the interface gets no pointer events.
 //
+// Once a frame: layout groups place their children when the overlay is drawn (at the frame's
+// end, so what Update changed is drawn in place). The next frame's pointer events and hit
+// queries use that layout, which is what the player saw; the frame start lays out only when
+// nothing was drawn since (no renderer, or the first frame) or a canvas joined since. Inside a
+// frame every hit test (the pointer events, IsPointerOverUI and Raycast from game code) reads
+// one list of the elements, made at the first hit test of the frame and made again only when
+// an object is freed; outside a frame (tools, tests between steps) each query looks at the
+// interface as it is.
+//
 // Pointers: the mouse (id -1, the primary button) from the input system, plus touches that a
 // touch-screen platform or a test injects (ids from 0); each press is followed independently.
 #include <map>
@@ -31,6 +40,7 @@ namespace engine {
 
 class Canvas;
 class Graphic;
+class LayoutGroup;
 class TouchLookArea;
 
 class UISystem : public WorldSystem {
@@ -41,6 +51,8 @@ public:
     void BeginFrame(World& w) override;
     void Render(World& w) override;
     void EndFrame(World& w) override;
+    // The hit list may point at the freed object: it is made again at the next hit test.
+    void OnObjectFreed(GameObject&) override { hitListValid_ = false; }
 
     // ---- touches (applied at the next frame's start, in order) ----
     void TouchDown(int id, Vector2 screenPoint);
@@ -91,6 +103,15 @@ public:
     };
     // Every visible graphic in drawing order (bottom first).
     std::vector<Node> CollectGraphics() const;
+    // The same into `out` (cleared first), reusing its storage.
+    void CollectGraphics(std::vector<Node>& out) const;
+    // The walk's record of the state tint a selectable gives its target graphic.
+    static void SetTint(Graphic& g, uint64_t walk, Color tint);
+    static Color TintOf(const Graphic& g, uint64_t walk);
+    // How many times the interface was laid out, and its element list made for hit testing
+    // (for tests of the once-a-frame rules).
+    int layoutRuns() const { return layoutRuns_; }
+    int hitListBuilds() const { return hitListBuilds_; }
 
 private:
     struct Pointer {
@@ -116,6 +137,10 @@ private:
     PointerEvent MakeEvent(const Pointer& p, int id) const;
 
     void HookRenderer(World& w);
+    // The element list every hit test of the current frame reads (see the top of this file).
+    const std::vector<Node>& HitList() const;
+    const std::vector<Canvas*>& SortedRoots() const;
+
     std::vector<Canvas*> canvases_;
     std::vector<TouchLookArea*> lookAreas_;
     std::map<int, Pointer> pointers_;
@@ -125,6 +150,18 @@ private:
     bool inGui_ = false;
     bool hookedRenderer_ = false;
     uint64_t stamp_ = 0;
+
+    bool inFrame_ = false;          // between BeginFrame and EndFrame
+    bool drawnSinceBegin_ = false;  // the overlay was built (and laid out) since the last BeginFrame
+    bool canvasJoined_ = true;      // a canvas was added since the last layout
+    mutable bool hitListValid_ = false;
+    mutable std::vector<Node> hitList_;
+    mutable std::vector<Node> drawList_;
+    mutable std::vector<Canvas*> roots_;
+    mutable std::vector<LayoutGroup*> groups_;
+    mutable uint64_t tintWalk_ = 0;
+    mutable int layoutRuns_ = 0;
+    mutable int hitListBuilds_ = 0;
 };
 
 // The interface system of the current world.

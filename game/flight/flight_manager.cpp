@@ -1,5 +1,6 @@
 #include "game/flight/flight_manager.h"
 
+#include "engine/core/checks.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/singleton.h"
@@ -37,8 +38,7 @@ void FlightManager::Initialize() {
 }
 
 void FlightManager::SelectNextFlight() {
-    if (allFlights.empty()) {
-        engine::Log::Error("No flights available in FlightManager!");
+    if (!engine::RequireNotEmpty(allFlights, *this, engine::LogLevel::Error, "No flights available in FlightManager!")) {
         return;
     }
     // The last flight is not excluded: the same one may come twice in a row.
@@ -60,7 +60,7 @@ void FlightManager::SetFlightState(FlightState newState) {
 }
 
 void FlightManager::ProceedToNextLevel() {
-    engine::Store& store = engine::CurrentStore();
+    engine::Store& store = engine::StoreOf(world());
     Corvale::AdvancedGameManager* profile = Corvale::AdvancedGameManager::Instance.get();
     int startingMoney = profile ? profile->StartingMoneyAmount : DefaultStartingMoney;
     int money = store.GetInt("Money", startingMoney);

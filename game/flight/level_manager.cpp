@@ -1,5 +1,6 @@
 #include "game/flight/level_manager.h"
 
+#include "engine/core/checks.h"
 #include "engine/core/log.h"
 #include "engine/core/singleton.h"
 #include "engine/ui/button.h"
@@ -15,8 +16,7 @@ void LevelManager::Awake() { engine::ClaimUniqueSingleton(Instance, this); }
 
 void LevelManager::Start() {
     FlightManager* flights = FlightManager::Instance.get();
-    if (!flights) {
-        engine::Log::Error("LevelManager on " + gameObject().Path() + " found no FlightManager in the scene");
+    if (!engine::Require(flights, *this, "No FlightManager in the scene.")) {
         return;
     }
     engine::Ref<LevelManager> self = this;

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "engine/core/checks.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "game/flight/boarding_manager.h"
@@ -57,8 +58,7 @@ engine::Routine NPC_Controller::BehaviourSequence() {
     co_await engine::WaitSeconds(spawnIdleTime);
 
     targetSeat = SeatsChecker::Instance ? SeatsChecker::Instance->GetAvailableSeat() : nullptr;
-    if (!targetSeat) {
-        engine::Log::Warning("No available seats found for NPC");
+    if (!engine::Require(targetSeat, *this, engine::LogLevel::Warning, "No available seats found for NPC")) {
         gameObject().SetActive(false);
         co_return;
     }
@@ -87,7 +87,7 @@ bool NPC_Controller::ReachedSeat() const {
 void NPC_Controller::HandleSeatReached() {
     if (!isActive) return;
     if (!targetSeat || !targetSeat->seatAnchor) {
-        engine::Log::Error("Invalid seat assignment");
+        engine::ErrorFrom(*this, "Invalid seat assignment");
         gameObject().SetActive(false);
         return;
     }

@@ -69,5 +69,5 @@ private:
 
     Phase phase_ = Phase::Off;
     bool seatHeld_ = false;  // targetSeat is marked occupied on this passenger's account
-    int restLayer_ = 0;      // the layer before any serve moved it (restored for the next flight)
+    engine::Layer restLayer_;     // the layer before any serve moved it (restored for the next flight)
 };

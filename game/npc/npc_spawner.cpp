@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/checks.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/scene/instantiate.h"
@@ -24,22 +25,22 @@ void NPC_Spawner::Bind(engine::Binder<NPC_Spawner>& b) {
 void NPC_Spawner::Awake() {
     if (!spawnPoint) {
         spawnPoint = &transform();
-        engine::Log::Warning("No spawn point assigned! Using spawner's position.");
+        engine::WarnFrom(*this, "No spawn point assigned! Using spawner's position.");
     }
     BuildPool();
 }
 
 void NPC_Spawner::BuildPool() {
     if (initialPoolSize <= 0) return;
-    if (npcTemplates.empty()) {
-        engine::Log::Error("No NPC templates assigned! The passenger pool stays empty.");
+    if (!engine::RequireNotEmpty(npcTemplates, *this, engine::LogLevel::Error,
+                                 "No NPC templates assigned! The passenger pool stays empty.")) {
         return;
     }
     for (int i = 0; i < initialPoolSize; ++i) {
         int pick = engine::Random::Range(0, static_cast<int>(npcTemplates.size()));
         engine::GameObject* original = npcTemplates[static_cast<size_t>(pick)].get();
-        if (!original) {
-            engine::Log::Error("NPC template " + std::to_string(pick) + " is missing; no passenger made from it.");
+        if (!engine::Require(original, *this,
+                             "NPC template " + std::to_string(pick) + " is missing; no passenger made from it.")) {
             continue;
         }
         engine::Transform& at = SpawnPlace();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/checks.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/world.h"
@@ -25,8 +26,8 @@ void TrayScript::Bind(engine::Binder<TrayScript>& b) {
 void TrayScript::Awake() { ResetSlots(); }
 
 bool TrayScript::ResetSlots() {
-    if (glassTrayPositions.empty()) {
-        engine::Log::Warning("Tray positions not set. Disabling tray.");
+    if (!engine::RequireNotEmpty(glassTrayPositions, *this, engine::LogLevel::Warning,
+                                 "Tray positions not set. Disabling tray.")) {
         gameObject().SetActive(false);
         return false;
     }
@@ -35,10 +36,8 @@ bool TrayScript::ResetSlots() {
 }
 
 engine::TransformRef TrayScript::GetAvailablePoint() {
-    if (availablePoints.empty()) {
-        engine::Log::Info("No available tray positions.");
+    if (!engine::RequireNotEmpty(availablePoints, *this, engine::LogLevel::Info, "No available tray positions."))
         return {};
-    }
     return availablePoints.front();
 }
 
@@ -52,20 +51,14 @@ void TrayScript::RemovePoint(engine::TransformRef point) {
 
 void TrayScript::ServeGlass(engine::Ref<NPC_Controller> npc) {
     if (glassTrayPositions.empty()) return;
-    if (!npc) {
-        engine::Log::Warning("No passenger to serve.");
-        return;
-    }
+    if (!engine::Require(npc, *this, engine::LogLevel::Warning, "No passenger to serve.")) return;
     // The glass may set off from a slot whose own glass is already gone; the slot that empties
     // is always the first one left.
     engine::TransformRef start =
         glassTrayPositions[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(glassTrayPositions.size())))];
     engine::TransformRef slot = GetAvailablePoint();
     if (!slot) return;
-    if (!glassTemplate) {
-        engine::Log::Error("No glass template set on the tray.");
-        return;
-    }
+    if (!engine::Require(glassTemplate, *this, "No glass template set on the tray.")) return;
     engine::Vector3 from = start ? start->position() : transform().position();
     engine::GameObject* glass = engine::Instantiate(*glassTemplate, from, engine::Quaternion::identity());
     glass->SetActive(true);
@@ -124,7 +117,7 @@ engine::Routine TrayScript::GlassFlight(engine::Ref<engine::GameObject> glass, e
 bool TrayScript::AllSeatedHaveGlass() const {
     BoardingManager* boarding = BoardingManager::Instance.get();
     if (!boarding || boarding->seatedNPCsList.empty()) {
-        engine::Log::Warning("No seated NPCs found when checking for glasses.");
+        engine::WarnFrom(*this, "No seated NPCs found when checking for glasses.");
         return false;
     }
     for (const engine::Ref<NPC_Controller>& npc : boarding->seatedNPCsList)

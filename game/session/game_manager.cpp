@@ -4,6 +4,7 @@
 
 #include "ads/analytics/tarn_analytics.h"
 #include "ads/mediation/ads_manager.h"
+#include "engine/core/checks.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/log.h"
 #include "engine/core/singleton.h"
@@ -59,12 +60,13 @@ void GameManager::Awake() {
 // The kit's task list cannot name the game; it reaches the session and the flight through
 // these hooks, which look the singletons up each time (scenes come and go).
 void GameManager::InstallTaskHooks() {
-    Corvale::TaskHooks::onCoffeeServiceAssigned = [] {
+    Corvale::TaskHooks& hooks = Corvale::TaskHooks::Of(world());
+    hooks.onCoffeeServiceAssigned = [] {
         if (GameManager* gm = Instance.get())
             if (engine::GameObject* cart = gm->playerCart.get()) cart->SetActive(true);
         if (FlightManager* fm = FlightManager::Instance.get()) fm->SetFlightState(FlightManager::FlightState::In_Flight);
     };
-    Corvale::TaskHooks::takeOffButton = []() -> engine::Button* {
+    hooks.takeOffButton = []() -> engine::Button* {
         GameManager* gm = Instance.get();
         return gm ? gm->takeOff.get() : nullptr;
     };
@@ -74,12 +76,12 @@ void GameManager::Start() {
     if (engine::GameObject* body = playerBody.get())
         playerPlacement = &body->transform();
     else
-        engine::Log::Warning("Player body reference not set in GameManager");
+        engine::WarnFrom(*this, "Player body reference not set in GameManager");
 
     if (engine::GameObject* music = world().FindWithTag("BGM"))
         if (auto* source = music->GetComponent<engine::AudioSource>()) source->mute = true;
 
-    engine::Store& store = engine::CurrentStore();
+    engine::Store& store = engine::StoreOf(world());
     store.DeleteAll();
     store.Save();
 
@@ -90,8 +92,7 @@ void GameManager::Start() {
 
 void GameManager::SetPlayerPose(engine::TransformRef anchor) {
     engine::GameObject* body = playerBody.get();
-    if (!body) {
-        engine::Log::Error("Player body is null in GameManager");
+    if (!engine::Require(body, *this, "Player body is null in GameManager")) {
         return;
     }
     engine::Transform* target = anchor.get();

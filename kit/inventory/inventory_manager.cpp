@@ -161,7 +161,7 @@ void InventoryManager::PlacingStep() {
         if (auto* rect = crosshair->GetComponent<engine::RectTransform>()) point = rect->position();
     point.y -= HologramOffset;  // screen y runs up
     const std::vector<engine::RaycastHit> hits =
-        engine::Physics::RaycastAll(cam->ScreenPointToRay(point), PlacingReach, layermask.value);
+        engine::Physics::RaycastAll(cam->ScreenPointToRay(point), PlacingReach, layermask);
 
     auto* piece = hologram->GetComponent<PhysicalEquipmentDetails>();
     const bool poster = piece && piece->equipmentType == EquipmentType::Poster;
@@ -187,7 +187,7 @@ void InventoryManager::FixInPlace() {
     ObjectPlacing* placing = currentPlacingScript.get();
     SetMode(Mode::Free);
     if (engine::GameObject* parent = shop.get()) placed->transform().SetParent(&parent->transform(), true);
-    placed->SetLayer(0);
+    placed->SetLayer(engine::Layer());
     if (engine::GameObject* effect = buildParticle.get())
         engine::Instantiate(*effect, placed->transform().position(), engine::Quaternion::identity());
     if (engine::Collider* shape = placing->Collider_HasTrigger_Placing.get()) shape->SetIsTrigger(false);
@@ -254,7 +254,7 @@ void InventoryManager::LoadBuiltObjects() {
             engine::GameObject* copy =
                 engine::Instantiate(r->EquipmentDetail->gameObject(), pos, engine::Quaternion::Euler(rot), parent);
             copy->SetActive(true);
-            copy->SetLayer(0);
+            copy->SetLayer(engine::Layer());
             if (auto* placing = copy->GetComponent<ObjectPlacing>()) {
                 if (engine::Collider* shape = placing->Collider_HasTrigger_Placing.get()) shape->SetIsTrigger(false);
                 if (engine::Rigidbody* body = placing->Rigidbody_Placing.get()) world().Destroy(body);

@@ -45,7 +45,7 @@ public:
     engine::Ref<engine::GameObject> EquipmentRowTemplate;
     engine::Ref<engine::GameObject> Container_Decoration;
     engine::Ref<engine::GameObject> Container_Poster;
-    engine::LayerMask layermask = -1;
+    engine::LayerMask layermask = engine::LayerMask::Everything();
     engine::Ref<engine::GameObject> CreatedObject;  // the hologram
     engine::Ref<engine::GameObject> Panel_LocatingInfo;
     engine::Ref<EquipmentScript> currentEquipment;

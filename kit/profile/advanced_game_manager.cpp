@@ -59,7 +59,7 @@ void AdvancedGameManager::Start() {
 }
 
 void AdvancedGameManager::UpdatePlayerValues() {
-    const engine::Store& store = engine::CurrentStore();
+    const engine::Store& store = engine::StoreOf(world());
     playerValues.Experience = store.GetInt(kExperience, StartingExpAmount);
     playerValues.Money = store.GetInt(kMoney, StartingMoneyAmount);
     playerValues.Name = store.GetString(kProfileName, "");
@@ -67,14 +67,14 @@ void AdvancedGameManager::UpdatePlayerValues() {
 }
 
 void AdvancedGameManager::Set_ProfileName(const std::string& name) {
-    engine::Store& store = engine::CurrentStore();
+    engine::Store& store = engine::StoreOf(world());
     store.SetString(kProfileName, name);
     store.Save();
     UpdatePlayerValues();
 }
 
 void AdvancedGameManager::Spend(int price) {
-    engine::Store& store = engine::CurrentStore();
+    engine::Store& store = engine::StoreOf(world());
     store.SetInt(kMoney, store.GetInt(kMoney, StartingMoneyAmount) - price);
     store.Save();
     UpdateHudStatus();
@@ -83,7 +83,7 @@ void AdvancedGameManager::Spend(int price) {
 }
 
 void AdvancedGameManager::Get(CollactableType type, int amount) {
-    engine::Store& store = engine::CurrentStore();
+    engine::Store& store = engine::StoreOf(world());
     if (type == CollactableType::Money) {
         store.SetInt(kMoney, store.GetInt(kMoney, StartingMoneyAmount) + amount);
         store.Save();
@@ -99,7 +99,7 @@ void AdvancedGameManager::Get(CollactableType type, int amount) {
 }
 
 void AdvancedGameManager::AddCoins(int amount) {
-    engine::Store& store = engine::CurrentStore();
+    engine::Store& store = engine::StoreOf(world());
     (void)store.GetInt(kMoney, StartingMoneyAmount);  // read and dropped: the balance is replaced
     store.SetInt(kMoney, AddCoinsValue);
     store.Save();
@@ -119,7 +119,7 @@ void AdvancedGameManager::DailyStart() {
 }
 
 void AdvancedGameManager::OnApplicationQuit() {
-    engine::Store& store = engine::CurrentStore();
+    engine::Store& store = engine::StoreOf(world());
     store.SetInt(kMoney, playerValues.Money);
     store.SetInt(kExperience, playerValues.Experience);
     store.SetString(kProfileName, playerValues.Name);

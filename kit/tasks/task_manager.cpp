@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/checks.h"
 #include "engine/core/log.h"
 #include "engine/core/singleton.h"
 #include "engine/core/world.h"
@@ -24,8 +25,8 @@ std::string DoneKey(int id) { return "Task" + std::to_string(id); }
 std::string AmountKey(int id) { return "Task_Amount" + std::to_string(id); }
 std::string AssignedKey(int id) { return "TaskAssigned" + std::to_string(id); }
 
-void WriteInt(const std::string& key, int value) {
-    engine::Store& store = engine::CurrentStore();
+void WriteInt(engine::World& world, const std::string& key, int value) {
+    engine::Store& store = engine::StoreOf(world);
     store.SetInt(key, value);
     store.Save();
 }
@@ -104,7 +105,7 @@ void TaskManager::Start() {
 }
 
 void TaskManager::LoadState(TaskItem& task) {
-    const engine::Store& store = engine::CurrentStore();
+    const engine::Store& store = engine::StoreOf(world());
     if (store.GetInt(DoneKey(task.ID), 0) != 0) {
         task.isDone = true;  // Amount stays as it is
     } else {
@@ -120,7 +121,7 @@ engine::Routine TaskManager::WaitAndAssign(int taskID) {
     co_await engine::WaitSeconds(1.3);
     TaskItem* task = FindTask(taskID);
     if (!task) co_return;
-    const engine::Store& store = engine::CurrentStore();
+    const engine::Store& store = engine::StoreOf(world());
     task->isDone = store.GetInt(DoneKey(taskID), 0) != 0;
     task->Amount = store.GetInt(AmountKey(taskID), task->TotalAmount);
     if (task->isDone) co_return;
@@ -130,13 +131,12 @@ engine::Routine TaskManager::WaitAndAssign(int taskID) {
             // Without a row the task could never be counted by word, and a stored assignment
             // would bring it back rowless on the next start; leave it unassigned so that a
             // later AssignTask can try again.
-            engine::Log::Warning("TaskManager: task " + std::to_string(taskID) +
-                                 " is not assigned: its row could not be made");
+            engine::WarnFrom(*this, "task " + std::to_string(taskID) + " is not assigned: its row could not be made");
             co_return;
         }
         SetText(row->textHeading, task->Title);
         if (AudioManager* audio = AudioManager::Instance.get()) audio->Play_ObjectiveAssigned();
-        WriteInt(AssignedKey(taskID), 1);
+        WriteInt(world(), AssignedKey(taskID), 1);
         NotifyStartingObject(*task);
         // The starting object's method may have run anything; look the task up again.
         task = FindTask(taskID);
@@ -152,13 +152,13 @@ void TaskManager::DoneTask(int taskID) {
     if (!task || task->isDone || LowerTaskOpen(taskID)) return;
     task->Amount -= 1;
     if (task->Amount > 0) {
-        WriteInt(AmountKey(taskID), task->Amount);
+        WriteInt(world(), AmountKey(taskID), task->Amount);
         SetCounters(taskID, task->Amount);
         return;
     }
     task->Amount = 0;
     task->isDone = true;
-    WriteInt(DoneKey(taskID), 1);
+    WriteInt(world(), DoneKey(taskID), 1);
     StartRoutine(TaskDone(taskID));
 }
 
@@ -166,7 +166,7 @@ void TaskManager::UnDoneTask(int taskID) {
     TaskItem* task = FindTask(taskID);
     if (!task || task->isDone || LowerTaskOpen(taskID)) return;
     task->Amount += 1;
-    WriteInt(AmountKey(taskID), task->Amount);
+    WriteInt(world(), AmountKey(taskID), task->Amount);
     SetCounters(taskID, task->Amount);
 }
 
@@ -175,7 +175,7 @@ void TaskManager::SetTaskAmount(int taskID, int total) {
     if (!task || task->isDone) return;
     task->TotalAmount = std::max(total, 1);
     task->Amount = task->TotalAmount;
-    WriteInt(AmountKey(taskID), task->Amount);
+    WriteInt(world(), AmountKey(taskID), task->Amount);
     SetCounters(taskID, task->Amount);
 }
 
@@ -200,8 +200,10 @@ engine::Routine TaskManager::TaskDone(int taskID) {
 
     co_await engine::WaitSeconds(1.0);
     if (task.NextTaskIDToAssign != 0) AssignTask(task.NextTaskIDToAssign);
-    if (taskID == DoorTaskID)
-        CheckDoorTaskAndEnableButton(TaskHooks::takeOffButton ? TaskHooks::takeOffButton() : nullptr);
+    if (taskID == DoorTaskID) {
+        const TaskHooks& hooks = TaskHooks::Of(world());
+        CheckDoorTaskAndEnableButton(hooks.takeOffButton ? hooks.takeOffButton() : nullptr);
+    }
 }
 
 void TaskManager::CheckTask(const std::string& objectiveName) { CountOpenRows(objectiveName, &TaskManager::DoneTask); }
@@ -235,7 +237,7 @@ void TaskManager::RemoveTarget() {
 void TaskManager::CheckTaskAssignment(const TaskItem& task) {
     if (task.ObjectiveName != CoffeeServiceObjective) return;
     // The game shows its drinks cart and sets the flight in flight.
-    if (TaskHooks::onCoffeeServiceAssigned) TaskHooks::onCoffeeServiceAssigned();
+    if (const TaskHooks& hooks = TaskHooks::Of(world()); hooks.onCoffeeServiceAssigned) hooks.onCoffeeServiceAssigned();
     engine::Log::Info("coffes ");
 }
 
@@ -266,18 +268,16 @@ bool TaskManager::LowerTaskOpen(int taskID) const {
 
 TaskItemUI* TaskManager::CreateRow(const TaskItem& task) {
     engine::GameObject* templ = TaskTemplate.get();
-    if (!templ) {
-        engine::Log::Warning("TaskManager: no task row template; the row of task " + std::to_string(task.ID) +
-                             " is not shown");
+    if (!engine::Require(templ, *this, engine::LogLevel::Warning,
+                         "no task row template; the row of task " + std::to_string(task.ID) + " is not shown"))
         return nullptr;
-    }
     engine::GameObject* panel = Panel_Task.get();
     engine::GameObject* copy = engine::Instantiate(*templ, panel ? &panel->transform() : nullptr);
     if (!copy) return nullptr;  // the template is on its way out (Instantiate says so)
     copy->SetActive(true);      // the template is usually kept switched off; its rows are shown
     TaskItemUI* row = copy->GetComponent<TaskItemUI>();
     if (!row) {
-        engine::Log::Warning("TaskManager: the task row template " + templ->name() + " has no TaskItemUI");
+        engine::WarnFrom(*this, "the task row template " + templ->name() + " has no TaskItemUI");
         world().Destroy(copy);
         return nullptr;
     }

@@ -24,6 +24,7 @@ void DayNightManager::Bind(engine::Binder<DayNightManager>& b) {
     b.Field("Sun", &DayNightManager::Sun);
     b.Field("skyboxMaterial", &DayNightManager::skyboxMaterial);
     b.Field("ambienceColorNight", &DayNightManager::ambienceColorNight);
+    b.Field("ambienceColorDay", &DayNightManager::ambienceColorDay);
     b.Field("lights", &DayNightManager::lights);
     b.Field("EventToInvokeWhenSunSet", &DayNightManager::EventToInvokeWhenSunSet);
     b.Field("EventToInvokeWhenSunRise", &DayNightManager::EventToInvokeWhenSunRise);
@@ -37,7 +38,7 @@ void DayNightManager::Awake() { engine::ClaimSingleton(Instance, this); }
 
 void DayNightManager::Start() {
     if (engine::Material* sky = skyboxMaterial.get()) sky->SetFloat("_Exposure", 1);
-    engine::RenderSettings::ambientIntensity = 1;
+    engine::RenderSettings::Of(world()).ambientIntensity = 1;
     time = sunRiseHour / 24 * SecondsPerDay;
     engine::Log::Info(std::to_string(time));
     day = engine::CurrentStore().GetInt(DayKey, 0);
@@ -92,13 +93,14 @@ void DayNightManager::ChangeTime() {
     const float sunLevel = std::max(0.0f, 1.8f - intensity);
     if (engine::Light* sun = Sun.get()) sun->intensity = sunLevel;
 
-    if (engine::Material* sky = engine::RenderSettings::skybox.get())
+    if (engine::Material* sky = engine::RenderSettings::Of(world()).skybox.get())
         sky->SetFloat("_Rotation", sky->GetFloat("_Rotation") + dt * 0.5f);
 
+    engine::RenderSettings& lighting = engine::RenderSettings::Of(world());
     engine::Material* exposureSky = skyboxMaterial.get();
     if (IsNight()) {
         if (exposureSky) exposureSky->SetFloat("_Exposure", Toward(exposureSky->GetFloat("_Exposure"), sunLevel));
-        engine::RenderSettings::ambientLight = Toward(engine::RenderSettings::ambientLight, ambienceColorNight);
+        lighting.ambientLight = Toward(lighting.ambientLight, ambienceColorNight);
         if (!isDark) {
             for (const auto& lamp : lights)
                 if (engine::Light* l = lamp.get()) l->SetEnabled(true);
@@ -107,7 +109,7 @@ void DayNightManager::ChangeTime() {
         }
     } else {
         if (exposureSky) exposureSky->SetFloat("_Exposure", Toward(exposureSky->GetFloat("_Exposure"), 1.0f));
-        engine::RenderSettings::ambientLight = Toward(engine::RenderSettings::ambientLight, engine::Color{1, 1, 1, 1});
+        lighting.ambientLight = Toward(lighting.ambientLight, ambienceColorDay);
         if (isDark) {
             for (const auto& lamp : lights)
                 if (engine::Light* l = lamp.get()) l->SetEnabled(false);

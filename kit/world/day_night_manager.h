@@ -45,6 +45,8 @@ public:
     engine::Ref<engine::Light> Sun;
     std::shared_ptr<engine::Material> skyboxMaterial;
     engine::Color ambienceColorNight{0.1f, 0.1f, 0.2f, 1};
+    // What the ambient light returns to by day (white; an interior scene sets its own).
+    engine::Color ambienceColorDay{1, 1, 1, 1};
     std::vector<engine::Ref<engine::Light>> lights;
     bool isDark = false;
     engine::EventList<> EventToInvokeWhenSunSet;

@@ -89,7 +89,7 @@ TEST_F(CabinTest, PassengersAreReleasedOneDelayApartAndSeatsFillInReleaseOrder) 
             EXPECT_NEAR(off[i] - on[i], 2.0, 1e-3) << "no seat: switched off after standing 2 s";
         }
     }
-    EXPECT_EQ(log.Count("No available seats found for NPC"), 3);
+    EXPECT_EQ(log.CountContaining("\": No available seats found for NPC"), 3);
     EXPECT_EQ(OccupiedSeats(), 12);
 
     // Everyone with a seat walks there and sits: on the anchor, agent off, reported seated.
@@ -154,7 +154,7 @@ TEST_F(CabinTest, ASeatThatLosesItsAnchorOnTheWayIsAnInvalidAssignment) {
     w.Destroy(seats[0]->seatAnchor.object().get());
     w.RunUntil([&] { return !npc->gameObject().activeSelf(); }, 10);
     EXPECT_FALSE(npc->gameObject().activeSelf());
-    EXPECT_TRUE(log.Has(engine::LogLevel::Error, "Invalid seat assignment"));
+    EXPECT_TRUE(log.Has(engine::LogLevel::Error, "NPC_Controller on \"" + npc->gameObject().Path() + "\": Invalid seat assignment"));
 }
 
 TEST_F(CabinTest, OnlyADirectChildOfTheHandTaggedGlassCounts) {
@@ -184,8 +184,8 @@ TEST_F(CabinTest, ReturningEveryoneToThePoolFreesTheCabinForTheNextBoarding) {
     ASSERT_EQ(OccupiedSeats(), 4);
     engine::Ref<engine::GameObject> glass = w.CreateGameObject("Glass", Npc(0)->GetHandPosition());
     glass->SetTag("Glass");
-    const int servedLayer = 17;
-    const int restLayer = Npc(1)->gameObject().layer();
+    const engine::Layer servedLayer(17);
+    const engine::Layer restLayer = Npc(1)->gameObject().layer();
     Npc(1)->gameObject().SetLayer(servedLayer);
 
     spawner->ReturnAllToPool();
@@ -209,7 +209,7 @@ TEST_F(CabinTest, ReturningEveryoneToThePoolFreesTheCabinForTheNextBoarding) {
     w.RunFor(4.0);
     RunUntilSeated();
     EXPECT_EQ(OccupiedSeats(), 4);
-    EXPECT_EQ(log.Count("No available seats found for NPC"), 0);
+    EXPECT_EQ(log.CountContaining("\": No available seats found for NPC"), 0);
 }
 
 // Sending everyone back in the middle of boarding ends that boarding: nobody else is released
@@ -244,7 +244,7 @@ TEST_F(CabinTest, WithoutASpawnPointPassengersAppearAtTheSpawner) {
     s->initialPoolSize = 2;
     s->npcTemplates = {MakeTemplate()};
     go->SetActive(true);
-    EXPECT_TRUE(log.Has(engine::LogLevel::Warning, "No spawn point assigned! Using spawner's position."));
+    EXPECT_TRUE(log.Has(engine::LogLevel::Warning, "NPC_Spawner on \"Spawner\": No spawn point assigned! Using spawner's position."));
     ASSERT_EQ(s->npcPool.size(), 2u);
     for (auto& p : s->npcPool) {
         EXPECT_FALSE(p->activeSelf());

@@ -47,7 +47,6 @@ protected:
     }
 
     void SetUp() override {
-        engine::SetCurrentStore(engine::MakeMemoryStore());
         engine::Random::InitState(20240611);
         engine::GameObject* managers = w.CreateGameObject("Managers");
         flight = managers->AddComponent<FlightManager>();

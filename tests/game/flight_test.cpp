@@ -106,7 +106,7 @@ TEST_F(FlightTest, DrawsCoverTheWholeListAndMayRepeat) {
 TEST_F(FlightTest, EmptyFlightListLogsAndKeepsTheCurrentFlight) {
     Build({});
     Start();
-    EXPECT_TRUE(log.Has(engine::LogLevel::Error, "No flights available in FlightManager!"));
+    EXPECT_TRUE(log.Has(engine::LogLevel::Error, "FlightManager on \"FlightManager\": No flights available in FlightManager!"));
     EXPECT_FALSE(fm->GetCurrentFlight().has_value());
     EXPECT_EQ(fm->GetCurrentState(), State::Not_Started);
 

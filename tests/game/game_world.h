@@ -31,9 +31,7 @@ protected:
         engine::RegisterAnimTypes();
         Corvale::RegisterKitTypes();
         RegisterGameTypes();
-        engine::Haptics::Reset();
     }
-    ~GameWorld() override { engine::Haptics::Reset(); }
 
     engine::Text* MakeText(const std::string& name, engine::Transform* parent = nullptr) {
         return w.CreateGameObject(name, parent)->AddComponent<engine::Text>();

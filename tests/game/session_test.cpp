@@ -15,6 +15,7 @@
 #include "game/others/haptic_manager.h"
 #include "game/session/game_manager.h"
 #include "game_world.h"
+#include "kit/tasks/task_hooks.h"
 #include "kit/tasks/task_manager.h"
 
 namespace gametest {
@@ -71,7 +72,7 @@ TEST_F(SessionTest, FirstFrameClearsEveryKeyMutesTheMusicReportsAndRunsTheStartU
     EXPECT_TRUE(music->mute);
     EXPECT_EQ(analytics->events, (std::vector<std::string>{"In Gameplay"}));
     EXPECT_EQ(ran, (std::vector<std::string>{"ui", "fader"}));
-    EXPECT_TRUE(log.Has(engine::LogLevel::Warning, "Player body reference not set in GameManager"));
+    EXPECT_TRUE(log.Has(engine::LogLevel::Warning, "GameManager on \"" + gm->gameObject().Path() + "\": Player body reference not set in GameManager"));
 
     // Added after the first frame: never run by the list.
     gm->m_InitAllBehavior.AddListener([&] { ran.push_back("late"); });
@@ -83,7 +84,7 @@ TEST_F(SessionTest, PlayerPoseTakesTheAnchorsWorldPoseAsTheBodysLocalPose) {
     GameManager* gm = MakeManager();
     Activate();
     gm->SetPlayerPose(engine::TransformRef());
-    EXPECT_TRUE(log.Has(engine::LogLevel::Error, "Player body is null in GameManager"));
+    EXPECT_TRUE(log.Has(engine::LogLevel::Error, "GameManager on \"GameManager\": Player body is null in GameManager"));
 
     engine::GameObject* rig = w.CreateGameObject("Rig");
     rig->transform().SetPosition({10, 0, 0});
@@ -238,8 +239,9 @@ TEST_F(SessionTest, CoffeeServiceShowsTheCartAndSetsInFlightThroughTheTaskHooks)
     Activate();
     w.Step();
 
-    ASSERT_TRUE(Corvale::TaskHooks::takeOffButton);
-    EXPECT_EQ(Corvale::TaskHooks::takeOffButton(), gm->takeOff.get());
+    const Corvale::TaskHooks& hooks = Corvale::TaskHooks::Of(w);
+    ASSERT_TRUE(hooks.takeOffButton);
+    EXPECT_EQ(hooks.takeOffButton(), gm->takeOff.get());
 
     tasks->AssignTask(14);
     w.RunFor(1.4);

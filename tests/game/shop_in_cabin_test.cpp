@@ -40,10 +40,10 @@ protected:
         engine::UseContentFolder(TTU_SOURCE_DIR "/content");
         storePath = testing::TempDir() + "shop_in_cabin_" + std::to_string(::getpid()) + ".db";
         std::filesystem::remove(storePath);
-        engine::SetCurrentStore(engine::OpenSqliteStore(storePath));
+        engine::SetStore(w, engine::OpenSqliteStore(storePath));
     }
     ~ShopInCabin() override {
-        engine::SetCurrentStore(engine::MakeMemoryStore());
+        engine::SetStore(w, engine::MakeMemoryStore());
         std::filesystem::remove(storePath);
     }
 
@@ -194,6 +194,7 @@ TEST_F(ShopInCabin, CoinsFromATaskBuyADecorationThatIsPlacedAndRebuiltFromTheSto
     // first frame (the session start that clears the store comes after).
     {
         engine::World fresh;
+        engine::SetStore(fresh, engine::OpenSqliteStore(storePath));
         LoadInto(fresh);
         Corvale::InventoryManager* inventory = Corvale::InventoryManager::Instance.get();
         ASSERT_NE(inventory, nullptr);

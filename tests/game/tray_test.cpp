@@ -183,7 +183,7 @@ TEST_F(TrayTest, AGlassLandsExactlyInTheHandOneSecondAfterServingAtAnyFrameRate)
         EXPECT_NEAR(engine::Quaternion::Angle(glass->transform().rotation(), hand->rotation()), 0, 0.1);
     }
     // Nobody was reported seated: each landing says so, and the tray stays out while it has glasses.
-    EXPECT_EQ(log.Count("No seated NPCs found when checking for glasses."), 3);
+    EXPECT_EQ(log.CountContaining("\": No seated NPCs found when checking for glasses."), 3);
     EXPECT_TRUE(tray->gameObject().activeSelf());
     EXPECT_EQ(ServiceCount(), 3);
 }
@@ -197,7 +197,7 @@ TEST_F(TrayTest, AnEmptyTrayOrOneWithNoSlotsServesNothing) {
     tray->ServeGlass(npc);
     size_t objects = w.objects().size();
     tray->ServeGlass(npc);
-    EXPECT_TRUE(log.Contains("No available tray positions."));
+    EXPECT_TRUE(log.Contains("TrayScript on \"" + tray->gameObject().Path() + "\": No available tray positions."));
     EXPECT_EQ(w.objects().size(), objects);
     EXPECT_TRUE(tray->availablePoints.empty());
     EXPECT_TRUE(tray->gameObject().activeSelf());
@@ -205,7 +205,7 @@ TEST_F(TrayTest, AnEmptyTrayOrOneWithNoSlotsServesNothing) {
     // No slots: switched off when created, and a serve does nothing.
     engine::GameObject* go = w.CreateGameObject("BareTray");
     TrayScript* bare = go->AddComponent<TrayScript>();
-    EXPECT_TRUE(log.Has(engine::LogLevel::Warning, "Tray positions not set. Disabling tray."));
+    EXPECT_TRUE(log.Has(engine::LogLevel::Warning, "TrayScript on \"BareTray\": Tray positions not set. Disabling tray."));
     EXPECT_FALSE(go->activeSelf());
     objects = w.objects().size();
     bare->ServeGlass(npc);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -137,7 +138,7 @@ protected:
     // Takes the tray from the cart and serves every seated passenger from it, as the player
     // holding it would, then waits for the tray to be put away.
     void ServeEveryone() {
-        const int served = engine::LayerMask::NameToLayer("ServedNPC");
+        const engine::Layer served = engine::LayerMask::NameToLayer("ServedNPC");
         engine::GameObject* holder = tray->transform().parent() ? &tray->transform().parent()->gameObject() : nullptr;
         ASSERT_NE(holder, nullptr);
         EXPECT_FALSE(holder->activeSelf()) << "the tray is not in the hands before the service";
@@ -313,8 +314,53 @@ TEST_F(GameplayScene, TwoFlightsInARowPayEveryRewardAndTheSecondBoardsAFullCabin
     // flight's passengers left their seats.
     EXPECT_GT(drawn1 + drawn2, static_cast<int>(seats->allSeats.size()));
     EXPECT_GT(drawn1 + drawn2, static_cast<int>(spawner->npcPool.size()));
-    EXPECT_FALSE(log.Contains("No available seats found for NPC"));
+    EXPECT_FALSE(log.ContainsSubstring("No available seats found for NPC"));
     EXPECT_EQ(WarningsAndErrors(log), std::vector<std::string>{});
+}
+
+// Fails every frame in Update and once in a routine; nothing else in the scene depends on it.
+class BrokenGadget : public engine::Component {
+public:
+    engine::Ref<engine::GameObject> never;
+    void Update() override { throw std::runtime_error("the gadget is broken"); }
+    void Start() override { StartRoutine(Blink()); }
+    engine::Routine Blink() {
+        co_await engine::WaitSeconds(1.0);
+        never->SetActive(false);
+    }
+};
+
+TEST_F(GameplayScene, ABrokenComponentInTheCabinLeavesTheFlightPlaying) {
+    Load();
+    w.Find("Player/MainCamera/Hands")->AddComponent<BrokenGadget>();
+
+    BoardAndSit();
+    EXPECT_GE(log.CountContaining("BrokenGadget.Update on \"Player/MainCamera/Hands\" failed and was ended: the gadget is broken"), 60);
+    EXPECT_EQ(log.CountContaining("A routine of gametest::(anonymous namespace)::BrokenGadget on \"Player/MainCamera/Hands\" failed"), 1);
+}
+
+// Boarding in the shipped cabin: no passenger stands still in the aisle (between the front row
+// and the back row) for more than 3 seconds, so nobody waits long behind anybody.
+TEST_F(GameplayScene, NoPassengerBlocksTheAisleWhileBoarding) {
+    Load();
+    std::vector<float> still(spawner->npcPool.size(), 0.0f);
+    float longest = 0;
+    const float dt = 1.0f / 60.0f;
+    for (int frame = 0; frame < 60 * 40 && !(flights->GetCurrentState() == State::Boarding_Complete &&
+                                               SeatedPassengers() == boarding->totalNPCs);
+         ++frame) {
+        w.Step(dt);
+        for (size_t i = 0; i < spawner->npcPool.size(); ++i) {
+            NPC_Controller* p = Pooled(i);
+            engine::Vector3 at = p->transform().position();
+            bool inAisle = std::abs(at.x) < 0.5f && at.z > 0.5f && at.z < 3.3f;
+            bool standing = p->agent && p->agent->velocity().Magnitude() < 0.1f;
+            still[i] = p->phase() == NPC_Controller::Phase::Walking && inAisle && standing ? still[i] + dt : 0.0f;
+            longest = std::max(longest, still[i]);
+        }
+    }
+    EXPECT_EQ(SeatedPassengers(), boarding->totalNPCs);
+    EXPECT_LT(longest, 3.0f);
 }
 
 }  // namespace

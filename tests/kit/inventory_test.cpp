@@ -253,7 +253,7 @@ TEST_F(InventoryTest, PlacingThroughTheHologramSavesAndSpendsOnePiece) {
     ASSERT_NE(placed, nullptr);
     EXPECT_EQ(Mode(), Mode::Free);
     EXPECT_EQ(placed->transform().parent(), &inventory->shop->transform());
-    EXPECT_EQ(placed->layer(), 0);
+    EXPECT_EQ(placed->layer(), engine::Layer());
     EXPECT_FALSE(placed->GetComponent<engine::BoxCollider>()->isTrigger());
     EXPECT_EQ(placed->GetComponent<Corvale::ObjectPlacing>(), nullptr);
     EXPECT_EQ(placed->GetComponent<engine::Rigidbody>(), nullptr);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/scene/scene_file.h"
+#include "kit/tasks/task_hooks.h"
 #include "kit_world.h"
 
 using Corvale::TaskItem;
@@ -319,7 +320,7 @@ TEST_F(TaskListTest, RewardsOnlyAboveZero) {
 TEST_F(TaskListTest, DoorTaskUnlocksTheTakeOffButtonOnce) {
     auto* takeOff = Make<engine::Button>("TakeOff");
     takeOff->interactable = false;
-    Corvale::TaskHooks::takeOffButton = [takeOff] { return takeOff; };
+    Corvale::TaskHooks::Of(w).takeOffButton = [takeOff] { return takeOff; };
     Build({Task(12, "Close")});
 
     tm->CheckDoorTaskAndEnableButton(takeOff);  // not done yet: nothing
@@ -340,7 +341,7 @@ TEST_F(TaskListTest, DoorTaskUnlocksTheTakeOffButtonOnce) {
 
 TEST_F(TaskListTest, CoffeeRuleRunsOnEveryAssignmentAndResetShowsTheRowAgain) {
     int coffeeServices = 0;
-    Corvale::TaskHooks::onCoffeeServiceAssigned = [&] { ++coffeeServices; };
+    Corvale::TaskHooks::Of(w).onCoffeeServiceAssigned = [&] { ++coffeeServices; };
     Build({Task(1), Task(2, "ServeCoffeeToPassengers")});
 
     Assign({2});
@@ -405,7 +406,7 @@ TEST_P(RowlessTask, StaysUnassignedUntilItsRowCanBeMade) {
     EXPECT_FALSE(store().HasKey("TaskAssigned1"));
     EXPECT_FALSE(tm->FindTask(1)->isAssigned);
     EXPECT_EQ(sound->PlayCount("assigned"), 0) << "nothing was assigned";
-    EXPECT_TRUE(log.Has(engine::LogLevel::Warning, "TaskManager: task 1 is not assigned: its row could not be made"));
+    EXPECT_TRUE(log.Has(engine::LogLevel::Warning, "TaskManager on \"" + tm->gameObject().Path() + "\": task 1 is not assigned: its row could not be made"));
 
     tm->TaskTemplate = templ;
     Assign({1});

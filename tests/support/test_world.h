@@ -15,23 +15,19 @@
 #include "engine/core/random.h"
 #include "engine/core/world.h"
 #include "engine/store/store.h"
-#include "kit/tasks/task_hooks.h"
 
 namespace testsupport {
 
 class TestWorld : public ::testing::Test {
 protected:
     explicit TestWorld(uint64_t seed) {
-        engine::SetCurrentStore(engine::MakeMemoryStore());
         engine::Random::InitState(seed);
-        Corvale::TaskHooks::Clear();
         auto backend = std::make_unique<engine::RecordingAudioBackend>();
         sound = backend.get();
         engine::AudioSystem::Of(w).SetBackend(std::move(backend));
     }
-    ~TestWorld() override { Corvale::TaskHooks::Clear(); }
 
-    engine::Store& store() { return engine::CurrentStore(); }
+    engine::Store& store() { return engine::StoreOf(w); }
 
     // An object switched on by Activate, once its components are filled in, so nothing wakes
     // half set up (as in a scene load).

@@ -136,6 +136,21 @@ TEST_F(AnimatorFixture, PlayJumpsToAStateAndTimeFollowsGameTime) {
     EXPECT_FLOAT_EQ(animator->stateTime(), 1.0f);
 }
 
+// The state is known by name: states added to the controller in front of it change nothing.
+TEST_F(AnimatorFixture, TheCurrentStateIsFoundByItsNameWhenTheStatesMove) {
+    animator->SetTrigger("Sit");
+    world.Step(kDt);
+    animator->SetTrigger("Drink");
+    world.Step(kDt);
+    ASSERT_EQ(animator->currentStateName(), "Drinking");
+    animator->controller->states.insert(animator->controller->states.begin(), AnimatorState{"Wave", 8, true});
+
+    world.RunFor(1.0, kDt);
+    EXPECT_NEAR(animator->normalizedTime(), 0.5f, 0.02f) << "still the 2 s drinking state";
+    world.RunFor(1.05, kDt);
+    EXPECT_EQ(animator->currentStateName(), "Sit") << "its exit time comes after 2 s";
+}
+
 TEST_F(AnimatorFixture, NamesTheControllerLacksAreWarnedAboutOnce) {
     LogCapture log;
     animator->SetBool("Sitting", true);
@@ -179,13 +194,13 @@ TEST(AnimatorFiles, ControllersLoadByNameAndBadOnesAreRefused) {
     std::string old = AnimatorController::Folder();
     AnimatorController::SetFolder(dir.path.string());
     RegisterAnimTypes();
-    auto c = AssetLibrary::Get().Find<AnimatorController>("Seat");
+    World w;
+    auto c = AssetLibrary::Of(w).Find<AnimatorController>("Seat");
     AnimatorController::SetFolder(old);
     ASSERT_NE(c, nullptr);
     EXPECT_EQ(c->transitions.size(), 2u);
     EXPECT_FLOAT_EQ(c->FindState("Seated")->length, 2.0f);
 
-    World w;
     auto* a = w.CreateGameObject("P")->AddComponent<Animator>();
     std::string err;
     ASSERT_TRUE(SetField(*a, "controller", Json("Seat"), err)) << err;

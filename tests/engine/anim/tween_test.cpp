@@ -175,7 +175,7 @@ TEST_F(TweenFixture, DelayLoopsClocksAndRelativeEnds) {
 
 TEST_F(TweenFixture, AutoPlayAndAlphaThroughTheInterfaceHook) {
     std::map<GameObject*, float> alpha;
-    TweenAnimation::SetAlphaAccess({[&](GameObject& g, float& a) {
+    TweenAnimation::SetAlphaAccess(world, {[&](GameObject& g, float& a) {
                                         auto it = alpha.find(&g);
                                         if (it == alpha.end()) return false;
                                         a = it->second;
@@ -192,7 +192,6 @@ TEST_F(TweenFixture, AutoPlayAndAlphaThroughTheInterfaceHook) {
     t->autoPlay = true;
     world.RunFor(0.5 + kDt, kDt);  // Start runs in the first frame
     EXPECT_NEAR(alpha[panel], 0.5f, 0.02f);
-    TweenAnimation::SetAlphaAccess({});
 }
 
 TEST(Easing, CurvesRunFromZeroToOne) {

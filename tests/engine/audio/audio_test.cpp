@@ -395,3 +395,76 @@ TEST_F(AudioFixture, DestroyingAPlayingSourceStopsItsVoices) {
     world.RunFor(1, kDt);  // the system holds no stale source
     EXPECT_EQ(AudioSystem::Of(world).PlayingCount(), 0);
 }
+
+namespace {
+
+// 3D sound follows the player: the listener's world pose reaches the device every frame, after
+// LateUpdate moved the camera, and the last enabled listener wins.
+struct Follow : Component {
+    Vector3 to{};
+    void LateUpdate() override { transform().SetPosition(to); }
+};
+
+TEST_F(AudioFixture, TheListenersPoseReachesTheBackendEveryFrame) {
+    world.Step(kDt);
+    EXPECT_EQ(backend->listenerUpdates(), 0);  // no listener, nothing sent
+
+    GameObject* player = world.CreateGameObject("Player");
+    player->transform().SetPosition({2, 0, 5});
+    player->transform().SetEulerAngles({0, 90, 0});
+    GameObject* head = world.CreateGameObject("Head", &player->transform());
+    head->transform().SetLocalPosition({0, 1.6f, 0});
+    head->AddComponent<AudioListener>();
+    auto* mover = head->AddComponent<Follow>();
+    mover->to = {3, 1.6f, 7};
+    world.Step(kDt);
+    world.Step(kDt);
+    EXPECT_EQ(backend->listenerUpdates(), 2);
+    EXPECT_NEAR((backend->listenerPosition() - Vector3{3, 1.6f, 7}).Magnitude(), 0, 1e-4f);
+    Vector3 facing = backend->listenerRotation() * Vector3::forward();
+    EXPECT_NEAR(facing.x, 1, 1e-4f);  // the parent's turn is part of the pose
+
+    GameObject* other = world.CreateGameObject("Spectator");
+    other->transform().SetPosition({-4, 2, 0});
+    auto* second = other->AddComponent<AudioListener>();
+    world.Step(kDt);
+    EXPECT_NEAR((backend->listenerPosition() - Vector3{-4, 2, 0}).Magnitude(), 0, 1e-4f);
+    second->SetEnabled(false);
+    world.Step(kDt);
+    EXPECT_NEAR((backend->listenerPosition() - Vector3{3, 1.6f, 7}).Magnitude(), 0, 1e-4f);
+    head->SetActive(false);
+    int sent = backend->listenerUpdates();
+    world.Step(kDt);
+    EXPECT_EQ(backend->listenerUpdates(), sent);
+}
+
+}  // namespace
+
+namespace {
+
+// Chime then voice as one clip: at the first clip's rate, the second resampled and mixed down.
+TEST(JoinClips, OneClipAtTheFirstRateOrJustTheLengthWithoutSamples) {
+    std::vector<int16_t> ramp(100);
+    for (int i = 0; i < 100; ++i) ramp[static_cast<size_t>(i)] = static_cast<int16_t>(i * 100);
+    auto chime = AudioClip::FromSamples("chime", ramp, 1000);                   // 0.1 s at 1000 Hz
+    std::vector<int16_t> stereo = {1000, 3000, 1000, 3000, 1000, 3000, 1000, 3000, 1000, 3000};
+    auto voice = AudioClip::FromSamples("voice", stereo, 500, 2);               // 5 frames, 0.01 s
+    auto joined = JoinClips("boarding", *chime, 0.05f, *voice);
+    EXPECT_EQ(joined->name(), "boarding");
+    EXPECT_EQ(joined->frequency(), 1000);
+    EXPECT_EQ(joined->channels(), 1);
+    ASSERT_EQ(joined->samples(), 100 + 50 + 10);
+    EXPECT_NEAR(joined->length(), 0.16f, 1e-6f);
+    const std::vector<int16_t>& d = joined->data();
+    EXPECT_EQ(d[99], 9900);
+    EXPECT_EQ(d[120], 0);     // the pause
+    EXPECT_EQ(d[150], 2000);  // the voice, both channels averaged
+    EXPECT_EQ(d[159], 2000);
+
+    AudioClip timingOnly("chime", 2.0f);
+    auto bare = JoinClips("boarding", timingOnly, 0.35f, *voice);
+    EXPECT_TRUE(bare->data().empty());
+    EXPECT_NEAR(bare->length(), 2.0f + 0.35f + 0.01f, 1e-4f);
+}
+
+}  // namespace

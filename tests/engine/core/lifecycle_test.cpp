@@ -212,16 +212,6 @@ TEST_F(Lifecycle, AnObjectDestroyedBeforeItsFirstFrameNeverStarts) {
     EXPECT_EQ(count("Kept.Start"), 1);
 }
 
-TEST(DeadRefs, ReachingThroughAnEmptyRefStopsWithAMessage) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    Ref<GameObject> never;
-    EXPECT_DEATH((void)never->name(), "never set or is already destroyed");
-    World w;
-    Ref<GameObject> gone = w.CreateGameObject("Gone");
-    w.DestroyImmediate(gone.get());
-    EXPECT_DEATH((void)(*gone).name(), "never set or is already destroyed");
-}
-
 // ---- callbacks that change the world under the loop ----
 
 TEST_F(Lifecycle, ComponentDestroyingItselfInAwake) {

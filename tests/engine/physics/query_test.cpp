@@ -62,11 +62,24 @@ INSTANTIATE_TEST_SUITE_P(
 
 class Queries : public PhysicsTest {};
 
+// A layer is not a mask: a query refuses a layer (or a bare number) where its mask goes, and a
+// mask of one layer is spelled out with LayerMask::Of.
+template <class M>
+concept TakenAsRaycastMask = requires(const Ray& ray, RaycastHit& hit, M mask) {
+    Physics::Raycast(ray, hit, 1.0f, mask);
+};
+static_assert(TakenAsRaycastMask<LayerMask>);
+static_assert(!TakenAsRaycastMask<Layer>);
+static_assert(!TakenAsRaycastMask<int>);
+static_assert(!std::is_convertible_v<Layer, LayerMask> && !std::is_convertible_v<LayerMask, int>);
+static_assert(!std::is_convertible_v<Layer, int> && !std::is_convertible_v<int, Layer>);
+static_assert(LayerMask::Of(Layer(4)).value == 16 && LayerMask::Of(Layer(-1)) == LayerMask::Nothing());
+
 // Layer masks and trigger filtering: the nearest hit looks through what is filtered out, and
 // the list of all hits holds exactly the colliders that pass, nearest first.
 TEST_F(Queries, MasksAndTriggersAreLookedThrough) {
-    int hologram = LayerMask::NameToLayer("Hologram");
-    int served = LayerMask::NameToLayer("ServedNPC");
+    Layer hologram = LayerMask::NameToLayer("Hologram");
+    Layer served = LayerMask::NameToLayer("ServedNPC");
     Box("Near", {0, 0, 2})->gameObject().SetLayer(hologram);
     Box("Zone", {0, 0, 4}, {1, 1, 1}, true);
     Box("Middle", {0, 0, 6})->gameObject().SetLayer(served);
@@ -79,8 +92,8 @@ TEST_F(Queries, MasksAndTriggersAreLookedThrough) {
         return n;
     };
     Ray ray({0, 0, 0}, {0, 0, 1});
-    int defaultOnly = LayerMask::GetMask({"Default"});
-    int notHologram = ~(1 << hologram);
+    LayerMask defaultOnly = LayerMask::GetMask({"Default"});
+    LayerMask notHologram = ~LayerMask::Of(hologram);
     RaycastHit hit;
 
     ASSERT_TRUE(Physics::Raycast(ray, hit));
@@ -92,7 +105,7 @@ TEST_F(Queries, MasksAndTriggersAreLookedThrough) {
     ASSERT_TRUE(Physics::Raycast(ray, hit, Physics::Infinity, defaultOnly, QueryTriggerInteraction::Ignore));
     EXPECT_EQ(hit.gameObject()->name(), "Far");
     EXPECT_NEAR(hit.distance, 7.5f, 1e-4f);
-    EXPECT_FALSE(Physics::Raycast(ray, hit, Physics::Infinity, 1 << LayerMask::NameToLayer("Water")));
+    EXPECT_FALSE(Physics::Raycast(ray, hit, Physics::Infinity, LayerMask::Of(LayerMask::NameToLayer("Water"))));
 
     EXPECT_EQ(names(Physics::RaycastAll(ray)), Lines({"Near", "Zone", "Middle", "Far"}));
     EXPECT_EQ(names(Physics::RaycastAll(ray, Physics::Infinity, notHologram, QueryTriggerInteraction::Ignore)),
@@ -157,7 +170,7 @@ TEST_F(Queries, SeeTheSceneAsItIsNow) {
     door->gameObject().SetLayer(LayerMask::NameToLayer("Ignore Raycast"));
     EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit)) << "the default mask leaves out Ignore Raycast";
     EXPECT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, Physics::Infinity, Physics::AllLayers));
-    door->gameObject().SetLayer(0);
+    door->gameObject().SetLayer(Layer(0));
 
     door->SetEnabled(false);
     EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
@@ -236,7 +249,7 @@ TEST_F(Queries, NearestHitFollowsCollidersInAndOutOfTheRayTree) {
 }
 
 TEST_F(Queries, OverlapSphereFindsEveryTouchingCollider) {
-    int hologram = LayerMask::NameToLayer("Hologram");
+    Layer hologram = LayerMask::NameToLayer("Hologram");
     Box("DoorLeft", {-2, 0, 0});                       // face at x = -1.5
     Box("DoorRight", {2, 0, 0})->gameObject().SetLayer(hologram);
     Sphere("Lamp", {0, 3, 0}, 0.5f);                   // surface 2.5 from the centre
@@ -254,7 +267,7 @@ TEST_F(Queries, OverlapSphereFindsEveryTouchingCollider) {
     EXPECT_EQ(names(Physics::OverlapSphere({0, 0, 0}, 2.6f)), Lines({"DoorLeft", "DoorRight", "Lamp", "Zone", "Pole"}));
     EXPECT_EQ(names(Physics::OverlapSphere({0, 0, 0}, 2.2f)), Lines({"DoorLeft", "DoorRight", "Zone", "Pole"}));
     EXPECT_EQ(names(Physics::OverlapSphere({0, 0, 0}, 1.4f)), Lines({}));
-    EXPECT_EQ(names(Physics::OverlapSphere({0, 0, 0}, 2.6f, 1 << hologram)), Lines({"DoorRight"}));
+    EXPECT_EQ(names(Physics::OverlapSphere({0, 0, 0}, 2.6f, LayerMask::Of(hologram))), Lines({"DoorRight"}));
     EXPECT_EQ(names(Physics::OverlapSphere({0, 0, 0}, 2.6f, Physics::AllLayers, QueryTriggerInteraction::Ignore)),
               Lines({"DoorLeft", "DoorRight", "Lamp", "Pole"}));
     EXPECT_EQ(names(Physics::OverlapSphere({10, 0, 0}, 0)), Lines({"FarAway"})) << "a point inside counts";

@@ -84,15 +84,15 @@ TEST(Material, PropertiesKeywordsAndReading) {
     EXPECT_FALSE(r.Read(Json::parse("[1]"), err));
 }
 
-TEST(RenderSettings, DefaultSkyAndSceneLighting) {
-    RenderSettings::Reset();
-    ASSERT_NE(RenderSettings::skybox, nullptr);
-    EXPECT_FLOAT_EQ(RenderSettings::skybox->GetFloat("_Exposure"), 1.0f);
-    EXPECT_TRUE(RenderSettings::skybox->HasProperty("_Rotation"));
-    RenderSettings::skybox = nullptr;
-    EXPECT_FLOAT_EQ(RenderSettings::Sky().GetFloat("_Exposure"), 1.0f);  // a fresh sky
-
+TEST(RenderSettings, DefaultSkyAndSceneLightingInEachWorld) {
     World w;
+    RenderSettings& settings = RenderSettings::Of(w);
+    ASSERT_NE(settings.skybox, nullptr);
+    EXPECT_FLOAT_EQ(settings.skybox->GetFloat("_Exposure"), 1.0f);
+    EXPECT_TRUE(settings.skybox->HasProperty("_Rotation"));
+    settings.skybox = nullptr;
+    EXPECT_FLOAT_EQ(settings.Sky().GetFloat("_Exposure"), 1.0f);  // a fresh sky
+
     auto night = std::make_shared<Material>("Night", "Skybox/Procedural");
     auto* sl = w.CreateGameObject("Env")->AddComponent<SceneLighting>();
     (void)sl;  // woke with its defaults already
@@ -103,10 +103,14 @@ TEST(RenderSettings, DefaultSkyAndSceneLighting) {
     lit->skybox = night;
     lit->fog = true;
     w.EndBatch();
-    EXPECT_EQ(RenderSettings::ambientLight, (Color{0.1f, 0.1f, 0.2f, 1}));
-    EXPECT_EQ(RenderSettings::skybox, night);
-    EXPECT_TRUE(RenderSettings::fog);
-    RenderSettings::Reset();
+    EXPECT_EQ(settings.ambientLight, (Color{0.1f, 0.1f, 0.2f, 1}));
+    EXPECT_EQ(settings.skybox, night);
+    EXPECT_TRUE(settings.fog);
+
+    World other;  // a second world lights its own scene from the defaults
+    EXPECT_FALSE(RenderSettings::Current().fog);
+    EXPECT_NE(RenderSettings::Of(other).skybox, night);
+    EXPECT_TRUE(RenderSettings::Of(w).fog);
 }
 
 TEST(ParticleSystem, PlayStopAndLifetimes) {
@@ -200,7 +204,7 @@ TEST(Quality, ClampsUnknownLevelsAndTellsTheListener) {
 }
 
 TEST(Haptics, RecordsPresetsInOrderUnlessSwitchedOff) {
-    Haptics::Reset();
+    World w;
     std::vector<HapticPreset> device;
     Haptics::SetBackend([&](HapticPreset p) { device.push_back(p); });
     Haptics::Play(HapticPreset::Selection);
@@ -210,6 +214,11 @@ TEST(Haptics, RecordsPresetsInOrderUnlessSwitchedOff) {
     EXPECT_EQ(Haptics::played(), (std::vector<HapticPreset>{HapticPreset::Selection, HapticPreset::HeavyImpact}));
     EXPECT_EQ(device, Haptics::played());
     EXPECT_EQ(EnumName(HapticPreset::SoftImpact), "SoftImpact");
+    {
+        World next;  // a world of its own starts with an empty record, switched on
+        EXPECT_TRUE(Haptics::played().empty());
+        EXPECT_TRUE(Haptics::enabled());
+    }
     Haptics::Reset();
     EXPECT_TRUE(Haptics::played().empty());
 }

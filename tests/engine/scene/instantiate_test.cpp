@@ -94,7 +94,7 @@ protected:
         original = w.CreateGameObject("Passenger", &templates->transform());
         original->SetActive(false);
         original->SetTag("NPC");
-        original->SetLayer(9);
+        original->SetLayer(engine::Layer(9));
         original->transform().SetLocalPosition({1, 2, 3});
         torso = w.CreateGameObject("Torso", &original->transform());
         torso->transform().SetLocalPosition({0, 1, 0});
@@ -137,7 +137,7 @@ TEST_F(InstantiateTest, CopiesTheHierarchyFieldsAndFlagsAndPointsInsideReference
 
     EXPECT_EQ(copy->Path(), "Cabin/Passenger");
     EXPECT_EQ(copy->tag(), "NPC");
-    EXPECT_EQ(copy->layer(), 9);
+    EXPECT_EQ(copy->layer(), engine::Layer(9));
     EXPECT_FALSE(copy->activeSelf());  // a switched-off template gives a switched-off copy
     EXPECT_EQ(copy->transform().localPosition(), engine::Vector3(1, 2, 3));
     engine::Transform* cTorso = copy->transform().Find("Torso");

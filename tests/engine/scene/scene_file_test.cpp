@@ -54,7 +54,7 @@ TEST(SceneFile, BuildsHierarchyFieldsReferencesAndBindings) {
 
     GameObject* cabin = roots[0];
     EXPECT_EQ(cabin->tag(), "Aircraft");
-    EXPECT_EQ(cabin->layer(), 4);
+    EXPECT_EQ(cabin->layer(), Layer(4));
     EXPECT_NEAR(cabin->transform().localEulerAngles().y, 90, 1e-3);
     EXPECT_EQ(cabin->transform().localScale(), Vector3(2, 2, 2));
     EXPECT_EQ(cabin->transform().childCount(), 4);
@@ -161,11 +161,12 @@ TEST(SceneFile, ReportsEveryUnknownNameWithFileAndObjectPath) {
 }
 
 TEST(SceneFile, LayerNamesBeyondTheBuiltInOnesGetNumbersFromEight) {
-    EXPECT_EQ(LayerMask::NameToLayer("Default"), 0);
-    EXPECT_EQ(LayerMask::NameToLayer("Ignore Raycast"), 2);
-    EXPECT_EQ(LayerMask::NameToLayer("UI"), 5);
-    EXPECT_EQ(LayerMask::LayerToName(3), "");
-    EXPECT_EQ(LayerMask::NameToLayer(""), -1);
+    World w;
+    EXPECT_EQ(LayerMask::NameToLayer("Default"), Layer(0));
+    EXPECT_EQ(LayerMask::NameToLayer("Ignore Raycast"), Layer(2));
+    EXPECT_EQ(LayerMask::NameToLayer("UI"), Layer(5));
+    EXPECT_EQ(LayerMask::LayerToName(Layer(3)), "");
+    EXPECT_FALSE(LayerMask::NameToLayer("").valid());
 
     RegisterTypes();
     SceneFile scene;
@@ -174,16 +175,23 @@ TEST(SceneFile, LayerNamesBeyondTheBuiltInOnesGetNumbersFromEight) {
                                                          {"name": "B", "layer": 9}]})",
                            "l.json", scene, error))
         << error;
-    int interactable = scene.objects[0].layer;
-    EXPECT_GE(interactable, 8);
+    std::vector<GameObject*> roots = InstantiateScene(scene, w);
+    ASSERT_EQ(roots.size(), 2u);
+    Layer interactable = roots[0]->layer();
+    EXPECT_EQ(interactable, Layer(8)) << "the first name beyond the built-in ones";
     EXPECT_EQ(LayerMask::NameToLayer("Interactable"), interactable);  // same number for code
     EXPECT_EQ(LayerMask::LayerToName(interactable), "Interactable");
-    EXPECT_EQ(scene.objects[1].layer, 9);
-    EXPECT_EQ(LayerMask::GetMask({"Default", "Water", "Interactable"}), 1 | 1 << 4 | 1 << interactable);
+    EXPECT_EQ(roots[1]->layer(), Layer(9));
+
+    World other;  // another world numbers its own names
+    EXPECT_EQ(other.layers().NameToLayer("Hologram"), Layer(8));
+    EXPECT_EQ(other.layers().LayerToName(interactable), "Hologram");
+    w.MakeCurrent();
+    EXPECT_EQ(LayerMask::GetMask({"Default", "Water", "Interactable"}).value, 1 | 1 << 4 | 1 << 8);
 
     {
         LayerMask m;
-        WorldReadContext ctx(World::Current());
+        WorldReadContext ctx(w);
         std::string err;
         ASSERT_TRUE(Codec<LayerMask>::Read(Json::parse(R"(["UI", "Water"])"), m, ctx, err));
         EXPECT_EQ(m.value, 1 << 5 | 1 << 4);

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/core/world.h"
 #include "engine/store/store.h"
 
 namespace {
@@ -55,17 +56,23 @@ TEST(DefaultStorePath, PrefersAnAbsoluteXdgDataHomeThenHome) {
     }
 }
 
-TEST(CurrentStore, IsNeverNull) {
+TEST(CurrentStore, EachWorldHasItsOwnAndItIsNeverNull) {
+    engine::World first;
     auto installed = engine::MakeMemoryStore();
     engine::Store* raw = installed.get();
-    engine::SetCurrentStore(std::move(installed));
-    EXPECT_EQ(&engine::CurrentStore(), raw);
-    engine::CurrentStore().SetInt("Money", 3);
+    engine::SetStore(first, std::move(installed));
+    EXPECT_EQ(&engine::StoreOf(first), raw);
+    engine::StoreOf(first).SetInt("Money", 3);
     EXPECT_EQ(raw->GetInt("Money"), 3);
 
-    engine::SetCurrentStore(nullptr);  // falls back to a fresh memory store
-    EXPECT_FALSE(engine::CurrentStore().HasKey("Money"));
-    EXPECT_TRUE(engine::CurrentStore().Save());
+    engine::World second;  // now the current one
+    EXPECT_FALSE(engine::CurrentStore().HasKey("Money")) << "a second world starts with a store of its own";
+    engine::CurrentStore().SetInt("Money", 9);
+    EXPECT_EQ(raw->GetInt("Money"), 3);
+
+    engine::SetStore(first, nullptr);  // falls back to a fresh memory store
+    EXPECT_FALSE(engine::StoreOf(first).HasKey("Money"));
+    EXPECT_TRUE(engine::StoreOf(first).Save());
 }
 
 }  // namespace

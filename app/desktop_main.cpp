@@ -1,0 +1,370 @@
+// The desktop game: a window with the cabin drawn by OpenGL, keyboard and mouse, the real clock.
+// With --screenshot it runs a fixed 60 Hz clock, writes frame N as a PNG and exits.
+#include <epoxy/gl.h>
+#include <GLFW/glfw3.h>
+
+#include <algorithm>
+#include <chrono>
+#include <vector>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "app/demo_cabin.h"
+#include "app/desktop/gl_renderer.h"
+#include "app/desktop/glfw_input.h"
+#include "app/desktop/pictures.h"
+#include "engine/audio/audio_system.h"
+#include "engine/audio_al/openal_backend.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/core/world.h"
+#include "engine/input/input_system.h"
+#include "engine/render/model_description.h"
+#include "engine/render/render_system.h"
+#include "engine/render/screen.h"
+#include "engine/scene/scene_manager.h"
+#include "engine/setup/engine_setup.h"
+#include "engine/speech_espeak/espeak_speech.h"
+#include "engine/store/store.h"
+#include "game/audio/sound_bank.h"
+#include "game/register_types.h"
+
+namespace {
+
+const char* kUsage =
+    "usage: tray_tables_up [options]\n"
+    "Opens the game's window.\n"
+    "  --scene NAME         the scene to start with (default: Gameplay)\n"
+    "  --screenshot FILE    write frame N (see --after-frames) as a PNG, then exit\n"
+    "  --after-frames N     the frame to take (default: 60); the clock runs at a fixed 60 Hz\n"
+    "  --bench N            after the --after-frames warm-up, time N frames and print the figures\n"
+    "  --size WxH           the window's size (default: 1280x720)\n"
+    "  --fullscreen         start full screen (F11 switches)\n"
+    "  --seed N             seed of the random generator (default: a new one)\n"
+    "  --store PATH         the key-value store file (default: the user's data folder)\n"
+    "  --content DIR        the content folder (default: $TTU_CONTENT_DIR or the repository's)\n"
+    "  --help               this text\n";
+
+struct Options {
+    std::string scene = "Gameplay";
+    std::string screenshot;
+    long long afterFrames = 60;
+    long long benchFrames = 0;
+    int width = 1280, height = 720;
+    bool fullscreen = false;
+    uint64_t seed = 0;
+    bool seeded = false;
+    std::string store;
+    std::string content;
+};
+
+bool WholeNumber(const std::string& s, long long& out) {
+    char* end = nullptr;
+    out = std::strtoll(s.c_str(), &end, 10);
+    return !s.empty() && end && *end == '\0';
+}
+
+int ParseArgs(int argc, char** argv, Options& o) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (arg == "--fullscreen") {
+            o.fullscreen = true;
+            continue;
+        }
+        const bool known = arg == "--bench" || arg == "--scene" || arg == "--screenshot" || arg == "--after-frames" || arg == "--size" ||
+                           arg == "--seed" || arg == "--store" || arg == "--content";
+        if (!known) {
+            std::fprintf(stderr, "tray_tables_up: unknown option '%s'\n%s", arg.c_str(), kUsage);
+            return 2;
+        }
+        if (i + 1 >= argc) {
+            std::fprintf(stderr, "tray_tables_up: %s needs a value\n", arg.c_str());
+            return 2;
+        }
+        const std::string value = argv[++i];
+        long long n = 0;
+        if (arg == "--scene") {
+            o.scene = value;
+        } else if (arg == "--screenshot") {
+            o.screenshot = value;
+        } else if (arg == "--store") {
+            o.store = value;
+        } else if (arg == "--content") {
+            o.content = value;
+        } else if (arg == "--after-frames") {
+            if (!WholeNumber(value, n) || n < 1) {
+                std::fprintf(stderr, "tray_tables_up: --after-frames needs a frame number from 1, not '%s'\n", value.c_str());
+                return 2;
+            }
+            o.afterFrames = n;
+        } else if (arg == "--bench") {
+            if (!WholeNumber(value, n) || n < 1) {
+                std::fprintf(stderr, "tray_tables_up: --bench needs a number of frames from 1, not '%s'\n", value.c_str());
+                return 2;
+            }
+            o.benchFrames = n;
+        } else if (arg == "--size") {
+            int w = 0, h = 0;
+            char tail = 0;
+            if (std::sscanf(value.c_str(), "%dx%d%c", &w, &h, &tail) != 2 || w < 64 || h < 64 || w > 16384 || h > 16384) {
+                std::fprintf(stderr, "tray_tables_up: --size needs WIDTHxHEIGHT in pixels (64 to 16384), not '%s'\n",
+                             value.c_str());
+                return 2;
+            }
+            o.width = w;
+            o.height = h;
+        } else {
+            if (!WholeNumber(value, n) || n < 0) {
+                std::fprintf(stderr, "tray_tables_up: --seed needs a whole number, not '%s'\n", value.c_str());
+                return 2;
+            }
+            o.seed = static_cast<uint64_t>(n);
+            o.seeded = true;
+        }
+    }
+    return -1;
+}
+
+// What the window's callbacks reach.
+struct App {
+    GLFWwindow* window = nullptr;
+    engine::World* world = nullptr;
+    desktop::GlfwInput* input = nullptr;
+    desktop::GlRenderer* renderer = nullptr;
+    bool fullscreen = false;
+    int windowedX = 80, windowedY = 80, windowedW = 1280, windowedH = 720;
+
+    void ToggleFullscreen() {
+        GLFWmonitor* monitor = glfwGetPrimaryMonitor();
+        if (!fullscreen && monitor) {
+            glfwGetWindowPos(window, &windowedX, &windowedY);
+            glfwGetWindowSize(window, &windowedW, &windowedH);
+            const GLFWvidmode* mode = glfwGetVideoMode(monitor);
+            glfwSetWindowMonitor(window, monitor, 0, 0, mode->width, mode->height, mode->refreshRate);
+            fullscreen = true;
+        } else if (fullscreen) {
+            glfwSetWindowMonitor(window, nullptr, windowedX, windowedY, windowedW, windowedH, 0);
+            fullscreen = false;
+        }
+        engine::Screen::SetFullScreen(fullscreen);
+    }
+
+    // The drawable's size is the screen's; the input needs the ratio to window coordinates.
+    void SyncSize() {
+        int fw = 0, fh = 0, ww = 0, wh = 0;
+        glfwGetFramebufferSize(window, &fw, &fh);
+        glfwGetWindowSize(window, &ww, &wh);
+        if (fw <= 0 || fh <= 0) return;  // minimised
+        engine::Screen::SetSize(fw, fh);
+        renderer->SetFramebufferSize(fw, fh);
+        input->SetFramebufferHeight(fh);
+        input->SetPixelScale(ww > 0 ? static_cast<float>(fw) / static_cast<float>(ww) : 1,
+                             wh > 0 ? static_cast<float>(fh) / static_cast<float>(wh) : 1);
+    }
+};
+
+// The process's resident memory, from the kernel's status file (0 when unreadable).
+double ResidentMegabytes() {
+    std::FILE* f = std::fopen("/proc/self/status", "r");
+    if (!f) return 0;
+    char line[256];
+    double kb = 0;
+    while (std::fgets(line, sizeof line, f))
+        if (std::sscanf(line, "VmRSS: %lf kB", &kb) == 1) break;
+    std::fclose(f);
+    return kb / 1024.0;
+}
+
+App* AppOf(GLFWwindow* w) { return static_cast<App*>(glfwGetWindowUserPointer(w)); }
+
+void InstallCallbacks(GLFWwindow* window) {
+    glfwSetKeyCallback(window, [](GLFWwindow* w, int key, int, int action, int) {
+        App* app = AppOf(w);
+        if (key == GLFW_KEY_F11 && action == GLFW_PRESS) {
+            app->ToggleFullscreen();
+            return;
+        }
+        app->input->OnKey(key, action);
+    });
+    glfwSetMouseButtonCallback(window, [](GLFWwindow* w, int button, int action, int) {
+        AppOf(w)->input->OnMouseButton(button, action);
+    });
+    glfwSetCursorPosCallback(window, [](GLFWwindow* w, double x, double y) { AppOf(w)->input->OnCursor(x, y); });
+    glfwSetScrollCallback(window, [](GLFWwindow* w, double, double dy) { AppOf(w)->input->OnScroll(dy); });
+    glfwSetWindowFocusCallback(window, [](GLFWwindow* w, int focused) {
+        App* app = AppOf(w);
+        app->input->OnFocus(focused == GLFW_TRUE);
+        app->world->SendFocus(focused == GLFW_TRUE);
+    });
+    glfwSetWindowIconifyCallback(window, [](GLFWwindow* w, int iconified) {
+        AppOf(w)->world->SendPause(iconified == GLFW_TRUE);
+    });
+    glfwSetFramebufferSizeCallback(window, [](GLFWwindow* w, int, int) { AppOf(w)->SyncSize(); });
+    glfwSetWindowCloseCallback(window, [](GLFWwindow* w) { AppOf(w)->world->Quit(); });
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const auto processStart = std::chrono::steady_clock::now();
+    Options options;
+    if (int status = ParseArgs(argc, argv, options); status >= 0) return status;
+    if (!options.seeded) options.seed = std::random_device{}();
+    const bool benchRun = options.benchFrames > 0;
+    const bool screenshotRun = !options.screenshot.empty() || benchRun;  // both run the fixed clock
+
+    glfwSetErrorCallback([](int code, const char* text) {
+        engine::Log::Error("window: " + std::string(text) + " (GLFW error " + std::to_string(code) + ")");
+    });
+    if (!glfwInit()) {
+        std::fputs("tray_tables_up: no window can be opened here (is there a display?); ./play runs the headless game "
+                   "without one\n",
+                   stderr);
+        return 1;
+    }
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
+    glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
+    glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
+    glfwWindowHint(GLFW_SAMPLES, 0);  // anti-aliasing is the quality preset's, off screen
+    glfwWindowHint(GLFW_RESIZABLE, GLFW_TRUE);
+    GLFWmonitor* monitor = options.fullscreen ? glfwGetPrimaryMonitor() : nullptr;
+    GLFWwindow* window = glfwCreateWindow(options.width, options.height, "Tray Tables Up", monitor, nullptr);
+    if (!window) {
+        std::fputs("tray_tables_up: the window could not be opened with OpenGL 3.3\n", stderr);
+        glfwTerminate();
+        return 1;
+    }
+    glfwMakeContextCurrent(window);
+    glfwSwapInterval(screenshotRun ? 0 : 1);
+
+    auto renderer = std::make_shared<desktop::GlRenderer>();
+    std::string error;
+    if (!renderer->Init(error)) {
+        std::fprintf(stderr, "tray_tables_up: the renderer could not start: %s\n", error.c_str());
+        glfwDestroyWindow(window);
+        glfwTerminate();
+        return 1;
+    }
+
+    RegisterAllTypes();
+    RegisterDemoTypes();
+    SoundBank::UseSamples(true);  // the player hears the synthesised clips, not just their lengths
+    const std::string storePath = options.store.empty() ? engine::DefaultStorePath() : options.store;
+    engine::Random::InitState(options.seed);
+
+    engine::World world;
+    engine::SetStore(world, engine::OpenSqliteStore(storePath));
+    engine::SceneManager& scenes = engine::SceneManager::Of(world);
+    if (!options.content.empty()) scenes.SetContentRoot(options.content);
+    engine::UseContentFolder(scenes.ContentRoot());
+    desktop::UseDesktopPictures(scenes.ContentRoot());
+    engine::UseModelFolder(scenes.ContentRoot() + "/models");
+
+    App app;
+    app.window = window;
+    app.world = &world;
+    app.renderer = renderer.get();
+    app.fullscreen = options.fullscreen;
+    auto input = std::make_unique<desktop::GlfwInput>(window);
+    app.input = input.get();
+    glfwSetWindowUserPointer(window, &app);
+    InstallCallbacks(window);
+    app.SyncSize();
+    engine::Screen::SetFullScreen(options.fullscreen);
+    engine::Screen::SetPlatformHook([&app] {
+        // A size asked for by the game: switch full screen as asked, else resize the window.
+        const bool wantFull = engine::Screen::fullScreen();
+        if (wantFull != app.fullscreen) app.ToggleFullscreen();
+    });
+    {
+        float xs = 1, ys = 1;
+        glfwGetWindowContentScale(window, &xs, &ys);
+        engine::Screen::SetDpi(96.0f * xs);
+    }
+    engine::InputSystem::Of(world).SetBackend(std::move(input));
+    world.System<engine::RenderSystem>().SetBackend(renderer);
+    engine::AudioSystem::Of(world).SetBackend(engine::MakeOpenALBackend());
+    engine::AudioSystem::Of(world).SetSpeech(engine::MakeEspeakSpeech());
+
+    engine::Log::Info("Tray Tables Up: scene '" + options.scene + "', seed " + std::to_string(options.seed) +
+                      "; store: " + storePath + "; content: " + scenes.ContentRoot());
+    if (!scenes.LoadSceneNow(options.scene)) {
+        glfwDestroyWindow(window);
+        glfwTerminate();
+        return 1;  // the reason is logged
+    }
+
+    int status = 0;
+    double firstFrameMs = 0;
+    std::vector<double> frameMs;
+    bool firstFrame = true;
+    bool shotTaken = false;
+    auto last = std::chrono::steady_clock::now();
+    while (!world.quitRequested()) {
+        glfwPollEvents();
+        float dt = 1.0f / 60.0f;
+        if (!screenshotRun) {
+            const auto now = std::chrono::steady_clock::now();
+            dt = std::chrono::duration<float>(now - last).count();
+            last = now;
+            dt = std::fmin(std::fmax(dt, 0.0f), 0.1f);  // a stall does not become a leap
+        }
+        const auto frameStart = std::chrono::steady_clock::now();
+        world.Step(dt);
+        if (benchRun && world.time().frameCount > options.afterFrames) {
+            glFinish();  // the frame is drawn, not only queued
+            frameMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - frameStart).count());
+            if (static_cast<long long>(frameMs.size()) >= options.benchFrames) world.Quit();
+        }
+        if (firstFrame) {
+            firstFrame = false;
+            glFinish();
+            const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - processStart).count();
+            firstFrameMs = ms;
+            char line[128];
+            std::snprintf(line, sizeof line, "First frame drawn %.1f ms after start", ms);
+            engine::Log::Info(line);
+        }
+        if (!options.screenshot.empty() && !shotTaken && world.time().frameCount >= options.afterFrames) {
+            shotTaken = true;
+            std::vector<uint8_t> rgb;
+            int w = 0, h = 0;
+            std::string why;
+            if (!renderer->ReadPixels(rgb, w, h) || !desktop::WritePng(options.screenshot, rgb, w, h, why)) {
+                std::fprintf(stderr, "tray_tables_up: screenshot failed: %s\n", why.empty() ? "the frame could not be read" : why.c_str());
+                status = 1;
+            } else {
+                engine::Log::Info("Screenshot of frame " + std::to_string(world.time().frameCount) + " written to " +
+                                  options.screenshot);
+            }
+            world.Quit();
+        }
+        glfwSwapBuffers(window);
+    }
+    if (benchRun && !frameMs.empty()) {
+        std::sort(frameMs.begin(), frameMs.end());
+        const double median = frameMs[frameMs.size() / 2];
+        const double p99 = frameMs[std::min(frameMs.size() - 1, frameMs.size() * 99 / 100)];
+        std::printf("render_frame_median_ms: %.2f ms\nrender_frame_p99_ms: %.2f ms\nstart_to_first_frame_ms: %.1f ms\n"
+                    "rss_in_flight_mb: %.1f MB\n",
+                    median, p99, firstFrameMs, ResidentMegabytes());
+        std::fflush(stdout);
+    }
+    // OnApplicationQuit reaches the components in one last frame that moves no time.
+    world.Step(0);
+    if (!engine::StoreOf(world).Save()) status = 1;
+    world.System<engine::RenderSystem>().SetBackend(nullptr);
+    engine::AudioSystem::Of(world).SetBackend(nullptr);  // closes the sound device
+    glfwDestroyWindow(window);
+    glfwTerminate();
+    return status;
+}

@@ -1,0 +1,52 @@
+// A crowd walking at once, per simulated frame (60 Hz, headless).
+//   crowd_n150_us_per_frame    150 passengers, 25 rows of six seats
+//   crowd_n850_us_per_frame    850 passengers, 142 rows
+// Every passenger stands in a lobby in front of the cabin, takes a seat and sets off in the same
+// frame (tests/support/crowd_cabin.h). An iteration runs until every one of them sits; the
+// figure is the time of one frame (World::Step) averaged over that run, and a run in which
+// anyone is left standing fails. Extra lines: the longest single frame and the frames taken.
+// Building the cabin and its navigation mesh is not timed.
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "bench/bench_report.h"
+#include "tests/support/crowd_cabin.h"
+
+namespace {
+
+void RunCrowd(benchmark::State& state, int n, int maxFrames) {
+    double worst = 0;
+    int frames = 0;
+    for (auto _ : state) {
+        auto cabin = std::make_unique<crowd::CrowdCabin>(n);
+        double total = 0;
+        frames = 0;
+        while (frames < maxFrames && cabin->Seated() < n) {
+            auto start = std::chrono::steady_clock::now();
+            cabin->world.Step(1.0f / 60.0f);
+            std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+            total += took.count();
+            worst = std::max(worst, took.count());
+            ++frames;
+        }
+        state.SetIterationTime(total / frames);
+        if (cabin->Seated() < n) {
+            state.SkipWithError(("only " + std::to_string(cabin->Seated()) + " of " + std::to_string(n) +
+                                 " passengers sat down in " + std::to_string(frames) + " frames")
+                                    .c_str());
+            break;
+        }
+    }
+    state.counters["worst_frame_us"] = worst * 1e6;
+    state.counters["frames"] = frames;
+}
+
+void BM_crowd_n150_us_per_frame(benchmark::State& state) { RunCrowd(state, 150, 60 * 180); }
+void BM_crowd_n850_us_per_frame(benchmark::State& state) { RunCrowd(state, 850, 60 * 480); }
+
+BENCHMARK(BM_crowd_n150_us_per_frame)->UseManualTime()->Iterations(2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_crowd_n850_us_per_frame)->UseManualTime()->Iterations(1)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

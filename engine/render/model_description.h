@@ -1,0 +1,36 @@
+#pragma once
+// Low-poly models described as data (content/models/NAME.json) and built into mesh assets:
+//   {"format": 1, "name": "SeatRow",
+//    "parts": [
+//      {"shape": "box", "center": [0, 0.25, 0], "size": [1.5, 0.12, 0.5], "color": "#2E56A0"},
+//      {"shape": "bevelBox", "center": [..], "size": [..], "bevel": 0.04, "color": [r, g, b, a]},
+//      {"shape": "cylinder", "center": [..], "radius": 0.05, "height": 0.4, "sides": 12},
+//      {"shape": "frustum", "center": [..], "bottomRadius": 0.1, "topRadius": 0.05, "height": 0.2},
+//      {"shape": "sphere", "center": [..], "size": [0.3, 0.3, 0.3]},
+//      {"shape": "capsule", "center": [..], "radius": 0.2, "height": 1.2},
+//      {"shape": "quad", "center": [..], "size": [0.4, 0.6]},
+//      ... each part may add "rotation": [x, y, z] (degrees) and "slot": n (material slot)
+//    ]}
+// Colours are "#RRGGBB", "#RRGGBBAA" or 3-4 numbers 0..1. A glTF file (NAME.gltf or NAME.glb)
+// next to the descriptions takes the place of a description of the same name.
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/render/mesh.h"
+
+namespace engine {
+
+// Builds the mesh a description names; null with an error naming the part and the key.
+std::shared_ptr<Mesh> BuildModel(const nlohmann::json& description, const std::string& name, std::string& error);
+
+// Loads NAME from a folder: NAME.gltf / NAME.glb first, then NAME.json. Null with an error
+// naming the file when it is missing or malformed.
+std::shared_ptr<Mesh> LoadModel(const std::string& folder, const std::string& name, std::string& error);
+
+// Makes mesh assets load from the folder (AssetLibrary::Get().Find<Mesh>(name)); a model
+// that cannot be loaded logs one error naming it and its file.
+void UseModelFolder(const std::string& folder);
+
+}  // namespace engine
