@@ -1,11 +1,12 @@
-// The player's frame in the shipped cabin during the coffee service, per simulated frame:
+// The player's whole frame in the shipped cabin during the coffee service, per simulated frame:
 //   player_frame_us   the aim ray, the highlight and HUD texts, the serve check, the body's move
 //                     (stick pushed forward) and the look step
 // The gameplay scene (content/scenes/Gameplay.json) is loaded, the task list is worked up to the
 // coffee service, and the player holds the tray at the front of the aisle looking down it at the
 // seated passengers. Each iteration steps the world one 60 Hz frame (not timed) and then times
-// the player's own per-frame work once more, by hand.
-#include <chrono>
+// the player's own per-frame work once more, by hand, in the thread's CPU time: the machines
+// that run these are shared, and time spent waiting for a core is not the player's cost.
+#include <ctime>
 #include <string>
 
 #include "bench/bench_report.h"
@@ -14,7 +15,6 @@
 #include "engine/render/register_types.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/setup/engine_setup.h"
-#include "engine/store/store.h"
 #include "engine/ui/button.h"
 #include "game/register_types.h"
 #include "game/session/game_manager.h"
@@ -26,13 +26,18 @@
 
 namespace {
 
+double ThreadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 bool RowShown(Corvale::TaskManager& tasks, int id) {
     Corvale::TaskItemUI* row = tasks.FindRow(id);
     return row && row->gameObject().activeInHierarchy();
 }
 
 void BM_player_frame_us(benchmark::State& state) {
-    engine::SetCurrentStore(engine::MakeMemoryStore());
     RegisterAllTypes();
     engine::UsePlaceholderRenderAssets();
     engine::UseContentFolder(TTU_SOURCE_DIR "/content");
@@ -76,13 +81,12 @@ void BM_player_frame_us(benchmark::State& state) {
         input.SetAxisOverride("Vertical", back ? -0.6f : 0.6f);
         input.SetAxisOverride("Mouse X", back ? 0.002f : -0.002f);
         w.Step();
-        const auto start = std::chrono::steady_clock::now();
+        const double start = ThreadSeconds();
         player.Update();
         body.Update();
         body.LateUpdate();
         look.LateUpdate();
-        const auto end = std::chrono::steady_clock::now();
-        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+        state.SetIterationTime(ThreadSeconds() - start);
     }
 }
 BENCHMARK(BM_player_frame_us)->UseManualTime()->Iterations(2400);

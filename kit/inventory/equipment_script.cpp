@@ -35,7 +35,7 @@ std::string EquipmentScript::PieceName() const {
 
 void EquipmentScript::OnEnable() { Refresh(); }
 
-void EquipmentScript::ReadCount() { CurrentInStorage = engine::CurrentStore().GetInt(PieceName(), 0); }
+void EquipmentScript::ReadCount() { CurrentInStorage = engine::StoreOf(world()).GetInt(PieceName(), 0); }
 
 void EquipmentScript::Interact() {
     InventoryManager* inventory = InventoryManager::Instance.get();
@@ -61,7 +61,7 @@ void EquipmentScript::DecreaseItFromInventory() {
     if (!EquipmentDetail) return;
     ReadCount();
     CurrentInStorage -= 1;
-    engine::Store& store = engine::CurrentStore();
+    engine::Store& store = engine::StoreOf(world());
     store.SetInt(PieceName(), CurrentInStorage);
     store.Save();
 }
@@ -117,7 +117,7 @@ bool EquipmentScript::Buy() {
         return false;
     }
     profile->Spend(piece->Price);
-    engine::Store& store = engine::CurrentStore();
+    engine::Store& store = engine::StoreOf(world());
     store.SetInt(piece->Name, store.GetInt(piece->Name, 0) + 1);
     store.Save();
     ShowStatus("");

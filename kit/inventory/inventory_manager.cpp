@@ -48,9 +48,8 @@ std::string InventoryManager::SlotKey(const std::string& name, int slot, const c
     return name + std::to_string(slot) + field;
 }
 
-bool InventoryManager::SlotIsLive(const std::string& name, int slot) {
+bool InventoryManager::SlotIsLive(const engine::Store& store, const std::string& name, int slot) {
     // By the keys' presence: a piece standing at a coordinate of exactly 0 is still placed.
-    engine::Store& store = engine::CurrentStore();
     return store.HasKey(SlotKey(name, slot, "_PosX")) && store.HasKey(SlotKey(name, slot, "_PosY")) &&
            store.HasKey(SlotKey(name, slot, "_PosZ"));
 }
@@ -217,7 +216,7 @@ void InventoryManager::SavetoSystem(engine::Ref<engine::GameObject> placed, engi
     EquipmentScript* r = row.get();
     if (!go || !r || !r->EquipmentDetail) return;
     const std::string name = r->EquipmentDetail->Name;
-    engine::Store& store = engine::CurrentStore();
+    engine::Store& store = engine::StoreOf(world());
     const int slot = store.GetInt(name + "_Count", -1) + 1;
     store.SetInt(name + "_Count", slot);
     const engine::Transform& t = go->transform();
@@ -238,14 +237,14 @@ void InventoryManager::SavetoSystem(engine::Ref<engine::GameObject> placed, engi
 }
 
 void InventoryManager::LoadBuiltObjects() {
-    engine::Store& store = engine::CurrentStore();
+    engine::Store& store = engine::StoreOf(world());
     for (const auto& row : Inventories) {
         EquipmentScript* r = row.get();
         if (!r || !r->EquipmentDetail) continue;
         const std::string name = r->EquipmentDetail->Name;
         const int last = store.GetInt(name + "_Count", -1);
         for (int slot = 0; slot <= last; ++slot) {
-            if (!SlotIsLive(name, slot)) continue;
+            if (!SlotIsLive(store, name, slot)) continue;
             auto f = [&](const char* field) { return store.GetFloat(SlotKey(name, slot, field)); };
             const engine::Vector3 pos{f("_PosX"), f("_PosY"), f("_PosZ")};
             const engine::Vector3 rot{f("_RotX"), f("_RotY"), f("_RotZ")};
@@ -279,11 +278,11 @@ EquipmentScript* InventoryManager::FindRow(const std::string& name) const {
 void InventoryManager::RemovefromSystem(engine::TransformRef placed, const std::string& name) {
     engine::Transform* t = placed.get();
     if (!t || !FindRow(name)) return;
-    engine::Store& store = engine::CurrentStore();
+    engine::Store& store = engine::StoreOf(world());
     const engine::Vector3 pos = t->position();
     const int last = store.GetInt(name + "_Count", -1);
     for (int slot = 0; slot <= last; ++slot) {
-        if (!SlotIsLive(name, slot)) continue;
+        if (!SlotIsLive(store, name, slot)) continue;
         if (store.GetFloat(SlotKey(name, slot, "_PosX")) != pos.x || store.GetFloat(SlotKey(name, slot, "_PosY")) != pos.y ||
             store.GetFloat(SlotKey(name, slot, "_PosZ")) != pos.z)
             continue;

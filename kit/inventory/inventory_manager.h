@@ -26,6 +26,10 @@
 #include "engine/core/registry.h"
 #include "kit/inventory/inventory_mode.h"
 
+namespace engine {
+class Store;
+}
+
 namespace Corvale {
 
 class EquipmentScript;
@@ -75,7 +79,7 @@ public:
     // Pairs of names whose saved keys can coincide (one is the other followed by a number).
     static std::vector<std::pair<std::string, std::string>> CollidingNames(const std::vector<std::string>& names);
     static std::string SlotKey(const std::string& name, int slot, const char* field);
-    static bool SlotIsLive(const std::string& name, int slot);
+    static bool SlotIsLive(const engine::Store& store, const std::string& name, int slot);
 
 private:
     void PlacingStep();

@@ -33,7 +33,7 @@ void SellerScript::Talk() {
             isRotating = true;
         }
     }
-    engine::Store& store = engine::CurrentStore();
+    engine::Store& store = engine::StoreOf(world());
     if (store.GetInt(MetKey, 0) != 0) {
         if (GameCanvas* hud = GameCanvas::Instance.get()) hud->Show_Panel_SellerShop();
         return;

@@ -27,7 +27,7 @@ void PhysicalEquipmentDetails::Bind(engine::Binder<PhysicalEquipmentDetails>& b)
 }
 
 void PhysicalEquipmentDetails::LoadProfile() {
-    Health = engine::CurrentStore().GetInt(HealthKey(), TotalHealth);
+    Health = engine::StoreOf(world()).GetInt(HealthKey(), TotalHealth);
     if (engine::ParticleSystem* fault = FaultParticle.get()) {
         if (Health <= 0)
             fault->Play();
@@ -46,7 +46,7 @@ engine::GameObject* BuildEffectTemplate() {
 
 void PhysicalEquipmentDetails::Fix() {
     Health = TotalHealth;
-    engine::Store& store = engine::CurrentStore();
+    engine::Store& store = engine::StoreOf(world());
     store.SetInt(HealthKey(), Health);
     store.Save();
     if (engine::GameObject* effect = BuildEffectTemplate())
@@ -58,7 +58,7 @@ void PhysicalEquipmentDetails::UseTheEquipment() {
     engine::ParticleSystem* fault = FaultParticle.get();
     if (fault && Consumption >= Health && !fault->isPlaying()) fault->Play();
     Health -= Consumption;
-    engine::Store& store = engine::CurrentStore();
+    engine::Store& store = engine::StoreOf(world());
     store.SetInt(HealthKey(), Health);
     store.Save();
 }

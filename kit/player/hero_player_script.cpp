@@ -135,18 +135,24 @@ void HeroPlayerScript::Aim() {
             ResetInteractable();
     }
 
+    // The button and the highlight are settled once for the frame: switching them off and on
+    // again within one frame (nothing aimed at, yet a passenger to serve) would drop a touch
+    // held on the button and flicker the outline.
+    const bool serving = hitSomething && isHoldingTray && hit.collider->gameObject().CompareTag("NPC");
     if (!InteractableObject) {
-        ShowActionButton(false);
-        HideSessionAction();
-        if (engine::GameObject* last = lastObj.get())
-            if (auto* outline = last->GetComponent<engine::Outline>()) outline->SetHighlighted(false);
+        if (!serving) {
+            ShowActionButton(false);
+            HideSessionAction();
+            if (engine::GameObject* last = lastObj.get())
+                if (auto* outline = last->GetComponent<engine::Outline>()) outline->SetHighlighted(false);
+        }
         if (hud) hud->SetText(" ");
     } else {
         HighlightInteractable();
         if (hud) hud->SetText(InteractableObject->gameObject().name());
     }
 
-    if (hitSomething && isHoldingTray && hit.collider->gameObject().CompareTag("NPC")) Serve(*hit.collider);
+    if (serving) Serve(*hit.collider);
 
     InteractionStep();
 }

@@ -70,7 +70,7 @@ public:
     engine::Ref<engine::GameObject> lastObj;    // whose highlight is on
     engine::Ref<engine::Component> gameManager;  // the game session; its "action2" is hidden
     engine::Ref<GameCanvas> gameCanvas;
-    engine::LayerMask LayersToCheck = ~engine::LayerMask::Of(engine::Layer(2));
+    engine::LayerMask LayersToCheck = ~engine::LayerMask::Of(engine::Layer(2));  // all but "Ignore Raycast"
     float distance = 3;
 
     void Awake() override;

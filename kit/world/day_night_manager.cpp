@@ -41,7 +41,7 @@ void DayNightManager::Start() {
     engine::RenderSettings::Of(world()).ambientIntensity = 1;
     time = sunRiseHour / 24 * SecondsPerDay;
     engine::Log::Info(std::to_string(time));
-    day = engine::CurrentStore().GetInt(DayKey, 0);
+    day = engine::StoreOf(world()).GetInt(DayKey, 0);
     ShowDay();
 }
 
@@ -52,7 +52,7 @@ void DayNightManager::ShowDay() {
 }
 
 void DayNightManager::SaveDay() {
-    engine::Store& store = engine::CurrentStore();
+    engine::Store& store = engine::StoreOf(world());
     store.SetInt(DayKey, day);
     store.Save();
 }

@@ -67,12 +67,10 @@ TEST(SoundBank, EveryClipHasItsLengthIsAudibleUnclippedAndRepeatable) {
 void CollectClipNames(const nlohmann::json& j, std::set<std::string>& out) {
     static const char* kClipKeys[] = {"clip", "Clip", "Sound", "announcements", "Audio_", "Door_", "Item_", "Note_"};
     if (j.is_object()) {
-        // An animation player's "clip" and "clips" name animation clips, not sounds.
-        const auto type = j.find("type");
-        const bool animation = type != j.end() && type->is_string() && type->get<std::string>() == "Animation";
+        // An Animation component's "clip" and "clips" name animation clips, not sounds.
+        if (j.value("type", std::string()) == "Animation") return;
         for (auto it = j.begin(); it != j.end(); ++it) {
             bool clipKey = false;
-            if (animation) continue;
             for (const char* k : kClipKeys) clipKey |= it.key().find(k) != std::string::npos;
             auto take = [&](const nlohmann::json& v) {
                 // Object paths (a source on another object) hold a '/'.

@@ -332,11 +332,11 @@ public:
 
 TEST_F(GameplayScene, ABrokenComponentInTheCabinLeavesTheFlightPlaying) {
     Load();
-    w.Find("Player/MainCamera/Hands")->AddComponent<BrokenGadget>();
+    w.Find("Cabin/Galley")->AddComponent<BrokenGadget>();
 
     BoardAndSit();
-    EXPECT_GE(log.CountContaining("BrokenGadget.Update on \"Player/MainCamera/Hands\" failed and was ended: the gadget is broken"), 60);
-    EXPECT_EQ(log.CountContaining("A routine of gametest::(anonymous namespace)::BrokenGadget on \"Player/MainCamera/Hands\" failed"), 1);
+    EXPECT_GE(log.CountContaining("BrokenGadget.Update on \"Cabin/Galley\" failed and was ended: the gadget is broken"), 60);
+    EXPECT_EQ(log.CountContaining("A routine of gametest::(anonymous namespace)::BrokenGadget on \"Cabin/Galley\" failed"), 1);
 }
 
 // Boarding in the shipped cabin: no passenger stands still in the aisle (between the front row

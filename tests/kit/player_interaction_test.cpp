@@ -239,10 +239,16 @@ TEST_F(Serving, ReleasingTheKeyOnAPassengerServesOneGlassOnceAndMarksThemServed)
     EXPECT_TRUE(tray->served.empty());
     EXPECT_FALSE(hud->actionButtonShown);
 
+    engine::GameObject* button = w.CreateGameObject("ActionButton");
+    button->SetActive(false);
+    auto* offs = button->AddComponent<SwitchProbe>();
+    hud->actionBtn = button;
     player->TrayHoldingTrue();
-    w.Step();
+    w.StepFrames(5);
     EXPECT_TRUE(ann->GetComponent<engine::Outline>()->highlighted());
     EXPECT_TRUE(hud->actionButtonShown);
+    EXPECT_TRUE(button->activeSelf());
+    EXPECT_EQ(offs->offs, 0) << "the button stays up while the passenger is aimed at";
     Press();
     ASSERT_EQ(tray->served.size(), 1u);
     EXPECT_EQ(tray->served[0].get(), ann);  // the one aimed at, though both share a name

@@ -50,6 +50,13 @@ public:
     std::vector<std::string> calls;
 };
 
+// Counts how often its object is switched off (an on-screen button drops a held touch then).
+class SwitchProbe : public engine::Component {
+public:
+    void OnDisable() override { ++offs; }
+    int offs = 0;
+};
+
 class PlayerWorld : public GameplayWorld {
 protected:
     PlayerWorld() {
