@@ -26,6 +26,9 @@
 #include "kit/player/hero_player_script.h"
 #include "kit/profile/advanced_game_manager.h"
 #include "kit/tasks/task_manager.h"
+#include "kit/world/civilian_controller.h"
+#include "kit/world/day_night_manager.h"
+#include "engine/ui/image.h"
 
 namespace gametest {
 namespace {
@@ -214,6 +217,35 @@ TEST_F(ShopInCabin, CoinsFromATaskBuyADecorationThatIsPlacedAndRebuiltFromTheSto
         EXPECT_FALSE(rebuilt->GetComponent<engine::BoxCollider>()->isTrigger());
     }
     w.MakeCurrent();
+}
+
+// The cabin's evening: at sunset the strolling passengers head for the lavatory and vanish there,
+// at sunrise they come out again; the blinking image over the HUD never takes a tap.
+TEST_F(ShopInCabin, NightSendsTheStrollersIntoTheLavatoryAndMorningBringsThemOut) {
+    LoadInto(w);
+    w.Step();
+    Corvale::GameCanvas* hud = Corvale::GameCanvas::Instance.get();
+    EXPECT_FALSE(hud->image_Blinking->GetComponent<engine::Image>()->raycastTarget);
+    w.RunFor(3.0);  // the day's opening blink has played
+    EXPECT_FALSE(hud->image_Blinking->activeSelf());
+
+    Corvale::DayNightManager* clock = Corvale::DayNightManager::Instance.get();
+    ASSERT_NE(clock, nullptr);
+    engine::Ref<Corvale::CivilianController> strollers[2] = {
+        w.Find("Strollers/Stroller1")->GetComponent<Corvale::CivilianController>(),
+        w.Find("Strollers/Stroller2")->GetComponent<Corvale::CivilianController>()};
+    clock->time = 20 * 3600 - 1;
+    w.Step();
+    for (auto& s : strollers) EXPECT_TRUE(s->isGoingHome);
+    w.RunUntil([&] { return !strollers[0]->gameObject().activeSelf() && !strollers[1]->gameObject().activeSelf(); }, 30);
+    for (auto& s : strollers) EXPECT_FALSE(s->gameObject().activeSelf());
+
+    clock->Sleep();
+    w.Step();
+    for (auto& s : strollers) {
+        EXPECT_TRUE(s->gameObject().activeSelf());
+        EXPECT_FALSE(s->isGoingHome);
+    }
 }
 
 }  // namespace
