@@ -15,6 +15,7 @@ void MechanicSelectionManager::Bind(engine::Binder<MechanicSelectionManager>& b)
     b.Field("Button_Build", &MechanicSelectionManager::Button_Build);
     b.Field("Button_Fix", &MechanicSelectionManager::Button_Fix);
     b.Field("Button_Clean", &MechanicSelectionManager::Button_Clean);
+    b.Field("OnPanelClosed", &MechanicSelectionManager::OnPanelClosed);
     b.Method("Toogle_Panel_MechanicSelection", &MechanicSelectionManager::TogglePanel);
     b.Method("ForceClose_Panel_MechanicSelection", &MechanicSelectionManager::ForceClosePanel);
     b.Method("Click_Select_Mechanic", &MechanicSelectionManager::Click_Select_Mechanic);
@@ -27,6 +28,7 @@ void MechanicSelectionManager::ClosePanel() {
     if (HeroPlayerScript* player = HeroPlayerScript::Instance.get()) player->ActivatePlayer();
     PlayerRig::SetLookEnabled(true);
     LockPointer();
+    OnPanelClosed.Invoke();
 }
 
 void MechanicSelectionManager::Toogle_Panel_MechanicSelection(std::optional<bool> Forceclose) {

@@ -6,6 +6,7 @@
 // Lifecycle: Awake takes the class-wide Instance slot (every instance does).
 #include <optional>
 
+#include "engine/core/event_list.h"
 #include "engine/core/game_object.h"
 #include "engine/core/registry.h"
 
@@ -22,6 +23,9 @@ public:
     engine::Ref<engine::GameObject> Button_Build;
     engine::Ref<engine::GameObject> Button_Fix;
     engine::Ref<engine::GameObject> Button_Clean;
+    // Whenever the panel closes and the player takes over again (the scene hides what the
+    // build choice opened with it).
+    engine::EventList<> OnPanelClosed;
 
     void Awake() override;
 

@@ -168,6 +168,13 @@ TEST_F(ShopInCabin, CoinsFromATaskBuyADecorationThatIsPlacedAndRebuiltFromTheSto
     EXPECT_EQ(Corvale::FPSHandRotator::Instance->Current_HandType, Corvale::Hand_Type::Build);
     ASSERT_TRUE(Shown("HUDPanels/ShopPanel"));
     EXPECT_EQ(palm->Text_Money->text, "You have 1");
+    // Escape backs out of the inventory; the hammer opens it again.
+    Press(engine::KeyCode::Escape);
+    EXPECT_EQ(Mode(), Corvale::Mode::Free);
+    EXPECT_FALSE(Shown("HUDPanels/ShopPanel"));
+    Press(engine::KeyCode::Tab);
+    ASSERT_TRUE(ButtonAt(*w.Find("HUDPanels/Tools"), "Panel/Build")->Press());
+    ASSERT_TRUE(Shown("HUDPanels/ShopPanel"));
     ASSERT_TRUE(ButtonAt(palm->gameObject(), "Use")->Press());
     ASSERT_EQ(Mode(), Corvale::Mode::InInventoryLocating);
     EXPECT_FALSE(Shown("HUDPanels/ShopPanel"));
