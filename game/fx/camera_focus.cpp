@@ -36,8 +36,9 @@ void CameraFocus::LowerCamera() {
     }
 }
 
+// A zero delay does not wait for the next frame: the defaults raise and start at once.
 engine::Routine CameraFocus::FocusRoutine() {
-    co_await engine::WaitSeconds(StartDelay);
+    if (StartDelay > 0) co_await engine::WaitSeconds(StartDelay);
     if (engine::VirtualCamera* cam = VirtualCameraFocus.get()) {
         cam->gameObject().SetActive(true);
         cam->Priority = Priority;
@@ -45,19 +46,19 @@ engine::Routine CameraFocus::FocusRoutine() {
         if (hero && FollowPlayer) cam->Follow = &hero->transform();
         if (hero && LookAtPlayer) cam->LookAt = &hero->transform();
     }
-    co_await engine::WaitSeconds(StartEventDelay);
+    if (StartEventDelay > 0) co_await engine::WaitSeconds(StartEventDelay);
     On_VirtualCameraFocus_Start.Invoke();
     co_await engine::WaitSeconds(FocusTimer);
     co_await engine::WaitSeconds(EndPause);
     if (EndManually) co_return;
     LowerCamera();
-    co_await engine::WaitSeconds(EndEventDelay);
+    if (EndEventDelay > 0) co_await engine::WaitSeconds(EndEventDelay);
     On_VirtualCameraFocus_End.Invoke();
 }
 
 engine::Routine CameraFocus::ManualEnd() {
     LowerCamera();
-    co_await engine::WaitSeconds(EndEventDelay);
+    if (EndEventDelay > 0) co_await engine::WaitSeconds(EndEventDelay);
     On_VirtualCameraFocus_End.Invoke();
     gameObject().SetActive(!DisableAtEnd);
 }
