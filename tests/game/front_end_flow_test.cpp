@@ -102,5 +102,17 @@ TEST_F(ShippedScenes, SplashLeadsToTheMenuAndPlayLoadsTheCabin) {
     EXPECT_EQ(WarningsAndErrors(log), std::vector<std::string>{});
 }
 
+TEST_F(ShippedScenes, TheCabinsBackToMenuButtonReturnsToTheMenu) {
+    std::string error;
+    ASSERT_TRUE(scenes().LoadSceneNow("Gameplay", &error)) << error;
+    w.StepFrames(2);
+    engine::GameObject* hud = w.Find("HUD");
+    ASSERT_NE(hud, nullptr);
+    ASSERT_TRUE(engine::CallMethod(*hud, "Click_BacktoMenu").called());
+    w.StepFrames(2);
+    EXPECT_NE(w.Find("MenuCanvas/PlayButton"), nullptr);
+    EXPECT_EQ(WarningsAndErrors(log), std::vector<std::string>{});
+}
+
 }  // namespace
 }  // namespace gametest
