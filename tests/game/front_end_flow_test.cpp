@@ -14,6 +14,8 @@
 #include "engine/store/store.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "engine/ui/button.h"
+#include "game/flow/ui_manager.h"
 #include "game/menu/main_menu.h"
 #include "game/register_types.h"
 #include "game/session/game_manager.h"
@@ -111,6 +113,28 @@ TEST_F(ShippedScenes, TheCabinsBackToMenuButtonReturnsToTheMenu) {
     ASSERT_TRUE(engine::CallMethod(*hud, "Click_BacktoMenu").called());
     w.StepFrames(2);
     EXPECT_NE(w.Find("MenuCanvas/PlayButton"), nullptr);
+    EXPECT_EQ(WarningsAndErrors(log), std::vector<std::string>{});
+}
+
+TEST_F(ShippedScenes, TheCabinsHintOpensAndCloses) {
+    std::string error;
+    ASSERT_TRUE(scenes().LoadSceneNow("Gameplay", &error)) << error;
+    w.StepFrames(2);
+    UIManager* ui = UIManager::GetInstance();
+    ASSERT_NE(ui, nullptr);
+    engine::GameObject* hint = w.Find("FlowUI/Hint");
+    ASSERT_NE(hint, nullptr);
+    EXPECT_EQ(hint->transform().localScale().x, 0.0f) << "closed until a hint comes";
+
+    ui->ChangeHint("Close the doors");
+    w.RunFor(0.5);
+    EXPECT_FLOAT_EQ(hint->transform().localScale().x, 1.0f);
+    EXPECT_EQ(w.Find("FlowUI/Hint/Text")->GetComponent<engine::Text>()->text, "Close the doors");
+
+    ASSERT_TRUE(hint->GetComponent<engine::Button>()->Press());
+    w.RunFor(0.5);
+    EXPECT_EQ(hint->transform().localScale().x, 0.0f);
+    EXPECT_NE(w.Find("FlowUI/InfoButton"), nullptr) << "the info button brings it back";
     EXPECT_EQ(WarningsAndErrors(log), std::vector<std::string>{});
 }
 
