@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "app/demo_cabin.h"
+#include "engine/audio/audio_listener.h"
 #include "engine/input/input_system.h"
+#include "engine/render/quality_settings.h"
 #include "engine/render/screen.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/setup/engine_setup.h"
@@ -41,7 +43,10 @@ protected:
         engine::SceneManager::Of(w).SetContentRoot(TTU_SOURCE_DIR "/content");
         engine::Screen::SetSize(1280, 720);
     }
-    ~ShippedScenes() override { engine::Screen::Reset(); }
+    ~ShippedScenes() override {
+        engine::Screen::Reset();
+        engine::QualitySettings::Reset();
+    }
 
     engine::SceneManager& scenes() { return engine::SceneManager::Of(w); }
 
@@ -101,6 +106,35 @@ TEST_F(ShippedScenes, SplashLeadsToTheMenuAndPlayLoadsTheCabin) {
     w.StepFrames(2);
     EXPECT_NE(GameManager::Instance.get(), nullptr);
     EXPECT_EQ(w.FindObjectsOfType<MainMenu>(true).size(), 0u);
+    EXPECT_EQ(WarningsAndErrors(log), std::vector<std::string>{});
+}
+
+TEST_F(ShippedScenes, TheMenusQualityButtonsAndVolumeSliderWorkByPointer) {
+    std::string error;
+    ASSERT_TRUE(scenes().LoadSceneNow("MainMenu", &error)) << error;
+    w.StepFrames(2);
+    const std::string quality = "MenuCanvas/GraphicsPanel/Quality";
+    EXPECT_NE(w.Find(quality + "0/Mark"), nullptr) << "first run: level 0 is marked";
+
+    ClickOn(quality + "3");
+    EXPECT_EQ(store().GetInt("GraphicsSettings"), 3);
+    EXPECT_EQ(engine::QualitySettings::GetQualityLevel(), 3);
+    EXPECT_NE(w.Find(quality + "3/Mark"), nullptr);
+    EXPECT_EQ(w.Find(quality + "0/Mark"), nullptr);
+    EXPECT_NE(w.Find("MenuCanvas/FakeLoading"), nullptr) << "the covering panel shows";
+    w.RunFor(1);
+    EXPECT_EQ(w.Find("MenuCanvas/FakeLoading"), nullptr) << "and goes by itself";
+
+    // A click a quarter of the way along the volume slider's track.
+    engine::Rect r = engine::RectTransform::Of(*w.Find("MenuCanvas/Volume/Slider")).GetScreenRect();
+    auto& input = engine::InputSystem::Of(w);
+    engine::Vector2 at{r.x + r.width * 0.25f, r.y + r.height / 2};
+    input.QueuePointerPosition(at);
+    input.QueueKeyDown(engine::KeyCode::Mouse0);
+    w.Step();
+    input.QueueKeyUp(engine::KeyCode::Mouse0);
+    w.Step();
+    EXPECT_NEAR(engine::AudioListener::volume(), 0.25f, 0.05f);
     EXPECT_EQ(WarningsAndErrors(log), std::vector<std::string>{});
 }
 
