@@ -1,5 +1,6 @@
 #include "app/gameplay_report.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "engine/core/log.h"
@@ -7,9 +8,37 @@
 #include "engine/core/world.h"
 #include "game/flight/boarding_manager.h"
 #include "game/flight/flight_manager.h"
+#include "kit/items/item_script.h"
+#include "kit/player/hero_player_script.h"
 #include "kit/profile/advanced_game_manager.h"
+#include "kit/tasks/task_manager.h"
+
+void GameplayReport::ReportPlayer(const engine::World& world) {
+    if (const Corvale::HeroPlayerScript* player = Corvale::HeroPlayerScript::Instance.get()) {
+        const Corvale::ItemScript* item = player->InteractableObject.get();
+        std::string aim = item ? item->gameObject().name() : "";
+        if (aim != lastAim_) {
+            lastAim_ = aim;
+            if (!aim.empty()) engine::Log::Info("Player aims at " + aim);
+        }
+    }
+    const Corvale::TaskManager* tasks = Corvale::TaskManager::Instance.get();
+    if (!tasks) return;
+    for (const Corvale::TaskItem& task : tasks->Tasks) {
+        const bool known = std::find(done_.begin(), done_.end(), task.ID) != done_.end();
+        if (task.isDone && !known) {
+            done_.push_back(task.ID);
+            char line[160];
+            std::snprintf(line, sizeof line, "Task %d done at %.2f s: %s", task.ID, world.time().time, task.Title.c_str());
+            engine::Log::Info(line);
+        } else if (!task.isDone && known) {
+            std::erase(done_, task.ID);  // the next flight starts the list over
+        }
+    }
+}
 
 void GameplayReport::AfterFrame(const engine::World& world) {
+    ReportPlayer(world);
     const BoardingManager* boarding = BoardingManager::Instance.get();
     if (!boarding) return;
     if (boarding->seatedNPCs == lastSeated_ && boarding->totalNPCs == lastTotal_) return;

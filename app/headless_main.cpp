@@ -12,6 +12,7 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/world.h"
+#include "engine/input/input_system.h"
 #include "engine/platform/bootstrap.h"
 #include "engine/render/register_types.h"
 #include "engine/scene/scene_manager.h"
@@ -94,6 +95,14 @@ int ParseArgs(int argc, char** argv, Options& o) {
     return -1;
 }
 
+// The player's first moves in the gameplay scene, through the same input a player gives: turn
+// round to the cockpit door (two seconds in, once the first task is up) and talk to the captain.
+engine::InputScript Opening() {
+    engine::InputScript s;
+    s.At(120).Axis("Mouse X", 0.04f).Wait(18).Axis("Mouse X", 0).Wait(40).Tap(engine::KeyCode::E);
+    return s;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -123,6 +132,7 @@ int main(int argc, char** argv) {
 
     engine::Bootstrap::RunBeforeFirstScene(world);  // the ads package installs itself
     if (!scenes.LoadSceneNow(options.scene)) return 1;  // the reason is logged
+    if (options.scene == "Gameplay") engine::InputSystem::Of(world).Play(Opening());
 
     const auto started = std::chrono::steady_clock::now();
     long long ran = 0;

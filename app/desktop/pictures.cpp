@@ -120,9 +120,9 @@ std::shared_ptr<Texture2D> DrawnPicture(const std::string& name) {
 }
 
 void UseDesktopPictures(const std::string& contentRoot) {
-    engine::AssetLibrary& lib = engine::AssetLibrary::Get();
+    // Loaders for every world the game makes (the library itself belongs to each world).
     const std::string folder = contentRoot + "/textures/";
-    lib.SetLoader<Texture2D>([folder](const std::string& n) -> std::shared_ptr<Texture2D> {
+    engine::AssetLibrary::SetDefaultLoader<Texture2D>([folder](const std::string& n) -> std::shared_ptr<Texture2D> {
         const std::string path = folder + n + ".png";
         std::error_code ec;
         if (std::filesystem::exists(path, ec)) {
@@ -149,12 +149,12 @@ void UseDesktopPictures(const std::string& contentRoot) {
         if (auto drawn = DrawnPicture(n)) return drawn;
         return std::make_shared<Texture2D>(n, 4, 4);
     });
-    lib.SetLoader<engine::Sprite>([](const std::string& n) {
+    engine::AssetLibrary::SetDefaultLoader<engine::Sprite>([](const std::string& n) {
         return engine::Sprite::Create(n, engine::AssetLibrary::Get().Find<Texture2D>(n));
     });
     // Materials: <content>/materials/NAME.json when there is one, else a plain white material.
     const std::string materials = contentRoot + "/materials/";
-    lib.SetLoader<engine::Material>([materials](const std::string& n) {
+    engine::AssetLibrary::SetDefaultLoader<engine::Material>([materials](const std::string& n) {
         auto m = std::make_shared<engine::Material>(n);
         std::ifstream in(materials + n + ".json");
         if (!in) return m;

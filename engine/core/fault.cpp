@@ -28,22 +28,23 @@ std::string Describe(std::exception_ptr e) {
     }
 }
 
-std::string Name(const Component& c) {
-    std::string type = c.TypeName();
-    if (type.empty()) {
-        int status = 0;
-        std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(typeid(c).name(), nullptr, nullptr, &status),
-                                                         std::free);
-        type = status == 0 && demangled ? demangled.get() : typeid(c).name();
-    }
-    return type + " on \"" + c.gameObject().Path() + "\"";
+namespace {
+// The registered name, else the C++ type.
+std::string TypeOf(const Component& c) {
+    if (!c.TypeName().empty()) return c.TypeName();
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(typeid(c).name(), nullptr, nullptr, &status),
+                                                     std::free);
+    return status == 0 && demangled ? demangled.get() : typeid(c).name();
 }
+std::string OnObject(const Component& c) { return " on \"" + c.gameObject().Path() + "\""; }
+}  // namespace
+
+std::string Name(const Component& c) { return TypeOf(c) + OnObject(c); }
 
 void Report(const Component& c, std::string_view callback, std::exception_ptr e) noexcept {
     try {
-        std::string name = Name(c);
-        std::string type = name.substr(0, name.find(" on \""));
-        Log::Error(type + "." + std::string(callback) + name.substr(type.size()) + " failed and was ended: " + Describe(e));
+        Log::Error(TypeOf(c) + "." + std::string(callback) + OnObject(c) + " failed and was ended: " + Describe(e));
     } catch (...) {
         // Out of memory while reporting: nothing more can be said.
     }

@@ -180,7 +180,7 @@ std::shared_ptr<Mesh> LoadModel(const std::string& folder, const std::string& na
 }
 
 void UseModelFolder(const std::string& folder) {
-    AssetLibrary::Get().SetLoader<Mesh>([folder](const std::string& name) -> std::shared_ptr<Mesh> {
+    AssetLibrary::SetDefaultLoader<Mesh>([folder](const std::string& name) -> std::shared_ptr<Mesh> {
         std::string error;
         auto mesh = LoadModel(folder, name, error);
         if (!mesh) Log::Error(error);

@@ -4,6 +4,8 @@
 
 #include "engine/core/singleton.h"
 #include "game/npc/npc_controller.h"
+#include "game/others/tray_script.h"
+#include "kit/tasks/task_manager.h"
 
 void BoardingManager::Bind(engine::Binder<BoardingManager>& b) {
     b.Field("seatedNPCsList", &BoardingManager::seatedNPCsList);
@@ -14,6 +16,7 @@ void BoardingManager::Bind(engine::Binder<BoardingManager>& b) {
     b.Method("NotifyNPCSeated", &BoardingManager::NotifyNPCSeated);
     b.Method("GetAllSeatedNPCs", &BoardingManager::GetAllSeatedNPCs);
     b.Method("ResetForNewFlight", &BoardingManager::ResetForNewFlight);
+    b.Method("OrderCoffeeForEveryone", &BoardingManager::OrderCoffeeForEveryone);
 }
 
 void BoardingManager::Awake() { engine::ClaimSingleton(Instance, this); }
@@ -27,6 +30,11 @@ void BoardingManager::NotifyNPCSeated(engine::Ref<NPC_Controller> npc) {
     ++seatedNPCs;
     if (std::find(seatedNPCsList.begin(), seatedNPCsList.end(), npc) == seatedNPCsList.end())
         seatedNPCsList.push_back(npc);
+}
+
+void BoardingManager::OrderCoffeeForEveryone() {
+    if (Corvale::TaskManager* tasks = Corvale::TaskManager::Instance.get())
+        tasks->SetTaskAmount(TrayScript::CoffeeServiceTaskID, totalNPCs);
 }
 
 void BoardingManager::ResetForNewFlight() {

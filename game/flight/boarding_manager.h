@@ -33,6 +33,9 @@ public:
     void NotifyNPCSeated(engine::Ref<NPC_Controller> npc);
     // The list itself, not a copy.
     std::vector<engine::Ref<NPC_Controller>>& GetAllSeatedNPCs() { return seatedNPCsList; }
+    // The coffee service asks for one glass per passenger of this flight: bound as the coffee
+    // task's starting call, when the boarding count is known.
+    void OrderCoffeeForEveryone();
     // A new flight boards from nothing: counters back to 0 and no passenger seated. Bound in
     // the flight manager's onFlightChanged.
     void ResetForNewFlight();

@@ -23,6 +23,7 @@ void GameCanvas::Bind(engine::Binder<GameCanvas>& b) {
     b.Method("Show_SpendGet", &GameCanvas::Show_SpendGet);
     b.Method("SetText", &GameCanvas::SetText);
     b.Method("Blink", &GameCanvas::Blink);
+    b.Method("ShowActionButton", &GameCanvas::ShowActionButton);
 }
 
 void GameCanvas::Awake() { engine::ClaimSingleton(Instance, this); }
@@ -51,7 +52,14 @@ void GameCanvas::Show_SpendGet(int amount) {
 }
 
 void GameCanvas::SetText(const std::string& text) {
+    if (text == infoText_ && !infoText_.empty()) return;  // set every frame by the player's aim
+    infoText_ = text;
     if (engine::Text* info = Text_Info.get()) info->SetText(text);
+}
+
+void GameCanvas::ShowActionButton(bool shown) {
+    actionButtonShown = shown;
+    if (engine::GameObject* button = actionBtn.get(); button && button->activeSelf() != shown) button->SetActive(shown);
 }
 
 void GameCanvas::Blink() {

@@ -36,6 +36,9 @@ public:
     engine::Ref<engine::GameObject> Panel_SpendGetNotification;
     engine::Ref<engine::Text> Text_SpendGetNotification;
 
+    // The contextual action button as the player last set it (also when there is no actionBtn).
+    bool actionButtonShown = false;
+
     // Every amount given to Show_SpendGet, in order (the autopilot and tests read it).
     std::vector<int> spendGetShown;
 
@@ -48,8 +51,15 @@ public:
     void Show_SpendGet(int amount);
     // The info text (name of what is aimed at, or a single space).
     void SetText(const std::string& text);
+    // Shows or hides the contextual action button (actionBtn).
+    void ShowActionButton(bool shown);
+    // The info text as last set.
+    const std::string& InfoText() const { return infoText_; }
     // Plays the blinking image's animation.
     void Blink();
+
+private:
+    std::string infoText_;
 };
 
 }  // namespace Corvale

@@ -76,6 +76,7 @@ void TaskManager::Bind(engine::Binder<TaskManager>& b) {
     b.Method("AssignTask", &TaskManager::AssignTask);
     b.Method("DoneTask", &TaskManager::DoneTask);
     b.Method("UnDoneTask", &TaskManager::UnDoneTask);
+    b.Method("SetTaskAmount", &TaskManager::SetTaskAmount);
     b.Method("CheckTask", &TaskManager::CheckTask);
     b.Method("ReverseCheckTask", &TaskManager::ReverseCheckTask);
     b.Method("CheckDoorTaskAndEnableButton", &TaskManager::CheckDoorTaskAndEnableButton);
@@ -165,6 +166,15 @@ void TaskManager::UnDoneTask(int taskID) {
     TaskItem* task = FindTask(taskID);
     if (!task || task->isDone || LowerTaskOpen(taskID)) return;
     task->Amount += 1;
+    WriteInt(world(), AmountKey(taskID), task->Amount);
+    SetCounters(taskID, task->Amount);
+}
+
+void TaskManager::SetTaskAmount(int taskID, int total) {
+    TaskItem* task = FindTask(taskID);
+    if (!task || task->isDone) return;
+    task->TotalAmount = std::max(total, 1);
+    task->Amount = task->TotalAmount;
     WriteInt(world(), AmountKey(taskID), task->Amount);
     SetCounters(taskID, task->Amount);
 }

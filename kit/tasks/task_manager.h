@@ -58,6 +58,9 @@ public:
     void DoneTask(int taskID);
     // Takes one action back (no upper limit). A finished task is never reopened.
     void UnDoneTask(int taskID);
+    // Sets how many actions the open task needs in all (at least 1) and still needs now; for a
+    // count known only when the task begins (one glass per boarded passenger).
+    void SetTaskAmount(int taskID, int total);
     // DoneTask / UnDoneTask for every row whose task is open, assigned and has this objective.
     void CheckTask(const std::string& objectiveName);
     void ReverseCheckTask(const std::string& objectiveName);

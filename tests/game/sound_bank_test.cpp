@@ -67,6 +67,8 @@ TEST(SoundBank, EveryClipHasItsLengthIsAudibleUnclippedAndRepeatable) {
 void CollectClipNames(const nlohmann::json& j, std::set<std::string>& out) {
     static const char* kClipKeys[] = {"clip", "Clip", "Sound", "announcements", "Audio_", "Door_", "Item_", "Note_"};
     if (j.is_object()) {
+        // An Animation component's "clip" and "clips" name animation clips, not sounds.
+        if (j.value("type", std::string()) == "Animation") return;
         for (auto it = j.begin(); it != j.end(); ++it) {
             bool clipKey = false;
             for (const char* k : kClipKeys) clipKey |= it.key().find(k) != std::string::npos;

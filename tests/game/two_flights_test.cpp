@@ -27,6 +27,8 @@
 #include "game/session/game_manager.h"
 #include "game_world.h"
 #include "kit/hud/game_canvas.h"
+#include "kit/items/item_script.h"
+#include "kit/player/hero_player_script.h"
 #include "kit/profile/advanced_game_manager.h"
 #include "kit/tasks/task_manager.h"
 
@@ -59,7 +61,10 @@ protected:
         tasks = Corvale::TaskManager::Instance.get();
         seats = SeatsChecker::Instance.get();
         engine::GameObject* spawnerObject = w.Find("PassengerSpawner");
-        engine::GameObject* trayObject = w.Find("Player/Hands/Tray");
+        // The tray waits out of sight in the player's hands until it is taken from the cart.
+        engine::GameObject* trayObject = nullptr;
+        for (const auto& go : w.objects())
+            if (go->Path() == "Player/MainCamera/TrayHolder/Tray") trayObject = go.get();
         ASSERT_TRUE(flights && boarding && tasks && seats && spawnerObject && trayObject);
         spawner = spawnerObject->GetComponent<NPC_Spawner>();
         tray = trayObject->GetComponent<TrayScript>();
@@ -130,10 +135,19 @@ protected:
         EXPECT_TRUE(task->isDone);
     }
 
-    // Serves every seated passenger from the tray, as the player holding it would, then waits
-    // for the tray to be put away.
+    // Takes the tray from the cart and serves every seated passenger from it, as the player
+    // holding it would, then waits for the tray to be put away.
     void ServeEveryone() {
         const engine::Layer served = engine::LayerMask::NameToLayer("ServedNPC");
+        engine::GameObject* holder = tray->transform().parent() ? &tray->transform().parent()->gameObject() : nullptr;
+        ASSERT_NE(holder, nullptr);
+        EXPECT_FALSE(holder->activeSelf()) << "the tray is not in the hands before the service";
+        engine::GameObject* onCart = w.Find("Cabin/ServiceCart/TrayOnCart");
+        ASSERT_NE(onCart, nullptr);
+        onCart->GetComponent<Corvale::ItemScript>()->Interact();
+        EXPECT_TRUE(holder->activeSelf());
+        EXPECT_TRUE(Corvale::HeroPlayerScript::Instance->isHoldingTray);
+        EXPECT_EQ(tasks->FindTask(14)->TotalAmount, boarding->totalNPCs);
         std::vector<engine::Ref<NPC_Controller>> seated = boarding->seatedNPCsList;
         for (const auto& npc : seated) {
             ASSERT_TRUE(npc);
@@ -144,6 +158,7 @@ protected:
         }
         w.RunUntil([&] { return !tray->gameObject().activeSelf(); }, 5);
         EXPECT_FALSE(tray->gameObject().activeSelf());
+        EXPECT_FALSE(Corvale::HeroPlayerScript::Instance->isHoldingTray);
         for (const auto& npc : seated) EXPECT_TRUE(npc->HasGlassInHand());
         EXPECT_TRUE(tasks->FindTask(14)->isDone);
     }
@@ -225,6 +240,21 @@ TEST_F(GameplayScene, LoadsCleanAndStartsTheSessionFromAnEmptyStore) {
     EXPECT_GE(static_cast<int>(tray->glassTrayPositions.size()), most);
     EXPECT_LE(tasks->FindTask(14)->TotalAmount, spawner->minNPCs + 1);
     for (int id = 1; id <= 15; ++id) EXPECT_NE(tasks->FindTask(id), nullptr) << "task " << id;
+    // Task texts are read at a glance: ten words at most.
+    auto words = [](const std::string& text) {
+        int n = 0;
+        bool inWord = false;
+        for (char c : text) {
+            const bool space = c == ' ';
+            n += !space && !inWord;
+            inWord = !space;
+        }
+        return n;
+    };
+    for (const Corvale::TaskItem& t : tasks->Tasks) {
+        EXPECT_LE(words(t.Title), 10) << t.Title;
+        EXPECT_LE(words(t.Description), 10) << t.Description;
+    }
 
     w.RunFor(6.0);  // boarding has started
     EXPECT_EQ(flights->GetCurrentState(), State::Boarding_Started);
@@ -258,6 +288,7 @@ TEST_F(GameplayScene, TwoFlightsInARowPayEveryRewardAndTheSecondBoardsAFullCabin
     EXPECT_EQ(OccupiedSeats(), 0);
     EXPECT_TRUE(boarding->seatedNPCsList.empty());
     EXPECT_TRUE(tray->gameObject().activeSelf());
+    EXPECT_FALSE(tray->gameObject().activeInHierarchy()) << "the refilled tray waits on the cart";
     EXPECT_EQ(tray->availablePoints.size(), tray->glassTrayPositions.size());
     // The cabin looks like a fresh flight: panel away, buttons locked, cart and countdown hidden.
     EXPECT_FALSE(LevelManager::Instance->completePanel->gameObject().activeSelf());
@@ -301,11 +332,11 @@ public:
 
 TEST_F(GameplayScene, ABrokenComponentInTheCabinLeavesTheFlightPlaying) {
     Load();
-    w.Find("Player/Hands/Tray")->AddComponent<BrokenGadget>();
+    w.Find("Cabin/Galley")->AddComponent<BrokenGadget>();
 
     BoardAndSit();
-    EXPECT_GE(log.CountContaining("BrokenGadget.Update on \"Player/Hands/Tray\" failed and was ended: the gadget is broken"), 60);
-    EXPECT_EQ(log.CountContaining("A routine of gametest::(anonymous namespace)::BrokenGadget on \"Player/Hands/Tray\" failed"), 1);
+    EXPECT_GE(log.CountContaining("BrokenGadget.Update on \"Cabin/Galley\" failed and was ended: the gadget is broken"), 60);
+    EXPECT_EQ(log.CountContaining("A routine of gametest::(anonymous namespace)::BrokenGadget on \"Cabin/Galley\" failed"), 1);
 }
 
 // Boarding in the shipped cabin: no passenger stands still in the aisle (between the front row

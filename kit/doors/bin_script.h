@@ -1,0 +1,23 @@
+#pragma once
+// A bin (on an item of kind Bin) that swallows thrown boxes: each accepted box shows the next
+// fill level of its list, up to the second. Boxes named "Box" fill Boxes, boxes named "Plastic
+// Barrel Trash" fill trashBags; any other box is swallowed without a level. A carried box
+// (kinematic) is not taken. The bin item's event list runs for every accepted box.
+#include <vector>
+
+#include "engine/core/game_object.h"
+#include "engine/core/registry.h"
+
+namespace Corvale {
+
+class BinScript : public engine::Component {
+public:
+    static void Bind(engine::Binder<BinScript>& b);
+
+    std::vector<engine::Ref<engine::GameObject>> trashBags;  // first = the lower level
+    std::vector<engine::Ref<engine::GameObject>> Boxes;
+
+    void OnTriggerEnter(engine::Collider& other) override;
+};
+
+}  // namespace Corvale

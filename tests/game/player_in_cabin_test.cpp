@@ -1,0 +1,301 @@
+// The player in the shipped cabin (content/scenes/Gameplay.json), driven by injected input alone:
+// look axes to turn, movement axes to walk, the interact key pressed, held and released, and the
+// number keys for the tool. These are the steps an autopilot plays a flight with.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "engine/core/layers.h"
+#include "engine/input/input_system.h"
+#include "engine/physics/physics.h"
+#include "engine/render/register_types.h"
+#include "engine/scene/scene_manager.h"
+#include "engine/setup/engine_setup.h"
+#include "engine/ui/button.h"
+#include "game/flight/boarding_manager.h"
+#include "game/flight/flight_manager.h"
+#include "game/npc/npc_controller.h"
+#include "game/session/game_manager.h"
+#include "game_world.h"
+#include "kit/camera/camera_script.h"
+#include "kit/camera/fps_hand_rotator.h"
+#include "kit/hud/game_canvas.h"
+#include "kit/items/item_script.h"
+#include "kit/player/hero_player_script.h"
+#include "kit/player/tool_keys.h"
+#include "kit/tasks/task_manager.h"
+
+namespace gametest {
+namespace {
+
+constexpr float kRadToDeg = 57.2957795f;
+
+class PlayerInCabin : public GameWorld {
+protected:
+    PlayerInCabin() {
+        RegisterAllTypes();
+        engine::UsePlaceholderRenderAssets();
+        engine::UseContentFolder(TTU_SOURCE_DIR "/content");
+        engine::SceneManager::Of(w).SetContentRoot(TTU_SOURCE_DIR "/content");
+    }
+
+    void Load() {
+        std::string error;
+        ASSERT_TRUE(engine::SceneManager::Of(w).LoadSceneNow("Gameplay", &error)) << error;
+        player = Corvale::HeroPlayerScript::Instance.get();
+        look = Corvale::CameraScript::Instance.get();
+        tasks = Corvale::TaskManager::Instance.get();
+        ASSERT_TRUE(player && look && tasks);
+        w.Step();
+    }
+
+    engine::InputSystem& input() { return engine::InputSystem::Of(w); }
+    engine::Vector3 Eye() const { return look->transform().position(); }
+    Corvale::GameCanvas* Hud() const { return Corvale::GameCanvas::Instance.get(); }
+    bool Done(int id) { return tasks->FindTask(id)->isDone; }
+    bool Assigned(int id) {
+        Corvale::TaskItemUI* row = tasks->FindRow(id);
+        return row && row->gameObject().activeInHierarchy();
+    }
+    void WaitForTask(int id) {
+        w.RunUntil([&] { return Assigned(id); }, 15);
+        ASSERT_TRUE(Assigned(id)) << "task " << id;
+    }
+
+    // One frame of look input turning the view toward p (yaw and pitch errors read from the
+    // look camera's own angles, so the smoothing catches up by itself). True once on target.
+    bool TurnToward(engine::Vector3 p) {
+        const engine::Vector3 d = p - Eye();
+        const float yaw = std::atan2(d.x, d.z) * kRadToDeg;
+        const float pitch = -std::atan2(d.y, std::sqrt(d.x * d.x + d.z * d.z)) * kRadToDeg;
+        float dh = yaw - look->h;
+        while (dh > 180) dh -= 360;
+        while (dh < -180) dh += 360;
+        const float dv = pitch - look->v;
+        auto axis = [](float degrees, float speed) { return std::clamp(degrees / speed, -0.04f, 0.04f); };
+        input().SetAxisOverride("Mouse X", axis(dh, look->horizontalRotationSpeed));
+        input().SetAxisOverride("Mouse Y", -axis(dv, look->verticalRotationSpeed));
+        return std::abs(dh) < 0.5f && std::abs(dv) < 0.5f;
+    }
+    // Turns until the crosshair is on p and the view has settled.
+    void AimAt(engine::Vector3 p) {
+        int settled = 0;
+        for (int frame = 0; frame < 600 && settled < 20; ++frame) {
+            settled = TurnToward(p) ? settled + 1 : 0;
+            w.Step();
+        }
+        input().ClearAxisOverrides();
+        w.Step();
+    }
+    // Walks with the stick pushed forward, steering toward p, until within `reach` of it (on the
+    // floor plane).
+    void WalkTo(engine::Vector3 p, float reach) {
+        auto flat = [&] {
+            engine::Vector3 d = p - player->transform().position();
+            return std::sqrt(d.x * d.x + d.z * d.z);
+        };
+        for (int frame = 0; frame < 1200 && flat() > reach; ++frame) {
+            const bool facing = TurnToward({p.x, Eye().y, p.z});
+            input().SetAxisOverride("Vertical", facing || flat() > reach + 1 ? 1.0f : 0.0f);
+            w.Step();
+        }
+        input().ClearAxisOverrides();
+        w.RunFor(0.3);  // the body comes to rest
+    }
+    void Press() {
+        input().QueueKeyDown(engine::KeyCode::E);
+        w.Step();
+        input().QueueKeyUp(engine::KeyCode::E);
+        w.Step();
+    }
+    void Hold(double seconds) {
+        input().QueueKeyDown(engine::KeyCode::E);
+        w.RunFor(seconds);
+        input().QueueKeyUp(engine::KeyCode::E);
+        w.Step();
+    }
+    void Key(engine::KeyCode k) {
+        input().QueueKeyDown(k);
+        w.Step();
+        input().QueueKeyUp(k);
+        w.Step();
+    }
+    engine::Vector3 Centre(const std::string& path) {
+        engine::GameObject* go = w.Find(path);
+        EXPECT_NE(go, nullptr) << path;
+        if (!go) return {};
+        auto* c = go->GetComponent<engine::Collider>();
+        return c ? (c->boundsMin() + c->boundsMax()) * 0.5f : go->transform().position();
+    }
+
+    Corvale::HeroPlayerScript* player = nullptr;
+    Corvale::CameraScript* look = nullptr;
+    Corvale::TaskManager* tasks = nullptr;
+};
+
+TEST_F(PlayerInCabin, InputAloneReportsForDutyAndSweepsTheAisleWithTheBroom) {
+    Load();
+    const int money = store().GetInt("Money", 0);
+    WaitForTask(1);
+
+    // Turn round to the cockpit door and talk to the captain.
+    AimAt(Centre("Cabin/Cockpit") + engine::Vector3{0, 0.3f, 0});
+    EXPECT_EQ(Hud()->InfoText(), "Cockpit");
+    EXPECT_TRUE(Hud()->actionButtonShown);
+    Press();
+    EXPECT_TRUE(Done(1));
+    w.RunFor(2.1);
+    EXPECT_GT(store().GetInt("Money", 0), money) << "the first payout, seconds into the flight";
+
+    // Two tasks later (worked elsewhere), the aisle: walk there, take the broom, hold the key.
+    WaitForTask(2);
+    tasks->CheckTask("CrewLocker");
+    WaitForTask(3);
+    tasks->CheckTask("Galley");
+    WaitForTask(4);
+    w.RunUntil([] { return FlightManager::Instance->GetCurrentState() == FlightManager::FlightState::Boarding_Complete; }, 30);
+    w.RunFor(8);  // everyone has sat down
+
+    Key(Corvale::ToolKeys::CleanKey);
+    EXPECT_EQ(Corvale::FPSHandRotator::Instance->Current_HandType, Corvale::Hand_Type::Clean);
+    for (const char* crumbs : {"Props/Live/Crumbs1", "Props/Live/Crumbs2", "Props/Live/Crumbs3"}) {
+        SCOPED_TRACE(crumbs);
+        const engine::Vector3 at = Centre(crumbs);
+        WalkTo(at, 1.3f);
+        AimAt(at);
+        ASSERT_NE(player->InteractableObject.get(), nullptr);
+        EXPECT_EQ(player->InteractableObject->gameObject().Path(), crumbs);
+        Hold(2.3);
+        EXPECT_EQ(w.Find(crumbs), nullptr) << "swept away";
+    }
+    EXPECT_TRUE(Done(4));
+}
+
+TEST_F(PlayerInCabin, TheTrayIsTakenFromTheCartAndASeatedPassengerServedThroughTheCrosshair) {
+    Load();
+    // Tasks 1 to 13 worked by their words, as in the two-flight test, up to the coffee service.
+    for (int id = 1; id <= 13; ++id) {
+        WaitForTask(id);
+        Corvale::TaskItem* task = tasks->FindTask(id);
+        for (int i = 0; i < task->TotalAmount; ++i) {
+            if (id == 13)
+                ASSERT_TRUE(GameManager::Instance->takeOff->Press());
+            else
+                tasks->CheckTask(task->ObjectiveName);
+            w.RunFor(0.3);
+        }
+    }
+    WaitForTask(14);
+    BoardingManager* boarding = BoardingManager::Instance.get();
+    ASSERT_EQ(boarding->seatedNPCs, boarding->totalNPCs);
+    EXPECT_EQ(tasks->FindTask(14)->Amount, boarding->totalNPCs);
+    EXPECT_FALSE(player->isHoldingTray);
+
+    // The tray from the cart.
+    AimAt(Centre("Cabin/ServiceCart/TrayOnCart"));
+    EXPECT_EQ(Hud()->InfoText(), "TrayOnCart");
+    Press();
+    EXPECT_TRUE(player->isHoldingTray);
+
+    // A passenger in an aisle seat: walk up to the row and serve them.
+    NPC_Controller* guest = nullptr;
+    for (const auto& npc : boarding->seatedNPCsList)
+        if (npc && std::abs(std::abs(npc->transform().position().x) - 0.75f) < 0.05f) guest = npc.get();
+    ASSERT_NE(guest, nullptr);
+    auto* body = guest->GetComponent<engine::Collider>();
+    const engine::Vector3 torso = (body->boundsMin() + body->boundsMax()) * 0.5f;
+    WalkTo({0, 0, torso.z - 0.9f}, 0.3f);
+    AimAt(torso);
+    EXPECT_TRUE(Hud()->actionButtonShown);
+    Press();
+    w.RunFor(1.1);
+    EXPECT_TRUE(guest->HasGlassInHand());
+    EXPECT_EQ(guest->gameObject().layer(), engine::LayerMask::NameToLayer("ServedNPC"));
+    EXPECT_EQ(tasks->FindTask(14)->Amount, boarding->totalNPCs - 1);
+
+    // A served passenger is out of the aim: the crosshair looks through them.
+    engine::RaycastHit hit;
+    const engine::Vector3 eye = Eye();
+    if (engine::Physics::Raycast(eye, (torso - eye).Normalized(), hit, player->distance, player->LayersToCheck)) {
+        EXPECT_NE(hit.collider, body);
+    }
+}
+
+TEST_F(PlayerInCabin, TheBagIsCarriedAndThrownIntoTheCrewLocker) {
+    Load();
+    WaitForTask(1);
+    tasks->CheckTask("Captain");
+    WaitForTask(2);
+    const engine::Vector3 bag = Centre("Props/Live/CrewBag");
+    WalkTo(bag, 1.2f);
+    AimAt(bag);
+    Press();
+    ASSERT_TRUE(player->isHoldingBox);
+    AimAt(Centre("Props/Live/LockerBin") + engine::Vector3{0, 0.4f, 0});
+    w.RunFor(0.6);  // the items' guard between the two uses
+    Press();
+    EXPECT_FALSE(player->isHoldingBox);
+    w.RunFor(1.5);
+    EXPECT_EQ(w.Find("Props/Live/CrewBag"), nullptr) << "swallowed by the locker";
+    EXPECT_TRUE(Done(2));
+}
+
+TEST_F(PlayerInCabin, ThePlayerShutsBothCabinDoorsAndTakeOffUnlocks) {
+    Load();
+    for (int id = 1; id <= 11; ++id) {
+        WaitForTask(id);
+        Corvale::TaskItem* task = tasks->FindTask(id);
+        for (int i = 0; i < task->TotalAmount; ++i) {
+            tasks->CheckTask(task->ObjectiveName);
+            w.RunFor(0.3);
+        }
+    }
+    WaitForTask(12);
+    w.RunUntil([] { return BoardingManager::Instance->seatedNPCs > 0 &&
+                           BoardingManager::Instance->seatedNPCs == BoardingManager::Instance->totalNPCs; },
+               40);
+    EXPECT_FALSE(GameManager::Instance->takeOff->interactable);
+
+    AimAt(Centre("Props/Live/FrontDoor"));
+    EXPECT_EQ(Hud()->InfoText(), "FrontDoor");
+    Press();
+    EXPECT_EQ(tasks->FindTask(12)->Amount, 1);
+    w.RunFor(0.6);
+    Press();  // a shut door is not used again
+    EXPECT_EQ(tasks->FindTask(12)->Amount, 1);
+
+    WalkTo({0, 0, 3.5f}, 0.3f);
+    WalkTo({-1.1f, 0, 4.6f}, 0.3f);
+    AimAt(Centre("Props/Live/RearDoor"));
+    EXPECT_EQ(Hud()->InfoText(), "RearDoor");
+    Press();
+    EXPECT_TRUE(Done(12));
+    w.RunFor(3.5);
+    EXPECT_TRUE(GameManager::Instance->takeOff->interactable);
+}
+
+TEST_F(PlayerInCabin, SeatedPassengersSitOnTheCushionsNotInsideTheSeats) {
+    Load();
+    w.RunUntil([] { return BoardingManager::Instance->seatedNPCs > 0 &&
+                           BoardingManager::Instance->seatedNPCs == BoardingManager::Instance->totalNPCs; },
+               40);
+    BoardingManager* boarding = BoardingManager::Instance.get();
+    ASSERT_GT(boarding->seatedNPCs, 0);
+    const float skin = 0.01f;
+    for (const auto& npc : boarding->seatedNPCsList) {
+        auto* body = npc->GetComponent<engine::Collider>();
+        const engine::Vector3 lo = body->boundsMin(), hi = body->boundsMax();
+        for (engine::Collider* other : engine::Physics::OverlapSphere((lo + hi) * 0.5f, 1.5f)) {
+            const std::string name = other->gameObject().name();
+            if (name.rfind("Cushions", 0) != 0 && name.rfind("Backs", 0) != 0) continue;
+            const engine::Vector3 a = other->boundsMin(), b = other->boundsMax();
+            const bool overlaps = lo.x < b.x - skin && hi.x > a.x + skin && lo.y < b.y - skin && hi.y > a.y + skin &&
+                                  lo.z < b.z - skin && hi.z > a.z + skin;
+            EXPECT_FALSE(overlaps) << npc->gameObject().Path() << " sits inside " << other->gameObject().Path();
+        }
+    }
+}
+
+}  // namespace
+}  // namespace gametest
