@@ -310,6 +310,7 @@ int main(int argc, char** argv) {
     engine::Log::Info("Tray Tables Up: scene '" + options.scene + "', seed " + std::to_string(options.seed) +
                       "; store: " + storePath + "; content: " + scenes.ContentRoot());
     engine::Platform::Of(world).urlOpener = engine::MakeXdgUrlOpener();
+    engine::Platform::Of(world).reachability = engine::ProbeReachability();
     ConsentService::Of(world).SetFile(world, ConsentService::DefaultFilePath());
     engine::Bootstrap::RunBeforeFirstScene(world);  // the ads package installs itself
     if (!scenes.LoadSceneNow(options.scene)) {

@@ -58,7 +58,8 @@ public:
     }
 
     void OnDestroy() override {
-        if (State* s = world().FindState<State>()) s->applicationIsQuitting = true;
+        engine::World& w = world();
+        if (State* s = w.FindState<State>()) s->applicationIsQuitting = true;
     }
 
     static std::string TypeName() {

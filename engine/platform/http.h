@@ -21,8 +21,8 @@
 namespace engine {
 
 struct HttpOptions {
-    double timeoutSeconds = 10;
-    size_t maxBodyBytes = 8u << 20;
+    double timeoutSeconds = 10;    // real seconds for the whole request; 0 or less: the default
+    size_t maxBodyBytes = 8u << 20;  // 0: the default
 };
 
 // One request. Filled on the main thread when it completes.

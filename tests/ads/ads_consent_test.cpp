@@ -4,11 +4,14 @@
 #include <fstream>
 
 #include "ads/config/ads_loader.h"
+#include "ads/consent/consent_form_view.h"
 #include "ads/consent/consent_service.h"
 #include "ads/consent/gdpr_manager.h"
 #include "ads/register_types.h"
 #include "engine/platform/bootstrap.h"
 #include "engine/scene/scene_manager.h"
+#include "engine/ui/button.h"
+#include "engine/ui/text.h"
 #include "tests/ads/ads_world.h"
 
 namespace {
@@ -53,6 +56,29 @@ TEST_F(ConsentFlow, GameTimeStandsStillUntilTheFormIsAnswered) {
     EXPECT_TRUE(gdpr->CanRequestAds());
     w.Step();
     EXPECT_GT(w.time().time, before);
+}
+
+TEST_F(ConsentFlow, TheFormIsOnScreenWhileOpenAndItsButtonsAnswerIt) {
+    consent().regionRequiresConsent = true;
+    MakePackage();
+    auto* view = loader->gameObject().AddComponent<ConsentFormView>();
+    gdpr = loader->gameObject().AddComponent<GDPRManager>();
+    gdpr->ShowGDPR();
+    w.StepFrames(2);
+    ASSERT_TRUE(view->panel()->activeInHierarchy());
+    EXPECT_FALSE(view->message()->text.empty());
+    EXPECT_TRUE(view->acceptButton()->Press());
+    EXPECT_TRUE(consent().consentGiven());
+    EXPECT_EQ(inits(), 1);
+    w.Step();
+    EXPECT_FALSE(view->panel()->activeInHierarchy());
+
+    gdpr->ShowPolicy();
+    w.Step();
+    ASSERT_TRUE(view->panel()->activeInHierarchy());
+    EXPECT_TRUE(view->declineButton()->Press());
+    EXPECT_FALSE(consent().consentGiven());
+    EXPECT_EQ(w.timeScale(), 1);
 }
 
 TEST_F(ConsentFlow, AFailedUpdateIsLoggedAndTheNetworksStillStart) {

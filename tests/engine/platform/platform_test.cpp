@@ -118,6 +118,27 @@ TEST(Http, OnlyHttpHttpsAndFileUrlsAreFetched) {
     std::filesystem::remove(path);
 }
 
+TEST(Http, AScriptedBackendAnswersFromItsTableNextFrame) {
+    World w;
+    auto scripted = std::make_unique<engine::ScriptedHttpBackend>();
+    scripted->Set("http://ids/good", {true, 200, "body", ""});
+    scripted->Set("http://ids/down", {false, 0, "", "Could not resolve host"});
+    engine::ScriptedHttpBackend* backend = scripted.get();
+    engine::Http::SetBackend(w, std::move(scripted));
+    auto good = engine::Http::Get(w, "http://ids/good");
+    auto down = engine::Http::Get(w, "http://ids/down");
+    auto unknown = engine::Http::Get(w, "http://ids/other");
+    EXPECT_FALSE(good->done);  // never inside the call
+    w.Step();
+    EXPECT_TRUE(good->ok);
+    EXPECT_EQ(good->body, "body");
+    EXPECT_FALSE(down->ok);
+    EXPECT_EQ(down->error, "Could not resolve host");
+    EXPECT_FALSE(unknown->ok);
+    EXPECT_EQ(unknown->status, 404);
+    EXPECT_EQ(backend->requested().size(), 3u);
+}
+
 TEST(Bootstrap, HooksRunBeforeTheFirstSceneAndATemplateSurvivesSceneChanges) {
     const auto root = std::filesystem::temp_directory_path() / "ttu_platform_content";
     std::filesystem::create_directories(root / "scenes");
