@@ -13,6 +13,7 @@
 #include <random>
 #include <string>
 
+#include "ads/consent/consent_service.h"
 #include "app/demo_cabin.h"
 #include "app/desktop/gl_renderer.h"
 #include "app/desktop/glfw_input.h"
@@ -22,6 +23,8 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/world.h"
+#include "engine/platform/app_info.h"
+#include "engine/platform/bootstrap.h"
 #include "engine/input/input_system.h"
 #include "engine/render/model_description.h"
 #include "engine/render/render_system.h"
@@ -297,6 +300,9 @@ int main(int argc, char** argv) {
 
     engine::Log::Info("Tray Tables Up: scene '" + options.scene + "', seed " + std::to_string(options.seed) +
                       "; store: " + storePath + "; content: " + scenes.ContentRoot());
+    engine::Platform::Of(world).urlOpener = engine::MakeXdgUrlOpener();
+    ConsentService::Of(world).SetFile(world, ConsentService::DefaultFilePath());
+    engine::Bootstrap::RunBeforeFirstScene(world);  // the ads package installs itself
     if (!scenes.LoadSceneNow(options.scene)) {
         glfwDestroyWindow(window);
         glfwTerminate();

@@ -13,6 +13,7 @@
 #include "engine/core/random.h"
 #include "engine/core/world.h"
 #include "engine/input/input_system.h"
+#include "engine/platform/bootstrap.h"
 #include "engine/render/register_types.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/setup/engine_setup.h"
@@ -129,6 +130,7 @@ int main(int argc, char** argv) {
     engine::Log::Info(line);
     engine::Log::Info("Store: " + storePath + "; content: " + scenes.ContentRoot());
 
+    engine::Bootstrap::RunBeforeFirstScene(world);  // the ads package installs itself
     if (!scenes.LoadSceneNow(options.scene)) return 1;  // the reason is logged
     if (options.scene == "Gameplay") engine::InputSystem::Of(world).Play(Opening());
 
