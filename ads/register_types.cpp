@@ -9,6 +9,7 @@
 #include "ads/helpers/banner_helpers.h"
 #include "ads/helpers/native_ads_manager.h"
 #include "ads/mediation/ads_manager.h"
+#include "ads/notifications/notification_controller.h"
 #include "engine/platform/bootstrap.h"
 
 void RegisterAdsTypes() {
@@ -27,5 +28,7 @@ void RegisterAdsTypes() {
     engine::RegisterComponent<ChangeBannerType>("ChangeBannerType");
     engine::RegisterComponent<BannerPositionState>("BannerPositionState");
     engine::RegisterComponent<NativeBannerPositionState>("NativeBannerPositionState");
+    engine::RegisterComponent<NotificationController>("NotificationController");
+    engine::RegisterComponent<AppNotification>("AppNotification");
     engine::Bootstrap::BeforeFirstScene("QuilloAds", &AdsLoader::OnRuntimeInitialized);
 }

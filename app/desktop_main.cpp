@@ -31,6 +31,9 @@
 #include "engine/render/screen.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/setup/engine_setup.h"
+#ifdef TTU_HAVE_LIBNOTIFY
+#include "engine/notify_libnotify/libnotify_service.h"
+#endif
 #include "engine/speech_espeak/espeak_speech.h"
 #include "engine/store/store.h"
 #include "game/audio/sound_bank.h"
@@ -301,6 +304,10 @@ int main(int argc, char** argv) {
     engine::Log::Info("Tray Tables Up: scene '" + options.scene + "', seed " + std::to_string(options.seed) +
                       "; store: " + storePath + "; content: " + scenes.ContentRoot());
     engine::Platform::Of(world).urlOpener = engine::MakeXdgUrlOpener();
+#ifdef TTU_HAVE_LIBNOTIFY
+    engine::Notifications::Of(world).SetService(
+        engine::MakeLibnotifyService(engine::Platform::Of(world).app.productName));
+#endif
     ConsentService::Of(world).SetFile(world, ConsentService::DefaultFilePath());
     engine::Bootstrap::RunBeforeFirstScene(world);  // the ads package installs itself
     if (!scenes.LoadSceneNow(options.scene)) {
