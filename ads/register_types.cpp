@@ -10,6 +10,7 @@
 #include "ads/helpers/native_ads_manager.h"
 #include "ads/mediation/ads_manager.h"
 #include "ads/notifications/notification_controller.h"
+#include "ads/popups/popup_view.h"
 #include "engine/platform/bootstrap.h"
 
 void RegisterAdsTypes() {
@@ -30,5 +31,10 @@ void RegisterAdsTypes() {
     engine::RegisterComponent<NativeBannerPositionState>("NativeBannerPositionState");
     engine::RegisterComponent<NotificationController>("NotificationController");
     engine::RegisterComponent<AppNotification>("AppNotification");
+    engine::RegisterComponent<PopupView>("PopupView");
+    engine::RegisterComponent<AndroidDialog>("AndroidDialog");
+    engine::RegisterComponent<UpdateAndroidDialog>("UpdateAndroidDialog");
+    engine::RegisterComponent<AndroidMessage>("AndroidMessage");
+    engine::RegisterComponent<AndroidRateUsPopUp>("AndroidRateUsPopUp");
     engine::Bootstrap::BeforeFirstScene("QuilloAds", &AdsLoader::OnRuntimeInitialized);
 }
