@@ -11,6 +11,7 @@
 #include "ads/mediation/ads_manager.h"
 #include "ads/notifications/notification_controller.h"
 #include "ads/popups/popup_view.h"
+#include "ads/crosspromo/inhouse_manager.h"
 #include "engine/platform/bootstrap.h"
 
 void RegisterAdsTypes() {
@@ -36,5 +37,6 @@ void RegisterAdsTypes() {
     engine::RegisterComponent<UpdateAndroidDialog>("UpdateAndroidDialog");
     engine::RegisterComponent<AndroidMessage>("AndroidMessage");
     engine::RegisterComponent<AndroidRateUsPopUp>("AndroidRateUsPopUp");
+    engine::RegisterComponent<InHouseManager>("InHouseManager");
     engine::Bootstrap::BeforeFirstScene("QuilloAds", &AdsLoader::OnRuntimeInitialized);
 }
