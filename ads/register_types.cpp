@@ -11,6 +11,7 @@
 #include "ads/mediation/ads_manager.h"
 #include "ads/notifications/notification_controller.h"
 #include "ads/popups/popup_view.h"
+#include "ads/crosspromo/inhouse_ads.h"
 #include "ads/crosspromo/inhouse_manager.h"
 #include "engine/platform/bootstrap.h"
 
@@ -38,5 +39,10 @@ void RegisterAdsTypes() {
     engine::RegisterComponent<AndroidMessage>("AndroidMessage");
     engine::RegisterComponent<AndroidRateUsPopUp>("AndroidRateUsPopUp");
     engine::RegisterComponent<InHouseManager>("InHouseManager");
+    engine::RegisterComponent<InHouse_AD>("InHouse_AD");
+    engine::RegisterComponent<InHouseAdsController>("InHouseAdsController");
+    engine::RegisterComponent<InhouseAd>("InhouseAd");
+    engine::RegisterComponent<InHouseAppOpen>("InHouseAppOpen");
+    engine::RegisterComponent<ScrollViewAdsController>("ScrollViewAdsController");
     engine::Bootstrap::BeforeFirstScene("QuilloAds", &AdsLoader::OnRuntimeInitialized);
 }

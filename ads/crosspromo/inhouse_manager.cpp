@@ -8,11 +8,35 @@
 #include "engine/platform/installed_apps.h"
 #include "engine/platform/picture_decoder.h"
 
+#include <climits>
+#include <cstdlib>
+
 namespace {
 // A request's completion as a wait. The routine's own handle keeps the request alive; the wait
 // holds a plain pointer, as a shared handle in the awaited expression is released twice by g++ 12.
 engine::WaitUntil Done(const engine::HttpRequest* request) {
     return engine::WaitUntil([request] { return request->done; });
+}
+
+// A link with no scheme names a file: relative to the package's content folder for a catalogue,
+// relative to the catalogue's own folder for a picture of a file catalogue. A catalogue fetched
+// from the network may point at network pictures only, never at files on this machine.
+std::string ResolveLink(const std::string& base, const std::string& link) {
+    const bool hasScheme = link.find("://") != std::string::npos;
+    const bool baseIsFile = base.rfind("file://", 0) == 0;
+    if (hasScheme) return !baseIsFile && !base.empty() && link.rfind("file:", 0) == 0 ? std::string() : link;
+    if (base.empty()) {
+        std::string folder = AdsContentFolder();
+        if (!folder.empty() && folder[0] != '/') {
+            if (char* cwd = realpath(".", nullptr)) {
+                folder = std::string(cwd) + "/" + folder;
+                free(cwd);
+            }
+        }
+        return "file://" + folder + "/" + link;
+    }
+    if (!baseIsFile || link.find("..") != std::string::npos) return {};
+    return base.substr(0, base.rfind('/') + 1) + link;
 }
 }  // namespace
 
@@ -33,7 +57,10 @@ void InHouseManager::OnDestroy() {
 }
 
 void InHouseManager::Init() {
-    if (ads) DescriptorUrl = ImageType == InHouseImageType::Icon ? ads->IconLink : ads->RenderLink;
+    if (ads) {
+        const std::string& link = ImageType == InHouseImageType::Icon ? ads->IconLink : ads->RenderLink;
+        DescriptorUrl = link.empty() ? link : ResolveLink("", link);
+    }
     Apps.clear();
     StartRoutine(DownloadDescriptor(DescriptorUrl));
 }
@@ -106,7 +133,12 @@ engine::Routine InHouseManager::LoadPictures(std::shared_ptr<AppItem> app, Routi
     engine::HttpOptions options;
     options.maxBodyBytes = static_cast<size_t>(MaxPictureBytes);
     for (size_t j = 0; j < app->IconUrl.size(); ++j) {
-        auto request = engine::Http::Get(world(), app->IconUrl[j], options);
+        const std::string url = ResolveLink(DescriptorUrl, app->IconUrl[j]);
+        if (url.empty()) {
+            engine::Log::Error("Failed to download image: " + app->IconUrl[j] + " is not a picture this catalogue may name");
+            co_return;
+        }
+        auto request = engine::Http::Get(world(), url, options);
         co_await Done(request.get());
         if (!request->ok) {
             engine::Log::Error("Failed to download image: " + request->error);
