@@ -4,6 +4,7 @@
 #include "ads/config/ads_config.h"
 #include "ads/config/ads_config_loader.h"
 #include "ads/config/ads_loader.h"
+#include "ads/consent/consent_form_view.h"
 #include "ads/consent/gdpr_manager.h"
 #include "ads/consent/version_checker.h"
 #include "ads/helpers/banner_helpers.h"
@@ -24,6 +25,7 @@ void RegisterAdsTypes() {
     engine::RegisterComponent<AdsConfigLoader>("AdsConfigLoader");
     engine::RegisterComponent<AdsLoader>("AdsLoader");
     engine::RegisterComponent<GDPRManager>("GDPRManager");
+    engine::RegisterComponent<ConsentFormView>("ConsentFormView");
     engine::RegisterComponent<VersionChecker>("VersionChecker");
     engine::RegisterComponent<NativeAdsManager>("NativeAdsManager");
     engine::RegisterComponent<NativeAdsController>("NativeAdsController");

@@ -313,6 +313,7 @@ int main(int argc, char** argv) {
     engine::Log::Info("Tray Tables Up: scene '" + options.scene + "', seed " + std::to_string(options.seed) +
                       "; store: " + storePath + "; content: " + scenes.ContentRoot());
     engine::Platform::Of(world).urlOpener = engine::MakeXdgUrlOpener();
+    engine::Platform::Of(world).reachability = engine::ProbeReachability();
 #ifdef TTU_HAVE_LIBNOTIFY
     engine::Notifications::Of(world).SetService(
         engine::MakeLibnotifyService(engine::Platform::Of(world).app.productName));

@@ -1,6 +1,6 @@
 #pragma once
 // The analytics event logger. Event names are normalised; no analytics service is attached, so
-// the normalised names are kept in memory (for tests and the debug overlay) and go nowhere.
+// the events and their normalised names are kept in memory (for tests) and go nowhere.
 //
 // Store key "Session" (int, 0 when absent): how many times the logger has started since the
 // store was last cleared; counted before its first frame.
@@ -22,10 +22,14 @@ public:
     void Awake() override { engine::ClaimSingletonIfEmpty(Instance, this); }
     void Start() override;
 
-    void LogEvent(std::string str) { events.push_back(Filter(str)); }
+    void LogEvent(std::string str) {
+        names.push_back(Filter(str));
+        events.push_back(std::move(str));
+    }
     // Leading full stops, digits and spaces dropped; spaces to underscores; every run of other
     // characters than ASCII letters, digits and underscore to one underscore; at most 40 characters.
     static std::string Filter(const std::string& str);
 
-    std::vector<std::string> events;  // normalised names, oldest first
+    std::vector<std::string> events;  // as logged, oldest first
+    std::vector<std::string> names;   // their normalised names
 };

@@ -122,7 +122,10 @@ engine::Routine AdsConfigLoader::DownloadAdIdsFile() {
     options.timeoutSeconds = DownloadTimeout;
     options.maxBodyBytes = MaxDownloadBytes > 0 ? static_cast<size_t>(MaxDownloadBytes) : 0;
     auto req = engine::Http::Get(world(), AdIdsJson, options);
-    co_await engine::WaitUntil([req] { return req->done; });
+    // A raw pointer in the wait: g++ 12 releases a shared_ptr captured in a co_await temporary
+    // one time too many.
+    const engine::HttpRequest* pending = req.get();
+    co_await engine::WaitUntil([pending] { return pending->done; });
     downloadFinished = true;
     if (!req->ok) {
         LoadIds();

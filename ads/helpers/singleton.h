@@ -58,13 +58,17 @@ public:
     }
 
     void OnDestroy() override {
-        if (State* s = world().FindState<State>()) s->applicationIsQuitting = true;
+        engine::World& w = world();
+        if (State* s = w.FindState<State>()) s->applicationIsQuitting = true;
     }
 
     static std::string TypeName() {
         int status = 0;
         std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(typeid(T).name(), nullptr, nullptr, &status),
                                                     std::free);
-        return status == 0 && name ? name.get() : typeid(T).name();
+        std::string full = status == 0 && name ? name.get() : typeid(T).name();
+        // The class's own name, without its namespaces.
+        const size_t colon = full.rfind("::");
+        return colon == std::string::npos ? full : full.substr(colon + 2);
     }
 };

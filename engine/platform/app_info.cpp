@@ -1,9 +1,12 @@
 #include "engine/platform/app_info.h"
 
+#include <ifaddrs.h>
+#include <net/if.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <thread>
 #include <cctype>
 
 #include "engine/core/log.h"
@@ -45,14 +48,29 @@ public:
             Log::Error("Could not start xdg-open for " + url);
             return false;
         }
-        // xdg-open hands over to the browser and exits; reap it without holding the frame long.
-        int status = 0;
-        waitpid(pid, &status, WNOHANG);
+        // xdg-open hands over to the browser and exits; it is reaped off the main thread, so the
+        // frame never waits for it and no zombie stays behind.
+        std::thread([pid] {
+            int status = 0;
+            waitpid(pid, &status, 0);
+        }).detach();
         return true;
     }
 };
 
 }  // namespace
+
+NetworkReachability ProbeReachability() {
+    ifaddrs* list = nullptr;
+    if (getifaddrs(&list) != 0) return NetworkReachability::NotReachable;
+    bool up = false;
+    for (ifaddrs* a = list; a && !up; a = a->ifa_next) {
+        const unsigned flags = a->ifa_flags;
+        up = a->ifa_addr && (flags & IFF_UP) && (flags & IFF_RUNNING) && !(flags & IFF_LOOPBACK);
+    }
+    freeifaddrs(list);
+    return up ? NetworkReachability::ReachableViaLocalAreaNetwork : NetworkReachability::NotReachable;
+}
 
 std::unique_ptr<UrlOpener> MakeXdgUrlOpener() { return std::make_unique<XdgUrlOpener>(); }
 

@@ -19,6 +19,10 @@ struct AppInfo {
 
 enum class NetworkReachability { NotReachable, ReachableViaCarrierDataNetwork, ReachableViaLocalAreaNetwork };
 
+// The device's reachability now: an interface that is up, running and not the loopback one
+// counts as a local network (the desktop has no carrier data).
+NetworkReachability ProbeReachability();
+
 class UrlOpener {
 public:
     virtual ~UrlOpener() = default;
@@ -42,6 +46,7 @@ public:
 
 struct Platform {
     AppInfo app = AppInfo::FromBuild();
+    // Set by tests, or by the app from ProbeReachability.
     NetworkReachability reachability = NetworkReachability::ReachableViaLocalAreaNetwork;
     // Recording by default, so nothing outside the process starts unless the app asks for it.
     std::unique_ptr<UrlOpener> urlOpener = std::make_unique<RecordingUrlOpener>();

@@ -40,7 +40,10 @@ size_t OnData(char* data, size_t size, size_t count, void* user) {
     return n;
 }
 
-HttpRequest Fetch(const std::string& url, const HttpOptions& options) {
+HttpRequest Fetch(const std::string& url, HttpOptions options) {
+    // A limit of zero or less would mean "none" to curl: use the defaults instead.
+    if (!(options.timeoutSeconds > 0)) options.timeoutSeconds = HttpOptions{}.timeoutSeconds;
+    if (options.maxBodyBytes == 0) options.maxBodyBytes = HttpOptions{}.maxBodyBytes;
     HttpRequest r;
     r.url = url;
     CURL* curl = curl_easy_init();

@@ -3,7 +3,8 @@
 // main thread at the start of a frame, so a routine simply waits for it:
 //
 //   auto req = engine::Http::Get(world(), url);
-//   co_await engine::WaitUntil([req] { return req->done; });
+//   const engine::HttpRequest* r = req.get();   // not the shared_ptr: g++ 12 over-releases a
+//   co_await engine::WaitUntil([r] { return r->done; });   // shared_ptr captured in a co_await
 //   if (!req->ok) Log::Error("... " + req->error);
 //
 // Only http, https and file URLs are fetched; anything else fails at once with an error. Every
@@ -20,8 +21,8 @@
 namespace engine {
 
 struct HttpOptions {
-    double timeoutSeconds = 10;
-    size_t maxBodyBytes = 8u << 20;
+    double timeoutSeconds = 10;    // real seconds for the whole request; 0 or less: the default
+    size_t maxBodyBytes = 8u << 20;  // 0: the default
 };
 
 // One request. Filled on the main thread when it completes.

@@ -70,7 +70,7 @@ TEST_F(SessionTest, FirstFrameClearsEveryKeyMutesTheMusicReportsAndRunsTheStartU
 
     EXPECT_TRUE(store().Keys().empty());
     EXPECT_TRUE(music->mute);
-    EXPECT_EQ(analytics->events, (std::vector<std::string>{"In_Gameplay"}));
+    EXPECT_EQ(analytics->events, (std::vector<std::string>{"In Gameplay"}));
     EXPECT_EQ(ran, (std::vector<std::string>{"ui", "fader"}));
     EXPECT_TRUE(log.Has(engine::LogLevel::Warning, "GameManager on \"" + gm->gameObject().Path() + "\": Player body reference not set in GameManager"));
 
