@@ -7,6 +7,7 @@
 #include <random>
 #include <string>
 
+#include "ads/mediation/ads_manager.h"
 #include "app/demo_cabin.h"
 #include "app/gameplay_report.h"
 #include "engine/core/log.h"
@@ -130,6 +131,7 @@ int main(int argc, char** argv) {
     engine::Log::Info(line);
     engine::Log::Info("Store: " + storePath + "; content: " + scenes.ContentRoot());
 
+    AdsManager::KeepLogOutput = true;  // this program's report is its log
     engine::Bootstrap::RunBeforeFirstScene(world);  // the ads package installs itself
     if (!scenes.LoadSceneNow(options.scene)) return 1;  // the reason is logged
     if (options.scene == "Gameplay") engine::InputSystem::Of(world).Play(Opening());

@@ -184,10 +184,23 @@ engine::GameObject* InHouseAdsController::Copy(const engine::Ref<engine::GameObj
     return copy;
 }
 
+bool InHouseAdsController::IsShowing(InHouse_AD::InHouse kind) const {
+    for (auto r = asked.rbegin(); r != asked.rend(); ++r)
+        if (r->type == kind) return r->show;
+    return false;
+}
+
+int InHouseAdsController::ShowCount(InHouse_AD::InHouse kind) const {
+    int n = 0;
+    for (const Request& r : asked) n += r.type == kind && r.show;
+    return n;
+}
+
 void InHouseAdsController::ShowInHouseAD(InHouse_AD::InHouse kind) {
     engine::Ref<engine::GameObject>* slot = Slot(kind);
     if (!slot) return;
     HideInHouseAD(kind);
+    asked.push_back({kind, true});
     const engine::Ref<engine::GameObject>* from = nullptr;
     switch (kind) {
         case InHouse_AD::InHouse::Banner: {
@@ -207,7 +220,9 @@ void InHouseAdsController::ShowInHouseAD(InHouse_AD::InHouse kind) {
 
 void InHouseAdsController::HideInHouseAD(InHouse_AD::InHouse kind) {
     engine::Ref<engine::GameObject>* slot = Slot(kind);
-    if (!slot || !*slot) return;
+    if (!slot) return;
+    if (asked.empty() || asked.back().type != kind || asked.back().show) asked.push_back({kind, false});
+    if (!*slot) return;
     engine::GameObject* view = slot->get();
     *slot = {};
     // Off at once, so a full-screen view gives time and sound back in this frame.

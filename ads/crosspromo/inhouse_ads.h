@@ -67,6 +67,16 @@ public:
     void ShowInHouseAD(InHouse_AD::InHouse kind);
     void HideInHouseAD(InHouse_AD::InHouse kind);
 
+    // What was asked, oldest first: the fallbacks taken, for the logs and the tests.
+    struct Request {
+        InHouse_AD::InHouse type;
+        bool show;
+    };
+    std::vector<Request> asked;
+    // Whether the last request for this kind was to show it.
+    bool IsShowing(InHouse_AD::InHouse kind) const;
+    int ShowCount(InHouse_AD::InHouse kind) const;
+
     engine::Ref<engine::GameObject> BannerInHouse, LargeBannerInHouse, NativeInHouse;
     engine::Ref<engine::GameObject> InHouseAd, InHouseAdPortrait, AppOpen, AppOpenPortrait;
     engine::Ref<InHouseManager> Icon, Render;

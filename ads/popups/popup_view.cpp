@@ -220,6 +220,7 @@ void PopupView::OnUpdatePopUp() {
 void PopupView::OnMessagePopUp() { NativeMessage(kOfflineTitle, kOfflineMessage); }
 
 void PopupView::OnMessagePopUp(const std::string& title, const std::string& message) {
+    messages.push_back({title, message});
     AndroidMessage::Create(title, message, "Ok");
 }
 

@@ -3,7 +3,9 @@
 // messages. Request records describe a dialog; each bridge component sits on a scene object of a
 // fixed name, asks the dialog facility to show its dialog when created, and receives the pressed
 // button's index from it by name. PopupView decides when each dialog comes up.
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/core/event_list.h"
 #include "engine/core/registry.h"
@@ -174,6 +176,11 @@ public:
     void UpdateApp();
 
     bool CanUpdate = false;
+    // The callers' messages shown, oldest first.
+    struct Message {
+        std::string title, text;
+    };
+    std::vector<Message> messages;
 
 private:
     engine::Routine StartUp();
