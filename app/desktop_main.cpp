@@ -24,6 +24,7 @@
 #include "engine/core/random.h"
 #include "engine/core/world.h"
 #include "engine/platform/app_info.h"
+#include "engine/platform/installed_apps.h"
 #include "engine/platform/bootstrap.h"
 #include "engine/input/input_system.h"
 #include "engine/render/quality_settings.h"
@@ -314,6 +315,10 @@ int main(int argc, char** argv) {
                       "; store: " + storePath + "; content: " + scenes.ContentRoot());
     engine::Platform::Of(world).urlOpener = engine::MakeXdgUrlOpener();
     engine::Platform::Of(world).reachability = engine::ProbeReachability();
+    // The apps the in-house ads leave out as installed: a local list next to the save file.
+    const std::string installedList = storePath.substr(0, storePath.find_last_of('/') + 1) + "installed_apps.txt";
+    if (engine::InstalledApps::Of(world).LoadList(installedList))
+        engine::Log::Info("Installed apps read from " + installedList);
 #ifdef TTU_HAVE_LIBNOTIFY
     engine::Notifications::Of(world).SetService(
         engine::MakeLibnotifyService(engine::Platform::Of(world).app.productName));

@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "ads/adapters/ad_adapters.h"
 #include "ads/consent/version_checker.h"
 #include "ads/crosspromo/store_link.h"
 #include "ads/popups/native_dialog_plugin.h"
@@ -35,9 +36,8 @@ std::string ThisAppsStorePage() {
 }  // namespace
 
 void AppOpenLatch::Set(engine::World& world, bool value) {
-    auto& latch = world.State<AppOpenLatch>();
-    latch.canShowAppOpen = value;
-    if (latch.apply) latch.apply(value);
+    world.State<AppOpenLatch>().canShowAppOpen = value;
+    if (GoogleAdsManager* admob = GoogleAdsManager::GetInstance()) admob->CanShowAppOpen = value;
 }
 
 // ---- the facility's calls ----

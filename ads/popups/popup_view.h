@@ -15,11 +15,10 @@
 enum class MessageState { OK = 0, YES = 1, NO = 2, RATED = 3, REMIND = 4, DECLINED = 5, CLOSED = 6 };
 TTU_ENUM_NAMES(MessageState, "OK", "YES", "NO", "RATED", "REMIND", "DECLINED", "CLOSED");
 
-// The app-open latch of the network adapter: the update prompt holds app-open ads off while it
-// is up. The adapter installs `apply`; until then the value is only kept here.
+// The app-open latch of the AdMob adapter: the update prompt holds app-open ads off while it is
+// up. Kept here too, for a run without the adapter.
 struct AppOpenLatch {
     bool canShowAppOpen = true;
-    std::function<void(bool)> apply;
     static void Set(engine::World& world, bool value);
 };
 
