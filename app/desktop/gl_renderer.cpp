@@ -6,10 +6,12 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <string>
 #include <unordered_map>
 
 #include "app/desktop/cabin_look.h"
 #include "engine/core/game_object.h"
+#include "engine/core/log.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/material.h"
@@ -30,6 +32,9 @@ using namespace engine;
 namespace {
 
 constexpr int kMaxLights = 8;
+
+// Variant bits of the lit shader.
+constexpr int kSun = 1, kShadows = 2, kFog = 4, kTextured = 8, kUnlit = 16;
 
 // ---- shaders ----
 
@@ -58,7 +63,11 @@ void main() {
 }
 )";
 
-const char* kMeshFS = R"(#version 330 core
+// The lit surface shader. It is compiled in variants (the defines below) so that a pixel only
+// pays for what the frame has: software rasterisers run both sides of a branch on a uniform.
+//   SUN: a directional light; SHADOWS: its shadow map; FOG; TEXTURED: the material has a
+//   picture (else the white texture is not sampled); UNLIT: flat colour (outline hulls).
+const char* kMeshFS = R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec4 vColor;
@@ -76,18 +85,15 @@ uniform int uLightCount;
 uniform vec4 uLightPos[8];    // xyz, range
 uniform vec3 uLightColor[8];
 uniform vec3 uCamPos;
-uniform int uFogMode;         // 0 off, 1 linear, 2 exp, 3 exp2
+uniform int uFogMode;         // 1 linear, 2 exp, 3 exp2
 uniform vec3 uFogColor;
 uniform vec3 uFogParams;      // density, start, end
-uniform float uUnlit;         // 1: flat colour (outlines)
-uniform float uSunShadowed;
 uniform sampler2D uShadowMap;
 uniform mat4 uShadowMat;
-uniform float uShadowOn;
 out vec4 fragColor;
 
+#if SHADOWS
 float Shadow(vec3 world, vec3 n) {
-    if (uShadowOn < 0.5) return 1.0;
     vec4 p = uShadowMat * vec4(world + n * 0.03, 1.0);
     vec3 s = p.xyz / p.w * 0.5 + 0.5;
     if (s.x < 0.0 || s.x > 1.0 || s.y < 0.0 || s.y > 1.0 || s.z > 1.0) return 1.0;
@@ -98,10 +104,17 @@ float Shadow(vec3 world, vec3 n) {
             lit += (s.z - 0.002 <= texture(uShadowMap, s.xy + vec2(x, y) * texel).r) ? 1.0 : 0.0;
     return mix(0.35, 1.0, lit / 9.0);
 }
+#endif
 
 void main() {
+#if TEXTURED
     vec4 base = uColor * vColor * texture(uTex, vUV * uTexST.xy + uTexST.zw);
-    if (uUnlit > 0.5) { fragColor = base; return; }
+#else
+    vec4 base = uColor * vColor;
+#endif
+#if UNLIT
+    fragColor = base;
+#else
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
     vec3 v = normalize(uCamPos - vWorld);
@@ -109,20 +122,26 @@ void main() {
     vec3 light = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
     vec3 spec = vec3(0.0);
     float shininess = mix(8.0, 64.0, uGloss);
-    if (dot(uSunColor, uSunColor) > 0.0) {
+#if SUN
+    {
         float w = max((dot(n, uSunDir) + 0.4) / 1.4, 0.0);
+#if SHADOWS
         float sh = Shadow(vWorld, n);
+#else
+        float sh = 1.0;
+#endif
         light += uSunColor * w * sh;
         vec3 h = normalize(uSunDir + v);
         spec += uSunColor * pow(max(dot(n, h), 0.0), shininess) * uGloss * 0.5 * sh;
     }
+#endif
     for (int i = 0; i < uLightCount; ++i) {
         vec3 d = uLightPos[i].xyz - vWorld;
-        float dist = length(d);
+        float dist2 = dot(d, d);
         float range = max(uLightPos[i].w, 0.001);
-        float fall = clamp(1.0 - (dist * dist) / (range * range), 0.0, 1.0);
+        float fall = clamp(1.0 - dist2 / (range * range), 0.0, 1.0);
         fall *= fall;
-        vec3 l = d / max(dist, 0.0001);
+        vec3 l = d * inversesqrt(max(dist2, 1e-8));
         float w = max((dot(n, l) + 0.5) / 1.5, 0.0);
         light += uLightColor[i] * w * fall;
         vec3 h = normalize(l + v);
@@ -131,7 +150,8 @@ void main() {
     vec3 c = base.rgb * light + spec;
     // A gentle shoulder: bright lamps near a wall roll off instead of clipping to white.
     c = c / (1.0 + max(max(c.r, c.g), c.b) * 0.45) * 1.3 + uEmission;
-    if (uFogMode > 0) {
+#if FOG
+    {
         float dist = length(uCamPos - vWorld);
         float f = 1.0;
         if (uFogMode == 1) f = clamp((uFogParams.z - dist) / max(uFogParams.z - uFogParams.y, 0.001), 0.0, 1.0);
@@ -139,9 +159,19 @@ void main() {
         else { float e = uFogParams.x * dist; f = exp(-e * e); }
         c = mix(uFogColor, c, f);
     }
+#endif
     fragColor = vec4(c, base.a);
+#endif
 }
 )";
+
+std::string MeshSource(int bits) {
+    std::string src = "#version 330 core\n";
+    const std::pair<int, const char*> names[] = {
+        {kSun, "SUN"}, {kShadows, "SHADOWS"}, {kFog, "FOG"}, {kTextured, "TEXTURED"}, {kUnlit, "UNLIT"}};
+    for (const auto& [bit, name] : names) src += std::string("#define ") + name + ((bits & bit) ? " 1\n" : " 0\n");
+    return src + kMeshFS;
+}
 
 const char* kDepthFS = R"(#version 330 core
 out vec4 fragColor;
@@ -354,6 +384,56 @@ float Hash01(uint32_t x) {
 
 struct GlRenderer::Impl {
     GLuint meshProg = 0, depthProg = 0, skyProg = 0, overlayProg = 0, worldUiProg = 0;
+    // The lit shader's variants by their bits (kSun...), built when first needed.
+    std::unordered_map<int, GLuint> meshVariants;
+    // Uniform locations by program and name (the names are literals, so their addresses do).
+    std::unordered_map<GLuint, std::unordered_map<const char*, GLint>> locations;
+    // Which camera each variant last got its per-camera uniforms for.
+    std::unordered_map<GLuint, uint32_t> variantCamera;
+    uint32_t cameraSerial = 0;
+    int cameraBits = 0;
+    GLuint currentProgram = 0;
+    Matrix4x4 cameraViewProj = Matrix4x4::identity(), cameraShadowMat = Matrix4x4::identity();
+
+    GLint U(GLuint p, const char* name) {
+        auto& names = locations[p];
+        auto it = names.find(name);
+        if (it == names.end()) it = names.emplace(name, glGetUniformLocation(p, name)).first;
+        return it->second;
+    }
+
+    GLuint MeshVariant(int bits) {
+        auto it = meshVariants.find(bits);
+        if (it != meshVariants.end()) return it->second;
+        std::string error;
+        GLuint p = Link(kMeshVS, MeshSource(bits).c_str(), error);
+        if (!p) {
+            Log::Error("renderer: shader variant " + std::to_string(bits) + " failed, drawing with the full one: " + error);
+            p = meshProg;
+        }
+        meshVariants.emplace(bits, p);
+        return p;
+    }
+
+    // Binds the variant and gives it this camera's uniforms once per camera.
+    GLuint UseMesh(int bits) {
+        const GLuint p = MeshVariant(bits);
+        if (p != currentProgram) {
+            glUseProgram(p);
+            currentProgram = p;
+        }
+        uint32_t& seen = variantCamera[p];
+        if (seen != cameraSerial) {
+            seen = cameraSerial;
+            glUniformMatrix4fv(U(p, "uViewProj"), 1, GL_FALSE, cameraViewProj.m);
+            glUniform1f(U(p, "uInflate"), 0);
+            glUniform1i(U(p, "uTex"), 0);
+            glUniform1i(U(p, "uShadowMap"), 1);
+            glUniformMatrix4fv(U(p, "uShadowMat"), 1, GL_FALSE, cameraShadowMat.m);
+            SetLightingUniforms(p);
+        }
+        return p;
+    }
     GLuint worldUiVao = 0, worldUiVbo = 0;
     // The camera that drew to the screen last: world canvases are drawn through it.
     bool haveScreenView = false;
@@ -400,8 +480,11 @@ struct GlRenderer::Impl {
     std::shared_ptr<Texture2D> white = Texture2D::whiteTexture();
 
     int fbWidth = 1280, fbHeight = 720;
-    // The 3D picture is drawn off screen at the preset's scale and samples, then copied up.
+    // The 3D picture is drawn off screen at the preset's scale and samples, then copied up; at
+    // the window's own size without anti-aliasing it goes straight to the window (sceneFbo 0),
+    // which saves a full-screen copy each frame.
     GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
+    bool sceneDirect = false;
     GLuint resolveFbo = 0, resolveColor = 0;
     int sceneW = 0, sceneH = 0, sceneSamples = -1;
     float renderScale = 1;
@@ -510,17 +593,24 @@ struct GlRenderer::Impl {
     void EnsureSceneTarget() {
         const int w = std::max(1, static_cast<int>(std::lround(static_cast<float>(fbWidth) * renderScale)));
         const int h = std::max(1, static_cast<int>(std::lround(static_cast<float>(fbHeight) * renderScale)));
-        if (w == sceneW && h == sceneH && samples == sceneSamples) return;
+        const bool direct = w == fbWidth && h == fbHeight && samples <= 0;
+        if (w == sceneW && h == sceneH && samples == sceneSamples && direct == sceneDirect) return;
         if (sceneFbo) {
             glDeleteFramebuffers(1, &sceneFbo);
             glDeleteRenderbuffers(1, &sceneColor);
             glDeleteRenderbuffers(1, &sceneDepth);
+            sceneFbo = sceneColor = sceneDepth = 0;
         }
         if (resolveFbo) {
             glDeleteFramebuffers(1, &resolveFbo);
             glDeleteRenderbuffers(1, &resolveColor);
             resolveFbo = 0;
         }
+        sceneW = w;
+        sceneH = h;
+        sceneSamples = samples;
+        sceneDirect = direct;
+        if (direct) return;
         GLint maxSamples = 0;
         glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
         const int s = std::min(samples, static_cast<int>(maxSamples));
@@ -617,31 +707,32 @@ struct GlRenderer::Impl {
     }
 
     void SetLightingUniforms(GLuint p) {
-        glUniform3f(glGetUniformLocation(p, "uSkyAmbient"), skyAmbient.x, skyAmbient.y, skyAmbient.z);
-        glUniform3f(glGetUniformLocation(p, "uGroundAmbient"), groundAmbient.x, groundAmbient.y, groundAmbient.z);
-        glUniform3f(glGetUniformLocation(p, "uSunDir"), sunDir.x, sunDir.y, sunDir.z);
-        glUniform3f(glGetUniformLocation(p, "uSunColor"), sunColor.x, sunColor.y, sunColor.z);
-        glUniform1i(glGetUniformLocation(p, "uLightCount"), lightCount);
+        glUniform3f(U(p, "uSkyAmbient"), skyAmbient.x, skyAmbient.y, skyAmbient.z);
+        glUniform3f(U(p, "uGroundAmbient"), groundAmbient.x, groundAmbient.y, groundAmbient.z);
+        glUniform3f(U(p, "uSunDir"), sunDir.x, sunDir.y, sunDir.z);
+        glUniform3f(U(p, "uSunColor"), sunColor.x, sunColor.y, sunColor.z);
+        glUniform1i(U(p, "uLightCount"), lightCount);
         if (lightCount > 0) {
-            glUniform4fv(glGetUniformLocation(p, "uLightPos"), lightCount, lightPos);
-            glUniform3fv(glGetUniformLocation(p, "uLightColor"), lightCount, lightColor);
+            glUniform4fv(U(p, "uLightPos"), lightCount, lightPos);
+            glUniform3fv(U(p, "uLightColor"), lightCount, lightColor);
         }
-        glUniform3f(glGetUniformLocation(p, "uCamPos"), view.position.x, view.position.y, view.position.z);
-        glUniform1i(glGetUniformLocation(p, "uFogMode"), fogMode);
-        glUniform3f(glGetUniformLocation(p, "uFogColor"), fogColor.x, fogColor.y, fogColor.z);
-        glUniform3f(glGetUniformLocation(p, "uFogParams"), fogParams.x, fogParams.y, fogParams.z);
+        glUniform3f(U(p, "uCamPos"), view.position.x, view.position.y, view.position.z);
+        glUniform1i(U(p, "uFogMode"), fogMode);
+        glUniform3f(U(p, "uFogColor"), fogColor.x, fogColor.y, fogColor.z);
+        glUniform3f(U(p, "uFogParams"), fogParams.x, fogParams.y, fogParams.z);
     }
 
-    // Draws one mesh with the bound program; `outlinePass` draws the inflated back faces.
+    // Draws one mesh. The outline and depth passes bring their bound program `p`; the lit pass
+    // picks the variant each material slot needs.
     void Submit(GLuint p, const Draw& d, bool outlinePass) {
         GpuMesh& g = Upload(*d.mesh);
-        glUniformMatrix4fv(glGetUniformLocation(p, "uModel"), 1, GL_FALSE, d.model.m);
         float nm[9];
         NormalMatrix(d.model, nm);
-        glUniformMatrix3fv(glGetUniformLocation(p, "uNormalMat"), 1, GL_FALSE, nm);
+        GLuint placed = 0;  // the program that has this mesh's matrices
         glBindVertexArray(g.vao);
         for (size_t s = 0; s < g.slots.size(); ++s) {
             if (g.slots[s].second == 0) continue;
+            GLuint q = p;
             if (!outlinePass) {
                 const Material* m = d.material;
                 if (d.renderer && !d.renderer->sharedMaterials.empty())
@@ -659,12 +750,21 @@ struct GlRenderer::Impl {
                     const Vector2 sc = m->mainTextureScale(), of = m->mainTextureOffset();
                     st = {sc.x, sc.y, of.x, of.y};
                 }
-                glUniform4f(glGetUniformLocation(p, "uColor"), c.r, c.g, c.b, c.a);
-                glUniform3f(glGetUniformLocation(p, "uEmission"), e.r, e.g, e.b);
-                glUniform4f(glGetUniformLocation(p, "uTexST"), st.x, st.y, st.z, st.w);
-                glUniform1f(glGetUniformLocation(p, "uGloss"), d.look.gloss);
-                glActiveTexture(GL_TEXTURE0);
-                glBindTexture(GL_TEXTURE_2D, TextureOf(tex));
+                const bool textured = tex && (tex->width() > 0 || targets.count(tex.get()) > 0);
+                q = UseMesh(cameraBits | (textured ? kTextured : 0));
+                glUniform4f(U(q, "uColor"), c.r, c.g, c.b, c.a);
+                glUniform3f(U(q, "uEmission"), e.r, e.g, e.b);
+                glUniform1f(U(q, "uGloss"), d.look.gloss);
+                if (textured) {
+                    glUniform4f(U(q, "uTexST"), st.x, st.y, st.z, st.w);
+                    glActiveTexture(GL_TEXTURE0);
+                    glBindTexture(GL_TEXTURE_2D, TextureOf(tex));
+                }
+            }
+            if (q != placed) {
+                placed = q;
+                glUniformMatrix4fv(U(q, "uModel"), 1, GL_FALSE, d.model.m);
+                glUniformMatrix3fv(U(q, "uNormalMat"), 1, GL_FALSE, nm);
             }
             glDrawElements(GL_TRIANGLES, g.slots[s].second, GL_UNSIGNED_INT,
                            reinterpret_cast<void*>(static_cast<size_t>(g.slots[s].first) * sizeof(uint32_t)));
@@ -748,7 +848,8 @@ struct GlRenderer::Impl {
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glUseProgram(overlayProg);
-        glUniform2f(glGetUniformLocation(overlayProg, "uScreen"), w, h);
+        currentProgram = overlayProg;
+        glUniform2f(U(overlayProg, "uScreen"), w, h);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, TextureOf(nullptr));
         glBindVertexArray(overlayVao);
@@ -760,6 +861,7 @@ struct GlRenderer::Impl {
     }
 
     void RenderCamera() {
+        currentProgram = 0;  // the overlay and other passes bind their own programs in between
         const Camera* cam = view.camera;
         // A camera with a target texture draws into it at the texture's own size.
         const Target* target = view.target ? &TargetFor(*view.target) : nullptr;
@@ -785,8 +887,9 @@ struct GlRenderer::Impl {
             glEnable(GL_CULL_FACE);
             glCullFace(GL_BACK);
             glUseProgram(depthProg);
-            glUniformMatrix4fv(glGetUniformLocation(depthProg, "uViewProj"), 1, GL_FALSE, shadowMat.m);
-            glUniform1f(glGetUniformLocation(depthProg, "uInflate"), 0);
+            currentProgram = depthProg;
+            glUniformMatrix4fv(U(depthProg, "uViewProj"), 1, GL_FALSE, shadowMat.m);
+            glUniform1f(U(depthProg, "uInflate"), 0);
             for (const Draw& d : draws)
                 if (d.castShadows && !d.transparent) Submit(depthProg, d, true);
         }
@@ -816,18 +919,14 @@ struct GlRenderer::Impl {
         glDepthFunc(GL_LEQUAL);
         glEnable(GL_CULL_FACE);
         glCullFace(GL_BACK);
-        glUseProgram(meshProg);
-        glUniformMatrix4fv(glGetUniformLocation(meshProg, "uViewProj"), 1, GL_FALSE, viewProj.m);
-        glUniform1f(glGetUniformLocation(meshProg, "uInflate"), 0);
-        glUniform1f(glGetUniformLocation(meshProg, "uUnlit"), 0);
-        glUniform1i(glGetUniformLocation(meshProg, "uTex"), 0);
-        glUniform1i(glGetUniformLocation(meshProg, "uShadowMap"), 1);
-        glUniform1f(glGetUniformLocation(meshProg, "uShadowOn"), shadows ? 1.0f : 0.0f);
-        glUniformMatrix4fv(glGetUniformLocation(meshProg, "uShadowMat"), 1, GL_FALSE, shadowMat.m);
+        // This camera's variant bits; each variant gets the camera's uniforms when first used.
+        ++cameraSerial;
+        cameraViewProj = viewProj;
+        cameraShadowMat = shadowMat;
+        cameraBits = (dot(sunColor) > 0 ? kSun : 0) | (shadows ? kShadows : 0) | (fogMode > 0 ? kFog : 0);
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, shadows ? shadowTex : TextureOf(nullptr));
         glActiveTexture(GL_TEXTURE0);
-        SetLightingUniforms(meshProg);
 
         // Opaque front to back, then the outlines, then see-through things back to front.
         std::vector<const Draw*> opaque, clear2;
@@ -835,7 +934,7 @@ struct GlRenderer::Impl {
         std::sort(opaque.begin(), opaque.end(), [](const Draw* a, const Draw* b) { return a->viewDepth < b->viewDepth; });
         std::sort(clear2.begin(), clear2.end(), [](const Draw* a, const Draw* b) { return a->viewDepth > b->viewDepth; });
         glDisable(GL_BLEND);
-        for (const Draw* d : opaque) Submit(meshProg, *d, false);
+        for (const Draw* d : opaque) Submit(0, *d, false);
 
         // The sky fills what the opaque meshes left uncovered (depth still at the far plane).
         if (clear == CameraClearFlags::Skybox) {
@@ -843,43 +942,39 @@ struct GlRenderer::Impl {
             glDepthMask(GL_FALSE);
             glDisable(GL_CULL_FACE);
             glUseProgram(skyProg);
+            currentProgram = skyProg;
             const Matrix4x4 inv = viewProj.Inverse();
-            glUniformMatrix4fv(glGetUniformLocation(skyProg, "uInvViewProj"), 1, GL_FALSE, inv.m);
-            glUniform3f(glGetUniformLocation(skyProg, "uZenith"), zenith.x, zenith.y, zenith.z);
-            glUniform3f(glGetUniformLocation(skyProg, "uHorizon"), horizon.x, horizon.y, horizon.z);
-            glUniform3f(glGetUniformLocation(skyProg, "uGround"), ground.x, ground.y, ground.z);
-            glUniform3f(glGetUniformLocation(skyProg, "uSunDir"), sunDir.x, sunDir.y, sunDir.z);
-            glUniform3f(glGetUniformLocation(skyProg, "uSunColor"), sunColor.x, sunColor.y, sunColor.z);
-            glUniform1f(glGetUniformLocation(skyProg, "uRotation"), skyRotation);
+            glUniformMatrix4fv(U(skyProg, "uInvViewProj"), 1, GL_FALSE, inv.m);
+            glUniform3f(U(skyProg, "uZenith"), zenith.x, zenith.y, zenith.z);
+            glUniform3f(U(skyProg, "uHorizon"), horizon.x, horizon.y, horizon.z);
+            glUniform3f(U(skyProg, "uGround"), ground.x, ground.y, ground.z);
+            glUniform3f(U(skyProg, "uSunDir"), sunDir.x, sunDir.y, sunDir.z);
+            glUniform3f(U(skyProg, "uSunColor"), sunColor.x, sunColor.y, sunColor.z);
+            glUniform1f(U(skyProg, "uRotation"), skyRotation);
             glBindVertexArray(skyVao);
             glDrawArrays(GL_TRIANGLES, 0, 3);
             glDepthMask(GL_TRUE);
             glEnable(GL_CULL_FACE);
-            glUseProgram(meshProg);
         }
 
         // The aimed object's highlight: its back faces pushed out and drawn flat behind it.
-        glUniform1f(glGetUniformLocation(meshProg, "uUnlit"), 1);
         glCullFace(GL_FRONT);
         for (const Draw& d : draws) {
             if (!d.outline || !d.outline->isActiveAndEnabled() || d.outline->OutlineWidth <= 0) continue;
             const Color c = d.outline->OutlineColor;
             // Pixels to world units at the object's distance.
             const float fovScale = view.projection(1, 1) > 0 ? 2.0f / (view.projection(1, 1) * static_cast<float>(vh)) : 0.002f;
-            glUniform1f(glGetUniformLocation(meshProg, "uInflate"), d.outline->OutlineWidth * std::max(d.viewDepth, 0.2f) * fovScale);
-            glUniform4f(glGetUniformLocation(meshProg, "uColor"), c.r, c.g, c.b, c.a);
-            glActiveTexture(GL_TEXTURE0);
-            glBindTexture(GL_TEXTURE_2D, TextureOf(nullptr));
-            Submit(meshProg, d, true);
+            const GLuint unlit = UseMesh(kUnlit);
+            glUniform1f(U(unlit, "uInflate"), d.outline->OutlineWidth * std::max(d.viewDepth, 0.2f) * fovScale);
+            glUniform4f(U(unlit, "uColor"), c.r, c.g, c.b, c.a);
+            Submit(unlit, d, true);
         }
         glCullFace(GL_BACK);
-        glUniform1f(glGetUniformLocation(meshProg, "uInflate"), 0);
-        glUniform1f(glGetUniformLocation(meshProg, "uUnlit"), 0);
 
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
-        for (const Draw* d : clear2) Submit(meshProg, *d, false);
+        for (const Draw* d : clear2) Submit(0, *d, false);
         glDepthMask(GL_TRUE);
         glViewport(0, 0, surfaceW, surfaceH);
         DrawParticleQuads(viewProj, surfaceW, surfaceH);
@@ -896,7 +991,9 @@ GlRenderer::~GlRenderer() = default;
 
 bool GlRenderer::Init(std::string& error) {
     Impl& s = *impl_;
-    s.meshProg = Link(kMeshVS, kMeshFS, error);
+    // The full variant checks that the context runs the lit shader at all; the others follow
+    // when a frame first needs them.
+    s.meshProg = Link(kMeshVS, MeshSource(kSun | kShadows | kFog | kTextured).c_str(), error);
     if (!s.meshProg) return false;
     s.depthProg = Link(kMeshVS, kDepthFS, error);
     if (!s.depthProg) return false;
@@ -1236,8 +1333,8 @@ void GlRenderer::DrawOverlay(const OverlayDrawList& list) {
                 glEnable(GL_BLEND);
                 glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
                 glUseProgram(s.worldUiProg);
-                glUniformMatrix4fv(glGetUniformLocation(s.worldUiProg, "uViewProj"), 1, GL_FALSE, s.screenViewProj.m);
-                glUniform1i(glGetUniformLocation(s.worldUiProg, "uTex"), 0);
+                glUniformMatrix4fv(s.U(s.worldUiProg, "uViewProj"), 1, GL_FALSE, s.screenViewProj.m);
+                glUniform1i(s.U(s.worldUiProg, "uTex"), 0);
                 glBindVertexArray(s.worldUiVao);
                 glBindBuffer(GL_ARRAY_BUFFER, s.worldUiVbo);
                 glActiveTexture(GL_TEXTURE0);
@@ -1265,18 +1362,20 @@ void GlRenderer::DrawOverlay(const OverlayDrawList& list) {
             glDisable(GL_BLEND);
         }
     }
-    // The 3D picture first, scaled up to the window.
-    GLuint src = s.sceneFbo;
-    if (s.resolveFbo) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, s.sceneFbo);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, s.resolveFbo);
-        glBlitFramebuffer(0, 0, s.sceneW, s.sceneH, 0, 0, s.sceneW, s.sceneH, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-        src = s.resolveFbo;
+    // The 3D picture first, scaled up to the window (unless it was drawn there).
+    if (!s.sceneDirect) {
+        GLuint src = s.sceneFbo;
+        if (s.resolveFbo) {
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, s.sceneFbo);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, s.resolveFbo);
+            glBlitFramebuffer(0, 0, s.sceneW, s.sceneH, 0, 0, s.sceneW, s.sceneH, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+            src = s.resolveFbo;
+        }
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, src);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, s.sceneW, s.sceneH, 0, 0, s.fbWidth, s.fbHeight, GL_COLOR_BUFFER_BIT,
+                          s.sceneW == s.fbWidth && s.sceneH == s.fbHeight ? GL_NEAREST : GL_LINEAR);
     }
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, src);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, s.sceneW, s.sceneH, 0, 0, s.fbWidth, s.fbHeight, GL_COLOR_BUFFER_BIT,
-                      s.sceneW == s.fbWidth && s.sceneH == s.fbHeight ? GL_NEAREST : GL_LINEAR);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, s.fbWidth, s.fbHeight);
 
@@ -1285,9 +1384,9 @@ void GlRenderer::DrawOverlay(const OverlayDrawList& list) {
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glUseProgram(s.overlayProg);
-    glUniform2f(glGetUniformLocation(s.overlayProg, "uScreen"), static_cast<float>(s.fbWidth),
+    glUniform2f(s.U(s.overlayProg, "uScreen"), static_cast<float>(s.fbWidth),
                 static_cast<float>(s.fbHeight));
-    glUniform1i(glGetUniformLocation(s.overlayProg, "uTex"), 0);
+    glUniform1i(s.U(s.overlayProg, "uTex"), 0);
     glBindVertexArray(s.overlayVao);
     glBindBuffer(GL_ARRAY_BUFFER, s.overlayVbo);
     glActiveTexture(GL_TEXTURE0);
