@@ -14,6 +14,7 @@
 #include <string>
 
 #include "app/demo_cabin.h"
+#include "app/desktop/cabin_look.h"
 #include "app/desktop/gl_renderer.h"
 #include "app/desktop/glfw_input.h"
 #include "app/desktop/pictures.h"
@@ -277,6 +278,7 @@ int main(int argc, char** argv) {
     if (!options.content.empty()) scenes.SetContentRoot(options.content);
     engine::UseContentFolder(scenes.ContentRoot());
     desktop::UseDesktopPictures(scenes.ContentRoot());
+    desktop::UseLookFile(scenes.ContentRoot());
 
     App app;
     app.window = window;

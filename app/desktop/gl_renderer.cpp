@@ -1087,7 +1087,9 @@ void GlRenderer::DrawMesh(const MeshDraw& d) {
         const GameObject& go = d.renderer->gameObject();
         const Transform* parent = go.transform().parent();
         draw.look = LookForObject(go.name(), parent ? parent->gameObject().name() : std::string(), it->second);
-        // A primitive stand-in with neither mesh nor material: our own model, when there is one.
+        // A primitive stand-in with neither mesh nor material: our own model, when there is one,
+        // and the look's say on shadows (the cabin's shell lets the light in).
+        if (!d.meshAsset && !d.material) draw.castShadows = draw.castShadows && draw.look.castShadows;
         if (!d.meshAsset && !d.material && !draw.look.model.empty()) {
             auto [m, first] = s.models.try_emplace(draw.look.model);
             if (first) m->second = AssetLibrary::Get().Find<Mesh>(draw.look.model);
