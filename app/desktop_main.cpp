@@ -279,6 +279,11 @@ int main(int argc, char** argv) {
     engine::UseContentFolder(scenes.ContentRoot());
     desktop::UseDesktopPictures(scenes.ContentRoot());
     desktop::UseLookFile(scenes.ContentRoot());
+    const desktop::LightSets lightSets = desktop::LoadLightSets(scenes.ContentRoot());
+    scenes.onSceneLoaded.AddListener([&lightSets, renderer = renderer.get()](std::string name) {
+        auto set = lightSets.find(name);
+        renderer->SetSceneLights(set != lightSets.end() ? set->second : std::vector<desktop::SceneLight>{});
+    });
 
     App app;
     app.window = window;

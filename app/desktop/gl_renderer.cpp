@@ -495,6 +495,8 @@ struct GlRenderer::Impl {
     GLuint shadowFbo = 0, shadowTex = 0;
     static constexpr int kShadowSize = 2048;
 
+    std::vector<SceneLight> contentLights;
+
     // This frame's lighting.
     const RenderSystem* scene = nullptr;
     FrameInfo frame;
@@ -678,6 +680,22 @@ struct GlRenderer::Impl {
                 const Vector3 p = l->transform().position();
                 float* lp = &lightPos[lightCount * 4];
                 lp[0] = p.x, lp[1] = p.y, lp[2] = p.z, lp[3] = l->range;
+                float* lc = &lightColor[lightCount * 3];
+                lc[0] = c.r, lc[1] = c.g, lc[2] = c.b;
+                ++lightCount;
+            }
+        }
+        for (const SceneLight& l : contentLights) {
+            const Color c = l.color * l.intensity;
+            if (l.directional) {
+                if (haveSun) continue;  // the scene's own sun wins
+                haveSun = true;
+                sunDir = -l.direction;
+                sunColor = Linear(c);
+                sunShadows = l.shadows;
+            } else if (lightCount < kMaxLights) {
+                float* lp = &lightPos[lightCount * 4];
+                lp[0] = l.position.x, lp[1] = l.position.y, lp[2] = l.position.z, lp[3] = l.range;
                 float* lc = &lightColor[lightCount * 3];
                 lc[0] = c.r, lc[1] = c.g, lc[2] = c.b;
                 ++lightCount;
@@ -1038,6 +1056,8 @@ bool GlRenderer::Init(std::string& error) {
     glFrontFace(GL_CW);
     return true;
 }
+
+void GlRenderer::SetSceneLights(std::vector<SceneLight> lights) { impl_->contentLights = std::move(lights); }
 
 void GlRenderer::SetFramebufferSize(int width, int height) {
     impl_->fbWidth = std::max(1, width);
