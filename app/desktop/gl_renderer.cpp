@@ -88,21 +88,22 @@ uniform vec3 uCamPos;
 uniform int uFogMode;         // 1 linear, 2 exp, 3 exp2
 uniform vec3 uFogColor;
 uniform vec3 uFogParams;      // density, start, end
-uniform sampler2D uShadowMap;
+uniform sampler2DShadow uShadowMap;
 uniform mat4 uShadowMat;
 out vec4 fragColor;
 
 #if SHADOWS
+// Four filtered comparisons half a texel apart: each blends 2x2 texels, so together they
+// soften the edge like nine single taps at less than half the cost.
 float Shadow(vec3 world, vec3 n) {
     vec4 p = uShadowMat * vec4(world + n * 0.03, 1.0);
     vec3 s = p.xyz / p.w * 0.5 + 0.5;
     if (s.x < 0.0 || s.x > 1.0 || s.y < 0.0 || s.y > 1.0 || s.z > 1.0) return 1.0;
-    float lit = 0.0;
-    vec2 texel = 1.0 / vec2(textureSize(uShadowMap, 0));
-    for (int y = -1; y <= 1; ++y)
-        for (int x = -1; x <= 1; ++x)
-            lit += (s.z - 0.002 <= texture(uShadowMap, s.xy + vec2(x, y) * texel).r) ? 1.0 : 0.0;
-    return mix(0.35, 1.0, lit / 9.0);
+    vec2 h = 0.5 / vec2(textureSize(uShadowMap, 0));
+    float z = s.z - 0.002;
+    float lit = texture(uShadowMap, vec3(s.xy + vec2(-h.x, -h.y), z)) + texture(uShadowMap, vec3(s.xy + vec2(h.x, -h.y), z)) +
+                texture(uShadowMap, vec3(s.xy + vec2(-h.x, h.y), z)) + texture(uShadowMap, vec3(s.xy + vec2(h.x, h.y), z));
+    return mix(0.35, 1.0, lit * 0.25);
 }
 #endif
 
@@ -493,7 +494,10 @@ struct GlRenderer::Impl {
     float shadowDistance = 40;
 
     GLuint shadowFbo = 0, shadowTex = 0;
-    static constexpr int kShadowSize = 2048;
+    // The map's size follows the preset's shadow distance: near shadows need fewer texels, and
+    // a smaller map is drawn and kept for less.
+    int shadowSize = 0;
+    int WantedShadowSize() const { return shadowDistance > 30 ? 2048 : 1024; }
 
     std::vector<SceneLight> contentLights;
 
@@ -642,13 +646,20 @@ struct GlRenderer::Impl {
     }
 
     void EnsureShadowMap() {
-        if (shadowFbo) return;
+        const int size = WantedShadowSize();
+        if (shadowFbo && shadowSize == size) return;
+        if (shadowFbo) {
+            glDeleteFramebuffers(1, &shadowFbo);
+            glDeleteTextures(1, &shadowTex);
+        }
+        shadowSize = size;
         glGenTextures(1, &shadowTex);
         glBindTexture(GL_TEXTURE_2D, shadowTex);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0, GL_DEPTH_COMPONENT,
-                     GL_UNSIGNED_INT, nullptr);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         glGenFramebuffers(1, &shadowFbo);
@@ -899,7 +910,7 @@ struct GlRenderer::Impl {
             EnsureShadowMap();
             shadowMat = ShadowMatrix();
             glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
-            glViewport(0, 0, kShadowSize, kShadowSize);
+            glViewport(0, 0, shadowSize, shadowSize);
             glClear(GL_DEPTH_BUFFER_BIT);
             glEnable(GL_DEPTH_TEST);
             glEnable(GL_CULL_FACE);
