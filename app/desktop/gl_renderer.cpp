@@ -259,6 +259,7 @@ void main() {
     if (vMode > 1.5) {
         vec2 p = vUV * 2.0 - 1.0;
         float a = clamp(1.0 - dot(p, p), 0.0, 1.0);
+        a *= a;  // a soft round edge that fades to nothing
         fragColor = vec4(vColor.rgb, vColor.a * a);
     } else if (vMode > 0.5) {
         float d = texture(uTex, vUV).a;
@@ -521,6 +522,7 @@ struct GlRenderer::Impl {
     bool inCamera = false;
     std::vector<Draw> draws;
     std::vector<Particles> particles;
+    std::vector<WorldUiVertex> particleVertices;
     std::vector<OverlayVertex> overlay;
     RenderStats* stats = nullptr;
 
@@ -811,82 +813,85 @@ struct GlRenderer::Impl {
         return ortho * lookAt;
     }
 
-    void DrawParticleQuads(const Matrix4x4& viewProj, int surfaceW, int surfaceH) {
+    // Particles as soft camera-facing sprites in the world: behind what stands in front of
+    // them, blended over what is behind. Each particle is worked out afresh from its number and
+    // the effect's time (birth, start point and way out hashed from the number), so an effect
+    // needs no per-particle state and looks the same in every frame and on every machine.
+    void DrawParticleQuads(const Matrix4x4& viewProj) {
         if (particles.empty()) return;
-        // Billboards, facing the camera: the camera's right and up from the view matrix rows.
+        // The camera's right and up from the view matrix rows.
         const Vector3 right{view.view(0, 0), view.view(0, 1), view.view(0, 2)};
         const Vector3 up{view.view(1, 0), view.view(1, 1), view.view(1, 2)};
-        std::vector<OverlayVertex> v;
+        std::vector<WorldUiVertex>& v = particleVertices;
+        v.clear();
         for (const Particles& ps : particles) {
             const ParticleSystem& e = *ps.effect;
-            const Vector3 origin = ps.pose.MultiplyPoint(Vector3::zero());
             const float life = std::max(e.startLifetime, 0.01f);
             const float rate = std::max(e.emissionRate, 0.0f);
+            if (rate <= 0) continue;
             const float now = e.time();
             const float emitUntil = e.isEmitting() ? now : std::min(now, e.loop ? now : e.duration);
             const int first = static_cast<int>(std::max(0.0f, (now - life) * rate));
             const int last = std::min(static_cast<int>(emitUntil * rate), first + std::max(e.maxParticles, 0));
             const uint32_t seed = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(ps.effect) >> 4);
+            const Vector3 gravity{0, -9.81f * e.gravityModifier, 0};
+            const float spread = std::tan(std::clamp(e.shapeAngle, 0.0f, 89.0f) * Mathf::Deg2Rad);
             for (int i = first; i <= last; ++i) {
-                const float born = static_cast<float>(i) / std::max(rate, 0.001f);
+                const float born = static_cast<float>(i) / rate;
                 const float age = now - born;
                 if (age < 0 || age > life) continue;
                 const uint32_t k = seed * 2654435761U + static_cast<uint32_t>(i) * 40503U;
-                // A cone around the effect's up axis.
-                const float a = Hash01(k) * 2 * Mathf::PI, s = Hash01(k + 1) * 0.5f;
-                Vector3 dir = ps.pose.MultiplyVector(Vector3{std::cos(a) * s, 1, std::sin(a) * s}).Normalized();
-                const Vector3 p = origin + dir * (e.startSpeed * age) + Vector3{0, -0.5f * age * age, 0} * 0.2f;
-                const float fade = 1 - age / life;
-                const float size = e.startSize * (0.6f + 0.4f * fade) * 0.5f;
+                const float h0 = Hash01(k), h1 = Hash01(k + 1), h2 = Hash01(k + 2), h3 = Hash01(k + 3);
+                Vector3 start{}, dir{0, 1, 0};
+                const float a = h0 * 2 * Mathf::PI;
+                if (e.shape == ParticleSystemShape::Sphere) {
+                    // An even spread over the sphere: height uniform, angle uniform.
+                    const float y = h1 * 2 - 1, ring = std::sqrt(std::max(0.0f, 1 - y * y));
+                    dir = {std::cos(a) * ring, y, std::sin(a) * ring};
+                    start = dir * (e.shapeRadius * h2);
+                } else if (e.shape == ParticleSystemShape::Box) {
+                    start = Vector3{h1 * 2 - 1, 0, h2 * 2 - 1} * e.shapeRadius;
+                } else {
+                    const float r = std::sqrt(h1);
+                    start = Vector3{std::cos(a) * r, 0, std::sin(a) * r} * e.shapeRadius;
+                    dir = Vector3{std::cos(a) * r * spread, 1, std::sin(a) * r * spread}.Normalized();
+                }
+                const float speed = e.startSpeed * (0.75f + 0.5f * h3);
+                const Vector3 p = ps.pose.MultiplyPoint(start) + ps.pose.MultiplyVector(dir).Normalized() * (speed * age) +
+                                  gravity * (0.5f * age * age);
+                const float t = age / life;
+                // Grow in quickly, then towards the end size; fade in and out over the life.
+                const float grow = std::min(1.0f, t * 8.0f);
+                const float size = e.startSize * (0.8f + 0.4f * h2) * grow * (1 + (e.endSize - 1) * t) * 0.5f;
+                const float alpha = std::min(1.0f, t * 10.0f) * (1 - t * t);
                 const Color c = e.startColor;
                 const Vector3 corners[4] = {p - right * size - up * size, p + right * size - up * size,
                                             p + right * size + up * size, p - right * size + up * size};
                 const float uvs[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-                const int order[6] = {0, 1, 2, 0, 2, 3};
-                for (int o : order) {
-                    // Positions go through the view-projection in the vertex stage below: store world xyz.
-                    v.push_back({corners[o].x, corners[o].y, uvs[o][0], uvs[o][1], c.r, c.g, c.b, c.a * fade, corners[o].z});
-                }
+                for (int o : {0, 1, 2, 0, 2, 3})
+                    v.push_back({corners[o].x, corners[o].y, corners[o].z, uvs[o][0], uvs[o][1], c.r, c.g, c.b,
+                                 c.a * alpha, 2});
             }
         }
         if (v.empty()) return;
-        // Project on the CPU: particle counts are small, and the overlay program draws them.
-        std::vector<OverlayVertex> screen;
-        screen.reserve(v.size());
-        const float w = static_cast<float>(surfaceW), h = static_cast<float>(surfaceH);
-        for (size_t i = 0; i + 2 < v.size(); i += 3) {
-            OverlayVertex tri[3];
-            bool visible = true;
-            for (int k = 0; k < 3; ++k) {
-                const OverlayVertex& s = v[i + static_cast<size_t>(k)];
-                Vector4 c = viewProj * Vector4{s.x, s.y, s.mode, 1};
-                if (c.w <= 0.01f) {
-                    visible = false;
-                    break;
-                }
-                tri[k] = s;
-                tri[k].x = (c.x / c.w * 0.5f + 0.5f) * w;
-                tri[k].y = (0.5f - c.y / c.w * 0.5f) * h;
-                tri[k].mode = 2;
-            }
-            if (visible) screen.insert(screen.end(), tri, tri + 3);
-        }
         glDisable(GL_CULL_FACE);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
         glDepthMask(GL_FALSE);
-        glDisable(GL_DEPTH_TEST);
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glUseProgram(overlayProg);
-        currentProgram = overlayProg;
-        glUniform2f(U(overlayProg, "uScreen"), w, h);
+        glUseProgram(worldUiProg);
+        currentProgram = worldUiProg;
+        glUniformMatrix4fv(U(worldUiProg, "uViewProj"), 1, GL_FALSE, viewProj.m);
+        glUniform1i(U(worldUiProg, "uTex"), 0);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, TextureOf(nullptr));
-        glBindVertexArray(overlayVao);
-        glBindBuffer(GL_ARRAY_BUFFER, overlayVbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(screen.size() * sizeof(OverlayVertex)), screen.data(),
-                     GL_STREAM_DRAW);
-        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(screen.size()));
+        glBindVertexArray(worldUiVao);
+        glBindBuffer(GL_ARRAY_BUFFER, worldUiVbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(WorldUiVertex)), v.data(), GL_STREAM_DRAW);
+        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(v.size()));
         glDepthMask(GL_TRUE);
+        glEnable(GL_CULL_FACE);
     }
 
     void RenderCamera() {
@@ -895,7 +900,6 @@ struct GlRenderer::Impl {
         // A camera with a target texture draws into it at the texture's own size.
         const Target* target = view.target ? &TargetFor(*view.target) : nullptr;
         const GLuint destination = target ? target->fbo : sceneFbo;
-        const int surfaceW = target ? target->w : sceneW, surfaceH = target ? target->h : sceneH;
         const float sx = target ? 1.0f : static_cast<float>(sceneW) / static_cast<float>(std::max(frame.screenWidth, 1));
         const float sy = target ? 1.0f : static_cast<float>(sceneH) / static_cast<float>(std::max(frame.screenHeight, 1));
         const Rect pr = view.pixelRect;
@@ -1005,8 +1009,7 @@ struct GlRenderer::Impl {
         glDepthMask(GL_FALSE);
         for (const Draw* d : clear2) Submit(0, *d, false);
         glDepthMask(GL_TRUE);
-        glViewport(0, 0, surfaceW, surfaceH);
-        DrawParticleQuads(viewProj, surfaceW, surfaceH);
+        DrawParticleQuads(viewProj);
         glDisable(GL_BLEND);
         glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
     }
