@@ -15,6 +15,8 @@
 
 #include "ads/consent/consent_service.h"
 #include "app/demo_cabin.h"
+#include "app/desktop/cabin_look.h"
+#include "app/desktop/effect_looks.h"
 #include "app/desktop/gl_renderer.h"
 #include "app/desktop/glfw_input.h"
 #include "app/desktop/pictures.h"
@@ -284,6 +286,14 @@ int main(int argc, char** argv) {
     if (!options.content.empty()) scenes.SetContentRoot(options.content);
     engine::UseContentFolder(scenes.ContentRoot());
     desktop::UseDesktopPictures(scenes.ContentRoot());
+    desktop::UseLookFile(scenes.ContentRoot());
+    const desktop::LightSets lightSets = desktop::LoadLightSets(scenes.ContentRoot());
+    const desktop::EffectLooks effectLooks = desktop::LoadEffectLooks(scenes.ContentRoot());
+    scenes.onSceneLoaded.AddListener([&lightSets, &effectLooks, &world, renderer = renderer.get()](std::string name) {
+        effectLooks.ApplyToWorld(world);
+        auto set = lightSets.find(name);
+        renderer->SetSceneLights(set != lightSets.end() ? set->second : std::vector<desktop::SceneLight>{});
+    });
 
     App app;
     app.window = window;
