@@ -38,7 +38,7 @@ namespace {
 const char* kUsage =
     "usage: tray_tables_up [options]\n"
     "Opens the game's window.\n"
-    "  --scene NAME         the scene to start with (default: Gameplay)\n"
+    "  --scene NAME         the scene to start with (default: Splash)\n"
     "  --screenshot FILE    write frame N (see --after-frames) as a PNG, then exit\n"
     "  --after-frames N     the frame to take (default: 60); the clock runs at a fixed 60 Hz\n"
     "  --bench N            after the --after-frames warm-up, time N frames and print the figures\n"
@@ -51,7 +51,7 @@ const char* kUsage =
     "  --help               this text\n";
 
 struct Options {
-    std::string scene = "Gameplay";
+    std::string scene = "Splash";
     std::string screenshot;
     long long afterFrames = 60;
     long long benchFrames = 0;

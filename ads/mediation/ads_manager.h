@@ -13,6 +13,9 @@ public:
     static void Bind(engine::Binder<AdsManager>& b) {
         b.Method("ShowAds", &AdsManager::ShowAds);
         b.Method("ShowRewardedAds", static_cast<void (AdsManager::*)()>(&AdsManager::ShowRewardedAds));
+        b.Method("MoreGames", &AdsManager::MoreGames);
+        b.Method("RateUs", &AdsManager::RateUs);
+        b.Method("OpenPrivacyPolicy", &AdsManager::OpenPrivacyPolicy);
     }
 
     static inline engine::Ref<AdsManager> Instance;
@@ -28,6 +31,11 @@ public:
         requests.push_back("Rewarded");
         (void)rewardedAction;
     }
+
+    // The store pages and the privacy policy: recorded, nothing is opened yet.
+    void MoreGames() { requests.push_back("MoreGames"); }
+    void RateUs() { requests.push_back("RateUs"); }
+    void OpenPrivacyPolicy() { requests.push_back("PrivacyPolicy"); }
 
     std::vector<std::string> requests;  // what the game asked for, oldest first
 };
