@@ -12,6 +12,10 @@
 #include "ads/helpers/native_ads_manager.h"
 #include "ads/mediation/ads_manager.h"
 #include "ads/mediation/ads_support.h"
+#include "ads/notifications/notification_controller.h"
+#include "ads/popups/popup_view.h"
+#include "ads/crosspromo/inhouse_ads.h"
+#include "ads/crosspromo/inhouse_manager.h"
 #include "ads/sdk/sim_ad_screen.h"
 #include "ads/sdk/sim_network.h"
 #include "engine/platform/bootstrap.h"
@@ -25,8 +29,6 @@ void RegisterAdsTypes() {
     engine::RegisterComponent<GoogleAdsManager>("GoogleAdsManager");
     engine::RegisterComponent<MaxAdsManager>("MaxAdsManager");
     engine::RegisterComponent<LevelPlayAdsManager>("LevelPlayAdsManager");
-    engine::RegisterComponent<InHouseAdsController>("InHouseAdsController");
-    engine::RegisterComponent<PopupView>("PopupView");
     engine::RegisterComponent<SimAdsFillLoader>("SimAdsFillLoader");
     engine::RegisterComponent<SimAdScreen>("SimAdScreen");
     engine::RegisterComponent<AdsConfigLoader>("AdsConfigLoader");
@@ -40,5 +42,18 @@ void RegisterAdsTypes() {
     engine::RegisterComponent<ChangeBannerType>("ChangeBannerType");
     engine::RegisterComponent<BannerPositionState>("BannerPositionState");
     engine::RegisterComponent<NativeBannerPositionState>("NativeBannerPositionState");
+    engine::RegisterComponent<NotificationController>("NotificationController");
+    engine::RegisterComponent<AppNotification>("AppNotification");
+    engine::RegisterComponent<PopupView>("PopupView");
+    engine::RegisterComponent<AndroidDialog>("AndroidDialog");
+    engine::RegisterComponent<UpdateAndroidDialog>("UpdateAndroidDialog");
+    engine::RegisterComponent<AndroidMessage>("AndroidMessage");
+    engine::RegisterComponent<AndroidRateUsPopUp>("AndroidRateUsPopUp");
+    engine::RegisterComponent<InHouseManager>("InHouseManager");
+    engine::RegisterComponent<InHouse_AD>("InHouse_AD");
+    engine::RegisterComponent<InHouseAdsController>("InHouseAdsController");
+    engine::RegisterComponent<InhouseAd>("InhouseAd");
+    engine::RegisterComponent<InHouseAppOpen>("InHouseAppOpen");
+    engine::RegisterComponent<ScrollViewAdsController>("ScrollViewAdsController");
     engine::Bootstrap::BeforeFirstScene("QuilloAds", &AdsLoader::OnRuntimeInitialized);
 }
