@@ -31,7 +31,8 @@ const char* kUsage =
     "  --scene NAME     the scene to start with (default: Gameplay; demo is a small demo cabin)\n"
     "  --seconds S      game seconds to run (default: 10)\n"
     "  --seed N         seed of the random generator (default: a new one, printed)\n"
-    "  --store PATH     the key-value store file (default: the user's data folder)\n"
+    "  --store PATH     the key-value store file (default: the user's data folder; in memory\n"
+    "                   with --autopilot or --replay, so the player's save is left alone)\n"
     "  --content DIR    the content folder (default: $TTU_CONTENT_DIR or the repository's)\n"
     "  --headless       no window (this game never opens one; accepted for ./play and scripts)\n"
     "  --autopilot      plays the flights through the player's controls and logs them\n"
@@ -158,11 +159,14 @@ int main(int argc, char** argv) {
     RegisterAllTypes();
     RegisterDemoTypes();
     engine::UsePlaceholderRenderAssets();  // nothing is drawn: any picture name stands for an empty one
-    const std::string storePath = options.store.empty() ? engine::DefaultStorePath() : options.store;
+    // A played run (autopilot or replay) starts the session over, which clears the store: it keeps
+    // off the player's own save unless a store file is named.
+    const bool memoryStore = played && options.store.empty();
+    const std::string storePath = memoryStore ? "(in memory)" : options.store.empty() ? engine::DefaultStorePath() : options.store;
     engine::Random::InitState(options.seed);
 
     engine::World world;
-    engine::SetStore(world, engine::OpenSqliteStore(storePath));
+    engine::SetStore(world, memoryStore ? engine::MakeMemoryStore() : engine::OpenSqliteStore(storePath));
     engine::SceneManager& scenes = engine::SceneManager::Of(world);
     if (!options.content.empty()) scenes.SetContentRoot(options.content);
     engine::UseContentFolder(scenes.ContentRoot());
