@@ -26,7 +26,7 @@
 #include "engine/core/random.h"
 #include "engine/core/world.h"
 #include "engine/input/input_system.h"
-#include "engine/render/model_description.h"
+#include "engine/render/quality_settings.h"
 #include "engine/render/render_system.h"
 #include "engine/render/screen.h"
 #include "engine/scene/scene_manager.h"
@@ -45,6 +45,7 @@ const char* kUsage =
     "  --screenshot FILE    write frame N (see --after-frames) as a PNG, then exit\n"
     "  --after-frames N     the frame to take (default: 60); the clock runs at a fixed 60 Hz\n"
     "  --bench N            after the --after-frames warm-up, time N frames and print the figures\n"
+    "  --quality LEVEL      the graphics preset, 0 (Very Low) to 5 (Ultra); default 2 (Medium)\n"
     "  --size WxH           the window's size (default: 1280x720)\n"
     "  --fullscreen         start full screen (F11 switches)\n"
     "  --seed N             seed of the random generator (default: a new one)\n"
@@ -60,6 +61,7 @@ struct Options {
     std::string screenshot;
     long long afterFrames = 60;
     long long benchFrames = 0;
+    int quality = -1;
     int width = 1280, height = 720;
     bool fullscreen = false;
     uint64_t seed = 0;
@@ -91,7 +93,7 @@ int ParseArgs(int argc, char** argv, Options& o) {
             o.autopilot = true;
             continue;
         }
-        const bool known = arg == "--bench" || arg == "--scene" || arg == "--screenshot" || arg == "--after-frames" || arg == "--size" ||
+        const bool known = arg == "--quality" || arg == "--bench" || arg == "--scene" || arg == "--screenshot" || arg == "--after-frames" || arg == "--size" ||
                            arg == "--seed" || arg == "--store" || arg == "--content" || arg == "--flights";
         if (!known) {
             std::fprintf(stderr, "tray_tables_up: unknown option '%s'\n%s", arg.c_str(), kUsage);
@@ -123,6 +125,13 @@ int ParseArgs(int argc, char** argv, Options& o) {
                 return 2;
             }
             o.flights = n;
+        } else if (arg == "--quality") {
+            if (!WholeNumber(value, n) || n < 0 || n >= engine::QualitySettings::count()) {
+                std::fprintf(stderr, "tray_tables_up: --quality needs a preset from 0 to %d, not '%s'\n",
+                             engine::QualitySettings::count() - 1, value.c_str());
+                return 2;
+            }
+            o.quality = static_cast<int>(n);
         } else if (arg == "--bench") {
             if (!WholeNumber(value, n) || n < 1) {
                 std::fprintf(stderr, "tray_tables_up: --bench needs a number of frames from 1, not '%s'\n", value.c_str());
@@ -282,6 +291,7 @@ int main(int argc, char** argv) {
     const std::string storePath =
         memoryStore ? "(in memory)" : options.store.empty() ? engine::DefaultStorePath() : options.store;
     engine::Random::InitState(options.seed);
+    if (options.quality >= 0) engine::QualitySettings::SetQualityLevel(options.quality);
 
     engine::World world;
     engine::SetStore(world, memoryStore ? engine::MakeMemoryStore() : engine::OpenSqliteStore(storePath));
@@ -289,7 +299,6 @@ int main(int argc, char** argv) {
     if (!options.content.empty()) scenes.SetContentRoot(options.content);
     engine::UseContentFolder(scenes.ContentRoot());
     desktop::UseDesktopPictures(scenes.ContentRoot());
-    engine::UseModelFolder(scenes.ContentRoot() + "/models");
 
     App app;
     app.window = window;

@@ -4,7 +4,8 @@
 // Every passenger stands in a lobby in front of the cabin, takes a seat and sets off in the same
 // frame (tests/support/crowd_cabin.h). An iteration runs until every one of them sits; the
 // figure is the time of one frame (World::Step) averaged over that run, and a run in which
-// anyone is left standing fails. Extra lines: the longest single frame and the frames taken.
+// anyone is left standing fails (printing how many and the cost per frame until then). Extra
+// lines: the longest single frame and the frames taken.
 // Building the cabin and its navigation mesh is not timed.
 #include <algorithm>
 #include <chrono>
@@ -33,6 +34,10 @@ void RunCrowd(benchmark::State& state, int n, int maxFrames) {
         }
         state.SetIterationTime(total / frames);
         if (cabin->Seated() < n) {
+            // The cost so far still says something; the run fails all the same.
+            const std::string name = "crowd_n" + std::to_string(n);
+            bench::PrintFigure(name + "_unseated", n - cabin->Seated(), "");
+            bench::PrintFigure(name + "_us_per_frame_unfinished", total / frames * 1e6, "us");
             state.SkipWithError(("only " + std::to_string(cabin->Seated()) + " of " + std::to_string(n) +
                                  " passengers sat down in " + std::to_string(frames) + " frames")
                                     .c_str());

@@ -10,6 +10,14 @@
 #include "kit/doors/door_script.h"
 #include "kit/hud/empty_graphic.h"
 #include "kit/hud/game_canvas.h"
+#include "kit/hud/mechanic_selection_manager.h"
+#include "kit/hud/minimap.h"
+#include "kit/hud/speech_manager.h"
+#include "kit/inventory/equipment_script.h"
+#include "kit/inventory/inventory_manager.h"
+#include "kit/inventory/object_placing.h"
+#include "kit/inventory/panel_inventory_tabs_selector.h"
+#include "kit/inventory/seller_script.h"
 #include "kit/hud/settings_script.h"
 #include "kit/hud/target_pointer.h"
 #include "kit/items/item_companions.h"
@@ -23,6 +31,9 @@
 #include "kit/profile/advanced_game_manager.h"
 #include "kit/tasks/task_item_ui.h"
 #include "kit/tasks/task_manager.h"
+#include "kit/world/civilian_controller.h"
+#include "kit/world/day_night_manager.h"
+#include "kit/world/weather_manager.h"
 
 namespace Corvale {
 
@@ -54,6 +65,19 @@ void RegisterKitTypes() {
     engine::RegisterComponent<EmptyGraphic>("EmptyGraphic");
     engine::RegisterComponent<PlayerControls>("PlayerControls");
     engine::RegisterComponent<SettingsScript>("SettingsScript");
+    engine::RegisterComponent<MechanicSelectionManager>("MechanicSelectionManager");
+    engine::RegisterComponent<SpeechManager>("SpeechManager");
+    engine::RegisterComponent<Minimap>("Minimap");
+    engine::RegisterComponent<InventoryManager>("InventoryManager");
+    engine::RegisterComponent<EquipmentScript>("EquipmentScript");
+    engine::RegisterComponent<ObjectPlacing>("ObjectPlacing");
+    engine::RegisterComponent<SellerScript>("SellerScript");
+    engine::RegisterComponent<PanelInventoryTabsSelector>("PanelInventoryTabsSelector");
+    engine::RegisterComponent<DayNightManager>("DayNightManager");
+    engine::RegisterComponent<WeatherManager>("WeatherManager");
+    engine::RegisterComponent<WaterScript>("WaterScript");
+    engine::RegisterComponent<CityPointsManager>("CityPointsManager");
+    engine::RegisterComponent<CivilianController>("CivilianController");
 }
 
 }  // namespace Corvale

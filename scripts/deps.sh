@@ -10,13 +10,13 @@ build_packages=(
   build-essential clang cmake ninja-build pkg-config ccache
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libsqlite3-dev nlohmann-json3-dev libbullet-dev librecast-dev
-  libcurl4-openssl-dev libcpp-httplib-dev libstb-dev libssl-dev
+  libcurl4-openssl-dev libcpp-httplib-dev libstb-dev libssl-dev libtinygltf-dev
   libfreetype-dev fonts-dejavu-core
 )
 # The desktop game (window, OpenGL, sound, notifications) and its smoke tests, which run
 # under a virtual X server with software GL and compare screenshots.
 desktop_packages=(
-  libglfw3-dev libepoxy-dev libtinygltf-dev libgl-dev libopenal-dev libnotify-dev libespeak-ng-dev
+  libglfw3-dev libepoxy-dev libgl-dev libopenal-dev libnotify-dev libespeak-ng-dev
   xvfb xauth mesa-utils libgl1-mesa-dri imagemagick
 )
 

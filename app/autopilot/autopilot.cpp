@@ -356,8 +356,21 @@ void Autopilot::Choose(engine::World& world, FrameInput& in) {
             return;
         }
     }
-    // The right tool in the hands.
+    // The right tool in the hands: from the HUD's tool panel (the tools button, then the tool),
+    // or from its number key. The panel's build choice goes on into the shop and keeps the player
+    // still, so the hammer comes from its key.
     if (item->NeededHandType != Corvale::Hand_Type::Any && item->NeededHandType != Corvale::PlayerRig::CurrentHand()) {
+        const char* panelButton = item->NeededHandType == Corvale::Hand_Type::Clean    ? "HUDPanels/Tools/Panel/Clean"
+                                  : item->NeededHandType == Corvale::Hand_Type::Repair ? "HUDPanels/Tools/Panel/Fix"
+                                  : item->NeededHandType == Corvale::Hand_Type::Free   ? "HUDPanels/Tools/Panel/Free"
+                                                                                       : nullptr;
+        engine::GameObject* opener = world.Find("HUDPanels/ToolsButton");
+        auto* open = opener ? opener->GetComponent<engine::Button>() : nullptr;
+        if (panelButton && Pressable(open) && ++toolTries_ <= 2) {
+            StartTouch(*open, title + ": open the tool panel for the " + engine::EnumName(item->NeededHandType) + " tool");
+            thenTouch_ = panelButton;
+            return;
+        }
         what_ = title + ": take the " + engine::EnumName(item->NeededHandType) + " tool";
         engine::Log::Info("Autopilot: " + what_);
         key_ = ToolKey(item->NeededHandType);
@@ -366,6 +379,7 @@ void Autopilot::Choose(engine::World& world, FrameInput& in) {
         mode_ = Mode::Tap;
         return;
     }
+    toolTries_ = 0;
     const bool throwing = item->itemType == Corvale::ItemType::Bin && player->isHoldingBox;
     StartJob(world, *target, title + (throwing ? ": throw into " : ": use ") + target->name());
     (void)in;
@@ -503,9 +517,19 @@ FrameInput Autopilot::Next(engine::World& world) {
     case Mode::Touch:
         if (frames_ == 1) {
             in.TouchDown(0, touchAt_);
-        } else {
+        } else if (frames_ == 2) {
             in.TouchUp(0);
-            WaitFrames(kGuardFrames);
+        } else if (frames_ >= 12) {
+            // A panel the touch opened: its button next.
+            engine::GameObject* next = thenTouch_.empty() ? nullptr : world.Find(thenTouch_);
+            auto* button = next ? next->GetComponent<engine::Button>() : nullptr;
+            thenTouch_.clear();
+            if (Pressable(button)) {
+                StartTouch(*button, what_ + ", pick " + next->name());
+                engine::Log::Info("Autopilot: " + what_);
+            } else {
+                WaitFrames(kGuardFrames);
+            }
         }
         break;
     }

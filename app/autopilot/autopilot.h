@@ -71,6 +71,8 @@ private:
     int attempts_ = 0;
     std::string lastJob_;
     engine::Vector2 touchAt_{};
+    std::string thenTouch_;  // a button to press once the touched one has opened its panel
+    int toolTries_ = 0;
     std::string failure_;
     int taskStuckFrames_ = 0;
     int lastTask_ = 0;

@@ -21,6 +21,7 @@
 #include "engine/render/render_system.h"
 #include "engine/render/renderer.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/rect_transform.h"
 
 namespace desktop {
 
@@ -197,6 +198,24 @@ void main() {
 }
 )";
 
+// Interface canvases placed in the world: the overlay's vertices with world positions.
+const char* kWorldUiVS = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec2 aUV;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in float aMode;
+uniform mat4 uViewProj;
+out vec2 vUV;
+out vec4 vColor;
+out float vMode;
+void main() {
+    vUV = aUV;
+    vColor = aColor;
+    vMode = aMode;
+    gl_Position = uViewProj * vec4(aPos, 1.0);
+}
+)";
+
 // Mode 0: texture times colour; 1: a distance-field glyph (the field in alpha); 2: a soft
 // round dot (particles without a picture).
 const char* kOverlayFS = R"(#version 330 core
@@ -296,6 +315,10 @@ struct OverlayVertex {
     float x, y, u, v, r, g, b, a, mode;
 };
 
+struct WorldUiVertex {
+    float x, y, z, u, v, r, g, b, a, mode;
+};
+
 Matrix4x4 Mul(const Matrix4x4& a, const Matrix4x4& b) { return a * b; }
 
 // The 3x3 inverse transpose of a model matrix, column-major.
@@ -330,7 +353,12 @@ float Hash01(uint32_t x) {
 }  // namespace
 
 struct GlRenderer::Impl {
-    GLuint meshProg = 0, depthProg = 0, skyProg = 0, overlayProg = 0;
+    GLuint meshProg = 0, depthProg = 0, skyProg = 0, overlayProg = 0, worldUiProg = 0;
+    GLuint worldUiVao = 0, worldUiVbo = 0;
+    // The camera that drew to the screen last: world canvases are drawn through it.
+    bool haveScreenView = false;
+    Matrix4x4 screenViewProj = Matrix4x4::identity();
+    GLint screenViewport[4] = {0, 0, 1, 1};
     GLuint skyVao = 0;
     GLuint overlayVao = 0, overlayVbo = 0;
     std::unordered_map<const Mesh*, GpuMesh> meshes;
@@ -618,7 +646,9 @@ struct GlRenderer::Impl {
                 const Material* m = d.material;
                 if (d.renderer && !d.renderer->sharedMaterials.empty())
                     m = d.renderer->sharedMaterials[std::min(s, d.renderer->sharedMaterials.size() - 1)].get();
-                Color c = s == 0 ? d.look.color : Color::white();  // later slots keep their vertex colours
+                Color c = s == 0 ? d.look.color
+                          : s - 1 < d.look.slotColors.size() ? d.look.slotColors[s - 1]
+                                                             : Color::white();  // later slots keep their vertex colours
                 Color e = d.look.emission;
                 std::shared_ptr<Texture2D> tex;
                 Vector4 st{1, 1, 0, 0};
@@ -763,6 +793,11 @@ struct GlRenderer::Impl {
 
         glBindFramebuffer(GL_FRAMEBUFFER, destination);
         glViewport(vx, vy, vw, vh);
+        if (!target) {
+            haveScreenView = true;
+            screenViewProj = viewProj;
+            screenViewport[0] = vx, screenViewport[1] = vy, screenViewport[2] = vw, screenViewport[3] = vh;
+        }
         glEnable(GL_SCISSOR_TEST);
         glScissor(vx, vy, vw, vh);
         const CameraClearFlags clear = cam ? cam->clearFlags : CameraClearFlags::Skybox;
@@ -869,6 +904,23 @@ bool GlRenderer::Init(std::string& error) {
     if (!s.skyProg) return false;
     s.overlayProg = Link(kOverlayVS, kOverlayFS, error);
     if (!s.overlayProg) return false;
+    s.worldUiProg = Link(kWorldUiVS, kOverlayFS, error);
+    if (!s.worldUiProg) return false;
+    glGenVertexArrays(1, &s.worldUiVao);
+    glGenBuffers(1, &s.worldUiVbo);
+    glBindVertexArray(s.worldUiVao);
+    glBindBuffer(GL_ARRAY_BUFFER, s.worldUiVbo);
+    {
+        const GLsizei ws = sizeof(WorldUiVertex);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, ws, reinterpret_cast<void*>(0));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, ws, reinterpret_cast<void*>(3 * sizeof(float)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, ws, reinterpret_cast<void*>(5 * sizeof(float)));
+        glEnableVertexAttribArray(3);
+        glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, ws, reinterpret_cast<void*>(9 * sizeof(float)));
+    }
     glGenVertexArrays(1, &s.skyVao);
     glGenVertexArrays(1, &s.overlayVao);
     glGenBuffers(1, &s.overlayVbo);
@@ -899,6 +951,7 @@ void GlRenderer::BeginFrame(const FrameInfo& frame, const RenderSystem& scene) {
     Impl& s = *impl_;
     stats_ = {};
     s.frame = frame;
+    s.haveScreenView = false;
     if (s.frame.screenWidth <= 0) s.frame.screenWidth = s.fbWidth;
     if (s.frame.screenHeight <= 0) s.frame.screenHeight = s.fbHeight;
     s.scene = &scene;
@@ -1060,10 +1113,158 @@ void PushSliced(std::vector<OverlayVertex>& out, const OverlayCommand& cmd, Rect
         }
 }
 
+// The triangles of one overlay command, in overlay pixels (y down).
+void EmitCommand(const OverlayCommand& cmd, std::vector<OverlayVertex>& out) {
+    if (cmd.kind == OverlayKind::Text) {
+        if (!cmd.glyphs.empty() && cmd.glyphAtlas) {
+            for (const OverlayGlyph& g : cmd.glyphs) PushRect(out, cmd.transform, g.rect, g.uv, cmd.color, 1);
+        } else if (!cmd.text.empty()) {
+            // No laid out glyphs (no font): a soft block per word keeps the layout readable.
+            const float h = std::min(cmd.fontSize, cmd.rect.height);
+            const float charW = cmd.fontSize * 0.5f;
+            float total = 0;
+            for (char ch : cmd.text) total += (ch == ' ') ? charW : charW;
+            total = std::min(total, cmd.rect.width);
+            float x = cmd.rect.x;
+            const int col = static_cast<int>(cmd.alignment) % 3;
+            if (col == 1) x += (cmd.rect.width - total) * 0.5f;
+            if (col == 2) x += cmd.rect.width - total;
+            const int row = static_cast<int>(cmd.alignment) / 3;
+            float y = cmd.rect.y;
+            if (row == 1) y += (cmd.rect.height - h) * 0.5f;
+            if (row == 2) y += cmd.rect.height - h;
+            Color c = cmd.color;
+            c.a *= 0.8f;
+            float wordStart = x;
+            float cursor = x;
+            auto word = [&](float end) {
+                if (end > wordStart) PushRect(out, cmd.transform, {wordStart, y + h * 0.2f, end - wordStart, h * 0.6f}, {0, 0, 1, 1}, c);
+            };
+            for (char ch : cmd.text) {
+                if (cursor + charW > x + total + 0.5f) break;
+                if (ch == ' ') {
+                    word(cursor);
+                    wordStart = cursor + charW;
+                }
+                cursor += charW;
+            }
+            word(cursor);
+        }
+    } else {
+        Rect r = cmd.rect;
+        Rect uv = cmd.uv;
+        if (cmd.preserveAspect && cmd.sprite && cmd.sprite->rect.height > 0 && r.height > 0) {
+            const float aspect = cmd.sprite->rect.width / cmd.sprite->rect.height;
+            if (r.width / r.height > aspect) {
+                const float w = r.height * aspect;
+                r.x += (r.width - w) * 0.5f;
+                r.width = w;
+            } else {
+                const float h = r.width / aspect;
+                r.y += (r.height - h) * 0.5f;
+                r.height = h;
+            }
+        }
+        const float amount = std::clamp(cmd.fillAmount, 0.0f, 1.0f);
+        if (cmd.fill == OverlayFill::Horizontal) {
+            const float w = r.width * amount, uw = uv.width * amount;
+            if (cmd.fillOrigin == 1) {
+                r.x += r.width - w;
+                uv.x += uv.width - uw;
+            }
+            r.width = w;
+            uv.width = uw;
+            PushRect(out, cmd.transform, r, uv, cmd.color);
+        } else if (cmd.fill == OverlayFill::Vertical) {
+            const float h = r.height * amount, uh = uv.height * amount;
+            if (cmd.fillOrigin == 1) {
+                uv.y += uv.height - uh;  // from the top: keep the top of the picture
+            } else {
+                r.y += r.height - h;     // from the bottom: the rect's lower part (y down)
+            }
+            r.height = h;
+            uv.height = uh;
+            PushRect(out, cmd.transform, r, uv, cmd.color);
+        } else if (cmd.fill != OverlayFill::None) {
+            PushRadial(out, cmd, r, uv);
+        } else if (cmd.imageType == OverlayImageType::Sliced && cmd.sprite &&
+                   (cmd.sprite->border.x + cmd.sprite->border.y + cmd.sprite->border.z + cmd.sprite->border.w) > 0) {
+            PushSliced(out, cmd, r, uv, *cmd.sprite);
+        } else {
+            PushRect(out, cmd.transform, r, uv, cmd.color);
+        }
+    }
+}
+
 }  // namespace
 
 void GlRenderer::DrawOverlay(const OverlayDrawList& list) {
     Impl& s = *impl_;
+    // Canvases placed in the world are part of the 3D picture: drawn into it through the screen
+    // camera, behind whatever stands in front of them.
+    std::unordered_map<const Component*, const Canvas*> rootOf;
+    auto worldRoot = [&](const Component* source) -> const Canvas* {
+        if (!source) return nullptr;
+        auto [it, fresh] = rootOf.try_emplace(source, nullptr);
+        if (fresh)
+            for (const Transform* t = &source->transform(); t; t = t->parent())
+                if (const Canvas* c = t->gameObject().GetComponent<Canvas>()) {
+                    const Canvas* root = c->rootCanvas();
+                    if (root->renderMode == RenderMode::WorldSpace) it->second = root;
+                    break;
+                }
+        return it->second;
+    };
+    if (s.haveScreenView) {
+        std::vector<OverlayVertex> flat;
+        std::vector<WorldUiVertex> world;
+        bool begun = false;
+        const float screenH = static_cast<float>(std::max(s.frame.screenHeight, 1));
+        for (const OverlayCommand& cmd : list.commands) {
+            const Canvas* root = worldRoot(cmd.source);
+            if (!root || cmd.color.a <= 0.001f) continue;
+            const RectTransform* rt = root->GetComponent<RectTransform>();
+            if (!rt) continue;
+            if (!begun) {
+                begun = true;
+                glBindFramebuffer(GL_FRAMEBUFFER, s.sceneFbo);
+                glViewport(s.screenViewport[0], s.screenViewport[1], s.screenViewport[2], s.screenViewport[3]);
+                glEnable(GL_DEPTH_TEST);
+                glDepthFunc(GL_LEQUAL);
+                glDepthMask(GL_FALSE);
+                glDisable(GL_CULL_FACE);
+                glEnable(GL_BLEND);
+                glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+                glUseProgram(s.worldUiProg);
+                glUniformMatrix4fv(glGetUniformLocation(s.worldUiProg, "uViewProj"), 1, GL_FALSE, s.screenViewProj.m);
+                glUniform1i(glGetUniformLocation(s.worldUiProg, "uTex"), 0);
+                glBindVertexArray(s.worldUiVao);
+                glBindBuffer(GL_ARRAY_BUFFER, s.worldUiVbo);
+                glActiveTexture(GL_TEXTURE0);
+            }
+            flat.clear();
+            EmitCommand(cmd, flat);
+            if (flat.empty()) continue;
+            // Overlay pixels back to the canvas's own units, then into the world.
+            const RectTransform::Mapping m = rt->ScreenMapping();
+            const Matrix4x4 toWorld = root->transform().localToWorldMatrix();
+            world.clear();
+            for (const OverlayVertex& v : flat) {
+                const float lx = m.scale.x != 0 ? (v.x - m.offset.x) / m.scale.x : 0;
+                const float ly = m.scale.y != 0 ? ((screenH - v.y) - m.offset.y) / m.scale.y : 0;
+                const Vector3 p = toWorld.MultiplyPoint({lx, ly, 0});
+                world.push_back({p.x, p.y, p.z, v.u, v.v, v.r, v.g, v.b, v.a, v.mode});
+            }
+            glBindTexture(GL_TEXTURE_2D, s.TextureOf(cmd.kind == OverlayKind::Text ? cmd.glyphAtlas : cmd.texture));
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(world.size() * sizeof(WorldUiVertex)), world.data(),
+                         GL_STREAM_DRAW);
+            glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(world.size()));
+        }
+        if (begun) {
+            glDepthMask(GL_TRUE);
+            glDisable(GL_BLEND);
+        }
+    }
     // The 3D picture first, scaled up to the window.
     GLuint src = s.sceneFbo;
     if (s.resolveFbo) {
@@ -1106,21 +1307,8 @@ void GlRenderer::DrawOverlay(const OverlayDrawList& list) {
         glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(s.overlay.size()));
         s.overlay.clear();
     };
-    // Canvases placed in the world are not screen overlays: they stay out of the screen's picture.
-    std::unordered_map<const Component*, bool> inWorld;
-    auto worldCanvas = [&](const Component* source) {
-        if (!source) return false;
-        auto [it, fresh] = inWorld.try_emplace(source, false);
-        if (fresh)
-            for (const Transform* t = &source->transform(); t; t = t->parent())
-                if (const Canvas* c = t->gameObject().GetComponent<Canvas>()) {
-                    it->second = c->rootCanvas()->renderMode == RenderMode::WorldSpace;
-                    break;
-                }
-        return it->second;
-    };
     for (const OverlayCommand& c0 : list.commands) {
-        if (worldCanvas(c0.source)) continue;
+        if (worldRoot(c0.source)) continue;  // drawn in the world above
         OverlayCommand cmd = c0;
         cmd.transform = fit * c0.transform;
         if (cmd.color.a <= 0.001f) continue;
@@ -1143,85 +1331,7 @@ void GlRenderer::DrawOverlay(const OverlayDrawList& list) {
                 glDisable(GL_SCISSOR_TEST);
             }
         }
-        if (cmd.kind == OverlayKind::Text) {
-            if (!cmd.glyphs.empty() && cmd.glyphAtlas) {
-                for (const OverlayGlyph& g : cmd.glyphs) PushRect(s.overlay, cmd.transform, g.rect, g.uv, cmd.color, 1);
-            } else if (!cmd.text.empty()) {
-                // No laid out glyphs (no font): a soft block per word keeps the layout readable.
-                const float h = std::min(cmd.fontSize, cmd.rect.height);
-                const float charW = cmd.fontSize * 0.5f;
-                float total = 0;
-                for (char ch : cmd.text) total += (ch == ' ') ? charW : charW;
-                total = std::min(total, cmd.rect.width);
-                float x = cmd.rect.x;
-                const int col = static_cast<int>(cmd.alignment) % 3;
-                if (col == 1) x += (cmd.rect.width - total) * 0.5f;
-                if (col == 2) x += cmd.rect.width - total;
-                const int row = static_cast<int>(cmd.alignment) / 3;
-                float y = cmd.rect.y;
-                if (row == 1) y += (cmd.rect.height - h) * 0.5f;
-                if (row == 2) y += cmd.rect.height - h;
-                Color c = cmd.color;
-                c.a *= 0.8f;
-                float wordStart = x;
-                float cursor = x;
-                auto word = [&](float end) {
-                    if (end > wordStart) PushRect(s.overlay, cmd.transform, {wordStart, y + h * 0.2f, end - wordStart, h * 0.6f}, {0, 0, 1, 1}, c);
-                };
-                for (char ch : cmd.text) {
-                    if (cursor + charW > x + total + 0.5f) break;
-                    if (ch == ' ') {
-                        word(cursor);
-                        wordStart = cursor + charW;
-                    }
-                    cursor += charW;
-                }
-                word(cursor);
-            }
-        } else {
-            Rect r = cmd.rect;
-            Rect uv = cmd.uv;
-            if (cmd.preserveAspect && cmd.sprite && cmd.sprite->rect.height > 0 && r.height > 0) {
-                const float aspect = cmd.sprite->rect.width / cmd.sprite->rect.height;
-                if (r.width / r.height > aspect) {
-                    const float w = r.height * aspect;
-                    r.x += (r.width - w) * 0.5f;
-                    r.width = w;
-                } else {
-                    const float h = r.width / aspect;
-                    r.y += (r.height - h) * 0.5f;
-                    r.height = h;
-                }
-            }
-            const float amount = std::clamp(cmd.fillAmount, 0.0f, 1.0f);
-            if (cmd.fill == OverlayFill::Horizontal) {
-                const float w = r.width * amount, uw = uv.width * amount;
-                if (cmd.fillOrigin == 1) {
-                    r.x += r.width - w;
-                    uv.x += uv.width - uw;
-                }
-                r.width = w;
-                uv.width = uw;
-                PushRect(s.overlay, cmd.transform, r, uv, cmd.color);
-            } else if (cmd.fill == OverlayFill::Vertical) {
-                const float h = r.height * amount, uh = uv.height * amount;
-                if (cmd.fillOrigin == 1) {
-                    uv.y += uv.height - uh;  // from the top: keep the top of the picture
-                } else {
-                    r.y += r.height - h;     // from the bottom: the rect's lower part (y down)
-                }
-                r.height = h;
-                uv.height = uh;
-                PushRect(s.overlay, cmd.transform, r, uv, cmd.color);
-            } else if (cmd.fill != OverlayFill::None) {
-                PushRadial(s.overlay, cmd, r, uv);
-            } else if (cmd.imageType == OverlayImageType::Sliced && cmd.sprite &&
-                       (cmd.sprite->border.x + cmd.sprite->border.y + cmd.sprite->border.z + cmd.sprite->border.w) > 0) {
-                PushSliced(s.overlay, cmd, r, uv, *cmd.sprite);
-            } else {
-                PushRect(s.overlay, cmd.transform, r, uv, cmd.color);
-            }
-        }
+        EmitCommand(cmd, s.overlay);
         ++stats_.overlayQuads;
     }
     flush();

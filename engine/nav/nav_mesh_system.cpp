@@ -21,11 +21,13 @@ namespace engine {
 namespace {
 
 constexpr unsigned short kWalkFlag = 1;
-// The crowd keeps at most this many polygons in an agent's corridor; longer paths are walked
-// in legs, the next one planned when fewer than kExtendBelow polygons are left.
+// Path searches return at most this many polygons.
 constexpr int kMaxPathPolys = 256;
-// A crowd agent's corridor holds one polygon fewer than the crowd's path limit (256).
-constexpr int kCorridorPolys = kMaxPathPolys - 1;
+// An agent's corridor holds one leg of its path, at most kLegPolys polygons (the crowd's own
+// limit is 255); the next leg is planned when fewer than kExtendBelow are left. The crowd
+// string-pulls the whole corridor each frame to find the next corners, so a long straight
+// corridor costs every walker every frame: legs are kept short.
+constexpr int kLegPolys = 48;
 constexpr int kExtendBelow = 16;
 constexpr int kMaxStraightPath = 256;
 constexpr int kQueryNodes = 4096;
@@ -811,7 +813,7 @@ void NavMeshSystem::ComputePath(NavMeshAgent& agent) {
     float t[3];
     ToF(target, t);
     int n = 0;
-    query_->findPath(startRef, targetRef, ag->npos, t, &dt_->filter, dt_->path.data(), &n, kCorridorPolys);
+    query_->findPath(startRef, targetRef, ag->npos, t, &dt_->filter, dt_->path.data(), &n, kLegPolys);
     if (n == 0) return unreachable("no path was found");
 
     ag->corridor.setCorridor(t, dt_->path.data(), n);
@@ -846,7 +848,7 @@ void NavMeshSystem::ExtendPath(NavMeshAgent& agent) {
     float t[3];
     ToF(agent.target_, t);
     int n = 0;
-    query_->findPath(startRef, agent.targetRef_, ag->npos, t, &dt_->filter, dt_->path.data(), &n, kCorridorPolys);
+    query_->findPath(startRef, agent.targetRef_, ag->npos, t, &dt_->filter, dt_->path.data(), &n, kLegPolys);
     if (n == 0) return;
     ag->corridor.setCorridor(t, dt_->path.data(), n);
     ag->targetReplanTime = 0;

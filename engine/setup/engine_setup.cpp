@@ -8,6 +8,7 @@
 #include "engine/input/register_types.h"
 #include "engine/nav/register_types.h"
 #include "engine/physics/physics.h"
+#include "engine/render/model_description.h"
 #include "engine/render/register_types.h"
 #include "engine/ui/register_types.h"
 
@@ -27,6 +28,7 @@ void UseContentFolder(const std::string& contentRoot) {
     AudioClip::SetFolder(contentRoot + "/audio");
     AnimationClip::SetFolder(contentRoot + "/anim/clips");
     AnimatorController::SetFolder(contentRoot + "/anim/controllers");
+    UseModelFolder(contentRoot + "/models");
 }
 
 }  // namespace engine

@@ -7,7 +7,8 @@ namespace engine {
 // Registers the component types of every engine module (idempotent).
 void RegisterEngineTypes();
 
-// Points the asset loaders (sound clips, animation clips and controllers) at a content folder.
+// Points the asset loaders (sound clips, animation clips and controllers, mesh models) at a
+// content folder.
 void UseContentFolder(const std::string& contentRoot);
 
 }  // namespace engine

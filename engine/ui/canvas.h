@@ -9,7 +9,10 @@ namespace engine {
 
 class RectTransform;
 
-// Every mode is drawn as a screen overlay; the other names are accepted for scene files.
+// ScreenSpaceCamera is drawn as a screen overlay. A WorldSpace canvas is a board in the scene:
+// its rectangle is its own size in its object's units, a renderer draws it in the 3D picture
+// (its commands still come in the overlay list, mapped by the root's ScreenMapping), and the
+// screen pointer does not hit it.
 enum class RenderMode { ScreenSpaceOverlay, ScreenSpaceCamera, WorldSpace };
 
 class Canvas : public Component {
@@ -17,6 +20,8 @@ public:
     static void Bind(Binder<Canvas>& b);
 
     RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
+    // Overlay pixels per object unit of a WorldSpace canvas (what its texts are measured in).
+    static constexpr float kWorldPixelsPerUnit = 100.0f;
     int sortingOrder = 0;
     // Canvas units per pixel divisor: the canvas spans screen / scaleFactor units. A
     // CanvasScaler on the same object overrides it.

@@ -43,6 +43,18 @@ Canvas* RectTransform::canvas() const {
 RectTransform::Layout RectTransform::ScreenLayout(const RectTransform* element) {
     float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
     const Canvas* c = element ? element->gameObject().GetComponent<Canvas>() : nullptr;
+    if (c && c->renderMode == RenderMode::WorldSpace) {
+        // A canvas placed in the world keeps its own size, in world units of its object; it is
+        // laid out at Canvas::kWorldPixelsPerUnit so texts are measured at a readable size.
+        const float s = Canvas::kWorldPixelsPerUnit;
+        const Vector2 size = element->sizeDelta;
+        const Vector2 pv = element->pivot;
+        Layout l;
+        l.rect = {-pv.x * size.x, -pv.y * size.y, size.x, size.y};
+        l.mapping.offset = Mul(pv, size) * s;
+        l.mapping.scale = {s, s};
+        return l;
+    }
     if (c) {
         // A root canvas spans the screen in its own units.
         float s = c->EffectiveScale();

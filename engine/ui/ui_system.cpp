@@ -184,12 +184,23 @@ void UISystem::LayoutNow() const {
     for (auto it = groups_.rbegin(); it != groups_.rend(); ++it) (*it)->LayoutNow();
 }
 
+namespace {
+// Whether the screen pointer can hit an element at all: a target, under groups that let rays
+// through, on a canvas on the screen (a board placed in the world is not).
+bool Hittable(const UISystem::Node& n) {
+    if (!n.graphic->raycastTarget || !n.blocksRaycasts) return false;
+    const RectTransform* rt = n.object->GetComponent<RectTransform>();
+    const Canvas* c = rt ? rt->canvas() : nullptr;
+    return !(c && c->rootCanvas()->renderMode == RenderMode::WorldSpace);
+}
+}  // namespace
+
 std::vector<GameObject*> UISystem::RaycastAll(Vector2 p) const {
     std::vector<GameObject*> hits;
     const std::vector<Node>& nodes = HitList();
     for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
         const Node& n = *it;
-        if (!n.graphic->raycastTarget || !n.blocksRaycasts) continue;
+        if (!Hittable(n)) continue;
         if (n.clip && !n.clipRect.Contains(p)) continue;
         if (!n.graphic->HitTest(p, n.screenRect)) continue;
         if (std::find(hits.begin(), hits.end(), n.object) == hits.end()) hits.push_back(n.object);
@@ -201,7 +212,7 @@ GameObject* UISystem::Raycast(Vector2 p) const {
     const std::vector<Node>& nodes = HitList();
     for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
         const Node& n = *it;
-        if (!n.graphic->raycastTarget || !n.blocksRaycasts) continue;
+        if (!Hittable(n)) continue;
         if (n.clip && !n.clipRect.Contains(p)) continue;
         if (n.graphic->HitTest(p, n.screenRect)) return n.object;
     }

@@ -2,11 +2,48 @@
 
 #include <cstdlib>
 
+#include "engine/anim/animation.h"
 #include "engine/core/singleton.h"
+#include "engine/core/world.h"
+#include "engine/input/input_system.h"
+#include "engine/scene/scene_manager.h"
+#include "engine/ui/graphic.h"
 #include "engine/ui/text.h"
+#include "kit/hud/mechanic_selection_manager.h"
+#include "kit/inventory/inventory_manager.h"
+#include "kit/movement/first_person_controller.h"
+#include "kit/player/hero_player_script.h"
+#include "kit/player/player_rig.h"
 #include "kit/profile/advanced_game_manager.h"
 
 namespace Corvale {
+
+Mode CurrentMode() {
+    AdvancedGameManager* profile = AdvancedGameManager::Instance.get();
+    return profile ? profile->CurrentMode : Mode::Free;
+}
+
+void SetMode(Mode mode) {
+    if (AdvancedGameManager* profile = AdvancedGameManager::Instance.get()) profile->CurrentMode = mode;
+}
+
+void LockPointer() {
+    auto& input = engine::InputSystem::Of(engine::World::Current());
+    input.SetLockState(engine::CursorLockMode::Locked);
+    input.SetCursorVisible(false);
+}
+
+void FreePointer() {
+    auto& input = engine::InputSystem::Of(engine::World::Current());
+    input.SetLockState(engine::CursorLockMode::Confined);
+    input.SetCursorVisible(true);
+}
+
+namespace {
+void SetController(bool on) {
+    if (FirstPersonController* fpc = FirstPersonController::Instance.get()) fpc->SetEnabled(on);
+}
+}  // namespace
 
 void GameCanvas::Bind(engine::Binder<GameCanvas>& b) {
     b.Field("image_Blinking", &GameCanvas::image_Blinking);
@@ -19,16 +56,64 @@ void GameCanvas::Bind(engine::Binder<GameCanvas>& b) {
     b.Field("Text_Money", &GameCanvas::Text_Money);
     b.Field("Panel_SpendGetNotification", &GameCanvas::Panel_SpendGetNotification);
     b.Field("Text_SpendGetNotification", &GameCanvas::Text_SpendGetNotification);
+    b.Field("OnPaused", &GameCanvas::OnPaused);
+    b.Field("OnContinued", &GameCanvas::OnContinued);
+    b.Field("OnSellerShopShown", &GameCanvas::OnSellerShopShown);
+    b.Field("OnSellerShopHidden", &GameCanvas::OnSellerShopHidden);
     b.Method("UpdateStatus", &GameCanvas::UpdateStatus);
     b.Method("Show_SpendGet", &GameCanvas::Show_SpendGet);
     b.Method("SetText", &GameCanvas::SetText);
     b.Method("Blink", &GameCanvas::Blink);
+    b.Method("PlayBlinking", &GameCanvas::PlayBlinking);
     b.Method("ShowActionButton", &GameCanvas::ShowActionButton);
+    b.Method("Click_Pause", &GameCanvas::Click_Pause);
+    b.Method("Click_Continue", &GameCanvas::Click_Continue);
+    b.Method("Click_BacktoMenu", &GameCanvas::Click_BacktoMenu);
+    b.Method("Click_Restart", &GameCanvas::Click_Restart);
+    b.Method("Click_ShowNote", &GameCanvas::Click_ShowNote);
+    b.Method("Show_GameUI", &GameCanvas::Show_GameUI);
+    b.Method("Hide_GameUI", &GameCanvas::Hide_GameUI);
+    b.Method("Show_Panel_SellerShop", &GameCanvas::Show_Panel_SellerShop);
+    b.Method("Hide_Panel_SellerShop", &GameCanvas::Hide_Panel_SellerShop);
 }
 
-void GameCanvas::Awake() { engine::ClaimSingleton(Instance, this); }
+void GameCanvas::Awake() {
+    engine::ClaimSingleton(Instance, this);
+    // The blinking image covers the screen: it must never swallow a tap meant for the buttons.
+    if (engine::GameObject* image = image_Blinking.get())
+        for (engine::Graphic* g : image->GetComponentsInChildren<engine::Graphic>(true)) g->raycastTarget = false;
+}
 
 void GameCanvas::Start() { UpdateStatus(); }
+
+void GameCanvas::Update() {
+    if (isGameOver) return;
+    auto& input = engine::InputSystem::Of(world());
+    if (input.GetKeyDown(engine::KeyCode::Escape)) {
+        switch (CurrentMode()) {
+            case Mode::InSellerList:
+                Hide_Panel_SellerShop();
+                break;
+            case Mode::InMechanicSelecting:
+                if (MechanicSelectionManager* tools = MechanicSelectionManager::Instance.get())
+                    tools->Toogle_Panel_MechanicSelection();
+                break;
+            case Mode::InInventoryLocating:
+                if (InventoryManager* inventory = InventoryManager::Instance.get()) inventory->CancelLocating();
+                break;
+            case Mode::Free:
+            case Mode::ReadingNote:
+                if (isPaused)
+                    Click_Continue();
+                else
+                    Click_Pause();
+                break;
+        }
+    } else if (input.GetKeyDown(engine::KeyCode::Tab)) {
+        if (MechanicSelectionManager* tools = MechanicSelectionManager::Instance.get())
+            tools->Toogle_Panel_MechanicSelection();
+    }
+}
 
 void GameCanvas::UpdateStatus() {
     AdvancedGameManager* profile = AdvancedGameManager::Instance.get();
@@ -39,16 +124,21 @@ void GameCanvas::UpdateStatus() {
 
 void GameCanvas::Show_SpendGet(int amount) {
     spendGetShown.push_back(amount);
+    engine::GameObject* panel = Panel_SpendGetNotification.get();
     if (amount != 0) {
         if (engine::Text* text = Text_SpendGetNotification.get()) {
             text->color = amount > 0 ? engine::Color{0, 1, 0, 1} : engine::Color{1, 0, 0, 1};
-            std::string shown = std::to_string(std::abs(amount));
+            std::string shown = std::to_string(std::abs(static_cast<long long>(amount)));
             shown.insert(shown.begin(), amount > 0 ? '+' : '-');
             text->SetText(shown);
         }
-        if (engine::GameObject* panel = Panel_SpendGetNotification.get()) panel->SetActive(true);
+        if (panel) panel->SetActive(true);
     }
-    // The popup's animation is played here once the HUD has its animations.
+    if (panel)
+        if (auto* anim = panel->GetComponent<engine::Animation>()) {
+            anim->Rewind();
+            anim->Play();
+        }
 }
 
 void GameCanvas::SetText(const std::string& text) {
@@ -62,8 +152,98 @@ void GameCanvas::ShowActionButton(bool shown) {
     if (engine::GameObject* button = actionBtn.get(); button && button->activeSelf() != shown) button->SetActive(shown);
 }
 
-void GameCanvas::Blink() {
-    // Plays the blinking image's animation once the HUD has its animations.
+void GameCanvas::Blink() { PlayBlinking("Blink"); }
+
+void GameCanvas::PlayBlinking(const std::string& clip) {
+    engine::GameObject* image = image_Blinking.get();
+    if (!image) return;
+    if (blinkRoutine_) StopRoutine(blinkRoutine_);
+    image->SetActive(true);
+    auto* anim = image->GetComponent<engine::Animation>();
+    if (anim) {
+        if (engine::AnimationState* state = anim->State(clip)) state->time = 0;
+        anim->Play(clip);
+    }
+    blinkRoutine_ = StartRoutine(HideBlinkingWhenDone(clip));
+}
+
+engine::Routine GameCanvas::HideBlinkingWhenDone(std::string clip) {
+    blinkClip_ = std::move(clip);
+    co_await engine::WaitUntil([this] {
+        engine::GameObject* img = image_Blinking.get();
+        auto* a = img ? img->GetComponent<engine::Animation>() : nullptr;
+        return !a || !a->IsPlaying(blinkClip_);
+    });
+    blinkRoutine_ = 0;
+    if (engine::GameObject* img = image_Blinking.get()) img->SetActive(false);
+}
+
+void GameCanvas::Click_Pause() {
+    FreePointer();
+    if (HeroPlayerScript* player = HeroPlayerScript::Instance.get()) player->DeactivatePlayer();
+    PlayerRig::SetLookEnabled(false);
+    world().SetTimeScale(0);
+    isPaused = true;
+    Hide_GameUI();
+    OnPaused.Invoke();
+}
+
+void GameCanvas::Click_Continue() {
+    LockPointer();
+    if (HeroPlayerScript* player = HeroPlayerScript::Instance.get()) {
+        player->ActivatePlayerInputs();
+        player->ActivatePlayer();
+    }
+    PlayerRig::SetLookEnabled(true);
+    world().SetTimeScale(1);
+    isPaused = false;
+    Show_GameUI();
+    OnContinued.Invoke();
+}
+
+// Leaving or restarting from the pause panel would otherwise carry the stopped clock over.
+void GameCanvas::Click_BacktoMenu() {
+    world().SetTimeScale(1);
+    engine::SceneManager::Of(world()).LoadScene("Scene_MainMenu");
+}
+
+void GameCanvas::Click_Restart() {
+    world().SetTimeScale(1);
+    auto& scenes = engine::SceneManager::Of(world());
+    scenes.LoadScene(scenes.ActiveSceneName());
+}
+
+void GameCanvas::Click_ShowNote() {
+    Hide_GameUI();
+    if (HeroPlayerScript* player = HeroPlayerScript::Instance.get()) player->DeactivatePlayer();
+}
+
+void GameCanvas::Show_GameUI() {
+    if (engine::GameObject* panel = Panel_GameUI.get()) panel->SetActive(true);
+}
+
+void GameCanvas::Hide_GameUI() {
+    if (engine::GameObject* panel = Panel_GameUI.get()) panel->SetActive(false);
+}
+
+void GameCanvas::Show_Panel_SellerShop() {
+    SetMode(Mode::InSellerList);
+    SetController(false);
+    if (InventoryManager* inventory = InventoryManager::Instance.get()) inventory->LoadAllObjects();
+    isPaused = true;
+    FreePointer();
+    PlayerRig::SetLookEnabled(false);
+    OnSellerShopShown.Invoke();
+}
+
+void GameCanvas::Hide_Panel_SellerShop() {
+    SetMode(Mode::Free);
+    SetController(true);
+    if (HeroPlayerScript* player = HeroPlayerScript::Instance.get()) player->ActivatePlayer();
+    PlayerRig::SetLookEnabled(true);
+    isPaused = false;
+    LockPointer();
+    OnSellerShopHidden.Invoke();
 }
 
 }  // namespace Corvale

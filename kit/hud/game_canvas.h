@@ -1,16 +1,24 @@
 #pragma once
-// The gameplay HUD's main canvas: money display with its "+" / "-" notice, crosshair, info text
-// and the blinking image. This holds only what the task list and the profile call today; the
-// HUD proper (pause, seller shop, escape and tab, the notice animation) fills it in.
+// The gameplay HUD's main canvas: crosshair, info text, action button, money display with its
+// "+" / "-" popup, the blinking image, the pause panel and the seller's shop. It also reads the
+// escape and tab controls every frame and acts on them by the player's interaction mode
+// (AdvancedGameManager::CurrentMode).
 //
 // Lifecycle:
-//   Awake   takes the class-wide Instance slot (every instance does).
+//   Awake   takes the class-wide Instance slot (every instance does); the blinking image is made
+//           deaf to the pointer (it covers the whole screen).
 //   Start   runs UpdateStatus once.
+//   Update  escape and tab.
+// The profile, the player, the look camera, the tool panel and the inventory are optional: each
+// call to them is skipped when the scene has none.
 #include <string>
 #include <vector>
 
+#include "engine/core/event_list.h"
 #include "engine/core/game_object.h"
 #include "engine/core/registry.h"
+#include "engine/core/routine.h"
+#include "kit/hud/mode.h"
 
 namespace engine {
 class Text;
@@ -36,6 +44,13 @@ public:
     engine::Ref<engine::GameObject> Panel_SpendGetNotification;
     engine::Ref<engine::Text> Text_SpendGetNotification;
 
+    // The panels' visibility is wired in the scene through these: pausing and resuming, the
+    // seller's shop opening and closing.
+    engine::EventList<> OnPaused;
+    engine::EventList<> OnContinued;
+    engine::EventList<> OnSellerShopShown;
+    engine::EventList<> OnSellerShopHidden;
+
     // The contextual action button as the player last set it (also when there is no actionBtn).
     bool actionButtonShown = false;
 
@@ -44,10 +59,11 @@ public:
 
     void Awake() override;
     void Start() override;
+    void Update() override;
 
     // Reloads the profile and shows the money.
     void UpdateStatus();
-    // The money notice: "+N" in green above 0, "-N" in red below 0; 0 only replays it.
+    // The money popup: "+N" in green above 0, "-N" in red below 0; 0 only replays it.
     void Show_SpendGet(int amount);
     // The info text (name of what is aimed at, or a single space).
     void SetText(const std::string& text);
@@ -55,11 +71,34 @@ public:
     void ShowActionButton(bool shown);
     // The info text as last set.
     const std::string& InfoText() const { return infoText_; }
-    // Plays the blinking image's animation.
+    // Plays the blink on the blinking image.
     void Blink();
+    // Shows the blinking image, plays that clip on it and hides the image again when the clip
+    // ends, so the full-screen image never stays over the HUD's buttons.
+    void PlayBlinking(const std::string& clip);
+
+    void Click_Pause();
+    void Click_Continue();
+    void Click_BacktoMenu();
+    void Click_Restart();
+    void Click_ShowNote();
+    void Show_GameUI();
+    void Hide_GameUI();
+    void Show_Panel_SellerShop();
+    void Hide_Panel_SellerShop();
 
 private:
+    engine::Routine HideBlinkingWhenDone(std::string clip);
     std::string infoText_;
+    engine::RoutineId blinkRoutine_ = 0;
+    std::string blinkClip_;
 };
+
+// The mode the player is in (Free without a profile) and a way to set it.
+Mode CurrentMode();
+void SetMode(Mode mode);
+// Pointer captured for looking (locked, hidden) or freed for the panels (confined, shown).
+void LockPointer();
+void FreePointer();
 
 }  // namespace Corvale

@@ -69,10 +69,7 @@ void AdvanceDay(engine::World& world) {
 }
 
 void PlayBlinkingImage(const char* clip) {
-    GameCanvas* hud = GameCanvas::Instance.get();
-    engine::GameObject* image = hud ? hud->image_Blinking.get() : nullptr;
-    if (!image) return;
-    if (auto* anim = image->GetComponent<engine::Animation>()) anim->Play(clip);
+    if (GameCanvas* hud = GameCanvas::Instance.get()) hud->PlayBlinking(clip);
 }
 }  // namespace
 

@@ -5,6 +5,7 @@
 #include "engine/render/particle_system.h"
 #include "engine/scene/instantiate.h"
 #include "engine/store/store.h"
+#include "kit/inventory/inventory_manager.h"
 
 namespace Corvale {
 
@@ -36,20 +37,10 @@ void PhysicalEquipmentDetails::LoadProfile() {
 }
 
 namespace {
-// The inventory's build effect template, when the scene has an inventory (it is a game-wide
-// list above the pieces; reached by its type name so a scene without one still repairs).
-engine::GameObject* BuildEffectTemplate(engine::World& world) {
-    for (const auto& go : world.objects()) {
-        if (go->IsDestroyPending()) continue;
-        for (const auto& c : go->components()) {
-            if (c->TypeName() != "InventoryManager") continue;
-            std::optional<engine::Json> path = engine::GetField(*c, "buildParticle");
-            if (!path || !path->is_string()) return nullptr;
-            engine::WorldReadContext ctx(world);
-            return ctx.ResolvePath(path->get<std::string>());
-        }
-    }
-    return nullptr;
+// The inventory's build effect template, when the scene has an inventory.
+engine::GameObject* BuildEffectTemplate() {
+    InventoryManager* inventory = InventoryManager::Instance.get();
+    return inventory ? inventory->buildParticle.get() : nullptr;
 }
 }  // namespace
 
@@ -58,7 +49,7 @@ void PhysicalEquipmentDetails::Fix() {
     engine::Store& store = engine::StoreOf(world());
     store.SetInt(HealthKey(), Health);
     store.Save();
-    if (engine::GameObject* effect = BuildEffectTemplate(world()))
+    if (engine::GameObject* effect = BuildEffectTemplate())
         engine::Instantiate(*effect, transform().position(), engine::Quaternion::identity());
     if (engine::ParticleSystem* fault = FaultParticle.get()) fault->Stop();
 }

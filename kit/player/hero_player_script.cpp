@@ -7,6 +7,8 @@
 #include "engine/core/world.h"
 #include "engine/input/input_system.h"
 #include "engine/physics/physics.h"
+#include "kit/inventory/equipment_script.h"
+#include "kit/inventory/inventory_manager.h"
 #include "engine/render/camera.h"
 #include "engine/render/outline.h"
 #include "engine/ui/image.h"
@@ -356,38 +358,19 @@ engine::Routine HeroPlayerScript::RemovingBoxRoutine() {
 // ---- placed equipment ----
 
 namespace {
-// The scene's inventory (a list kept above the pieces), reached by its registered name so the
-// kit runs without one.
-engine::Component* FindInventory(engine::World& world) {
-    for (const auto& go : world.objects()) {
-        if (go->IsDestroyPending()) continue;
-        for (const auto& c : go->components())
-            if (c->TypeName() == "InventoryManager") return c.get();
-    }
-    return nullptr;
-}
-
-// The repair price of the first inventory entry with this equipment name; none without one.
-std::optional<int> RepairPrice(engine::World& world, const std::string& name) {
-    engine::Component* inventory = FindInventory(world);
-    if (!inventory) return std::nullopt;
-    std::optional<engine::Json> entries = engine::GetField(*inventory, "Inventories");
-    if (!entries || !entries->is_array()) return std::nullopt;
-    for (const engine::Json& entry : *entries) {
-        if (!entry.is_object()) continue;
-        auto n = entry.find("Name");
-        if (n == entry.end() || !n->is_string() || n->get<std::string>() != name) continue;
-        auto price = entry.find("RepairingPrice");
-        return price != entry.end() && price->is_number_integer() ? price->get<int>() : 0;
-    }
-    return std::nullopt;
+// The repair price of the first inventory row with this equipment name; none without one.
+std::optional<int> RepairPrice(const std::string& name) {
+    InventoryManager* inventory = InventoryManager::Instance.get();
+    EquipmentScript* row = inventory ? inventory->FindRow(name) : nullptr;
+    if (!row || !row->EquipmentDetail) return std::nullopt;
+    return row->EquipmentDetail->RepairingPrice;
 }
 }  // namespace
 
 void HeroPlayerScript::RepairGrabbableObject(engine::Ref<PhysicalEquipmentDetails> piece) {
     PhysicalEquipmentDetails* p = piece.get();
     if (!p) return;
-    std::optional<int> price = RepairPrice(world(), p->Name);
+    std::optional<int> price = RepairPrice(p->Name);
     if (!price) return;
     AdvancedGameManager* profile = AdvancedGameManager::Instance.get();
     if (!profile || profile->playerValues.Money < *price) return;
@@ -400,13 +383,8 @@ void HeroPlayerScript::GrabTheItemBackToInventory(engine::Ref<PhysicalEquipmentD
     PhysicalEquipmentDetails* p = piece.get();
     if (!p) return;
     if (AudioManager* audio = AudioManager::Instance.get()) audio->Play_Item_Grab();
-    if (engine::Component* inventory = FindInventory(world())) {
-        const engine::TypeInfo* info = engine::TypeRegistry::Get().Find(inventory->TypeName());
-        if (const engine::MethodInfo* m = info ? info->FindMethod("RemovefromSystem") : nullptr) {
-            OneObjectContext ctx(p->gameObject());
-            m->call(*inventory, {engine::Json(p->gameObject().name()), engine::Json(p->Name)}, ctx);
-        }
-    }
+    if (InventoryManager* inventory = InventoryManager::Instance.get())
+        inventory->RemovefromSystem(&p->transform(), p->Name);
     if (TaskManager* tasks = TaskManager::Instance.get()) tasks->ReverseCheckTask(engine::EnumName(p->equipmentType));
     world().Destroy(&p->gameObject());
 }

@@ -13,7 +13,7 @@ rm -f "$out"
 store=$(mktemp -d)
 trap 'rm -rf "$store"' EXIT
 LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1280x720x24" \
-  "$game" --size "${TTU_WINDOW_SIZE:-1280x720}" --scene "$scene" --screenshot "$out" --after-frames "$frames" --seed 1 \
+  "$game" --size "${TTU_WINDOW_SIZE:-1280x720}" --quality "${TTU_QUALITY:-2}" --scene "$scene" --screenshot "$out" --after-frames "$frames" --seed 1 \
   --store "$store/store.sqlite" --content "$content" || { echo "the game exited with $?"; exit 1; }
 [[ -s "$out" ]] || { echo "no screenshot was written to $out"; exit 1; }
 exec "$checker" "$out" "$@"

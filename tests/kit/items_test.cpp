@@ -7,6 +7,8 @@
 #include "kit/camera/camera_script.h"
 #include "kit/doors/door_script.h"
 #include "kit/items/physical_equipment_details.h"
+#include "kit/inventory/equipment_script.h"
+#include "kit/inventory/inventory_manager.h"
 #include "kit/items/task_props.h"
 #include "player_world.h"
 
@@ -283,50 +285,40 @@ TEST_F(Props, TaskItemsWaitForTheirTaskAndComeBackFreshForTheNextFlight) {
 namespace kittest {
 namespace {
 
-// Stands in for the inventory: its rows (name and repair price), the build effect and the
-// saved placements that RemovefromSystem deletes.
-struct InventoryRow {
-    std::string Name;
-    int RepairingPrice = 0;
-    static void BindRecord(engine::RecordBinder<InventoryRow>& b) {
-        b.Field("Name", &InventoryRow::Name);
-        b.Field("RepairingPrice", &InventoryRow::RepairingPrice);
-    }
-};
-class InventoryProbe : public engine::Component {
-public:
-    static void Bind(engine::Binder<InventoryProbe>& b) {
-        b.Field("Inventories", &InventoryProbe::Inventories);
-        b.Field("buildParticle", &InventoryProbe::buildParticle);
-        b.Method("RemovefromSystem", &InventoryProbe::RemovefromSystem);
-    }
-    void RemovefromSystem(engine::TransformRef placed, std::string name) {
-        removed.push_back(name + "@" + (placed ? placed->gameObject().name() : std::string("none")));
-    }
-    std::vector<InventoryRow> Inventories;
-    engine::Ref<engine::GameObject> buildParticle;
-    std::vector<std::string> removed;
-};
-
+// The inventory with one piece, "Lamp" (repair price 30), its row and the build effect, and a
+// placed copy of the lamp saved in slot 0.
 class PlacedEquipment : public PlayerWorld {
 protected:
     void SetUp() override {
-        engine::RegisterComponent<InventoryProbe>("InventoryManager");
         BuildPlayer({Task(1, "Decoration", 3)});
-        inventory = w.CreateGameObject("Inventory")->AddComponent<InventoryProbe>();
-        inventory->Inventories = {{"Lamp", 30}};
+        engine::GameObject* lampTemplate = w.CreateGameObject("LampTemplate");
+        lampTemplate->SetActive(false);
+        auto* piece = lampTemplate->AddComponent<Corvale::PhysicalEquipmentDetails>();
+        piece->Name = "Lamp";
+        piece->RepairingPrice = 30;
+        engine::GameObject* row = w.CreateGameObject("Row");
+        row->SetActive(false);
+        row->AddComponent<Corvale::EquipmentScript>();
+        inventory = Make<Corvale::InventoryManager>("Inventory");
+        inventory->Equipments = {piece};
+        inventory->EquipmentRowTemplate = row;
+        inventory->Container_Decoration = w.CreateGameObject("Rows", &inventory->transform());
         effect = w.CreateGameObject("BuildEffect");
         effect->SetActive(false);
         inventory->buildParticle = effect;
+        Activate();
+        w.Step();
         engine::GameObject* go = w.CreateGameObject("Lamp (placed)");
+        go->transform().SetPosition({1, 0, 2});
         lamp = go->AddComponent<Corvale::PhysicalEquipmentDetails>();
         lamp->Name = "Lamp";
         lamp->TotalHealth = 12;
         lamp->Health = 0;
+        inventory->SavetoSystem(go, inventory->FindRow("Lamp"));
     }
     int Money() { return store().GetInt("Money", profile->StartingMoneyAmount); }
     Corvale::PhysicalEquipmentDetails* lamp = nullptr;
-    InventoryProbe* inventory = nullptr;
+    Corvale::InventoryManager* inventory = nullptr;
     engine::GameObject* effect = nullptr;
 };
 
@@ -359,7 +351,8 @@ TEST_F(PlacedEquipment, TakingAPieceBackDeletesItsPlacementAndCountsItsTaskBack)
     ASSERT_EQ(Left(1), 2);
     engine::Ref<Corvale::PhysicalEquipmentDetails> live = lamp;
     player->GrabTheItemBackToInventory(lamp);
-    EXPECT_EQ(inventory->removed, std::vector<std::string>{"Lamp@Lamp (placed)"});
+    EXPECT_FALSE(store().HasKey("Lamp0_PosX"));
+    EXPECT_EQ(store().GetInt("Lamp_Count"), 0);
     EXPECT_EQ(Left(1), 3);
     EXPECT_EQ(sound->PlayCount("grab"), 1);
     w.Step();

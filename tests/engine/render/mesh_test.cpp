@@ -215,3 +215,22 @@ TEST(RenderSystem, TargetTextureCameraUsesTheTexturesSize) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every model the game ships builds, with well-formed, outward-facing triangles.
+TEST(Mesh, EveryShippedModelBuilds) {
+    const std::filesystem::path dir = std::filesystem::path(TTU_SOURCE_DIR) / "content" / "models";
+    int seen = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        if (entry.path().extension() != ".json") continue;
+        std::string error;
+        auto mesh = LoadModel(dir.string(), entry.path().stem().string(), error);
+        ASSERT_NE(mesh, nullptr) << error;
+        ExpectOutward(*mesh);
+        ++seen;
+    }
+    EXPECT_GE(seen, 1);
+}
+
+}  // namespace

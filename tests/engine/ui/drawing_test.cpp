@@ -192,6 +192,29 @@ TEST_F(Drawing, GuiPassRecordsRotatedTextures) {
     EXPECT_EQ(GUI::drawList().commands.size(), 1u);
 }
 
+// A canvas placed in the world keeps its own size (laid out at a fixed pixels-per-unit, so
+// its mapping leads back to its own units) and never takes the screen pointer's press.
+TEST_F(Drawing, WorldCanvasKeepsItsSizeAndTakesNoPointer) {
+    canvas->renderMode = RenderMode::WorldSpace;
+    RectTransform& root = RectTransform::Of(*canvasObject);
+    root.sizeDelta = {1.6f, 0.9f};
+    GameObject* board = Element("Board", {0, 0, 0.8f, 0.3f});
+    const float s = Canvas::kWorldPixelsPerUnit;
+    EXPECT_EQ(root.rect(), (Rect{-0.8f, -0.45f, 1.6f, 0.9f}));
+    EXPECT_EQ(root.GetScreenRect(), (Rect{0, 0, 1.6f * s, 0.9f * s}));
+    // The child sits at the board's lower-left corner, in the board's own units.
+    const Rect child = RectTransform::Of(*board).GetScreenRect();
+    EXPECT_NEAR(child.width, 0.8f * s, 1e-3f);
+    EXPECT_NEAR(child.height, 0.3f * s, 1e-3f);
+    const RectTransform::Mapping m = root.ScreenMapping();
+    EXPECT_NEAR((child.x - m.offset.x) / m.scale.x, -0.8f, 1e-4f);
+    EXPECT_EQ(UISystem::Of(w).Raycast(child.center()), nullptr);
+    EXPECT_EQ(Draw().commands.size(), 1u);  // still drawn (by the renderer, in the world)
+
+    canvas->renderMode = RenderMode::ScreenSpaceOverlay;
+    EXPECT_EQ(UISystem::Of(w).Raycast(RectTransform::Of(*board).GetScreenRect().center()), board);
+}
+
 TEST_F(Drawing, RendererGetsCanvasesThenGui) {
     auto backend = std::make_shared<RecordingBackend>();
     w.System<RenderSystem>().SetBackend(backend);

@@ -1,0 +1,62 @@
+#pragma once
+// The fit test of a hologram being placed. A decoration fits while it touches the shop floor
+// (tag "Shop") and nothing else but the player; a poster fits while it touches a wall (tag
+// "Wall") and takes the wall's rotation. Every 0.2 s of game time CanLocate follows the
+// contacts and the piece glows green where it fits, red where it does not.
+//
+// It sits on every equipment template; the hologram keeps it, placed and rebuilt copies lose it.
+//
+// Lifecycle:
+//   Awake     collects the piece's mesh renderers, first sprite renderer, collision shape and
+//             placing rigid body when the scene did not name them.
+//   Update    the 0.2 s fit check.
+//   OnDisable forgets the contacts.
+//   OnDestroy the piece's normal colours come back.
+#include <vector>
+
+#include "engine/core/game_object.h"
+#include "engine/core/registry.h"
+
+namespace engine {
+class Collider;
+class MeshRenderer;
+class Rigidbody;
+class SpriteRenderer;
+}  // namespace engine
+
+namespace Corvale {
+
+class ObjectPlacing : public engine::Component {
+public:
+    static void Bind(engine::Binder<ObjectPlacing>& b);
+
+    static constexpr float CheckPeriod = 0.2f;
+    static constexpr float RedPeriod = 0.25f;
+
+    bool CanLocate = false;
+    std::vector<engine::Ref<engine::GameObject>> list;  // what the hologram touches
+    bool isTriggeringCorrect = false;
+    std::vector<engine::Ref<engine::MeshRenderer>> meshRenderers;
+    engine::Ref<engine::SpriteRenderer> spriteRenderer;
+    engine::Ref<engine::Collider> Collider_HasTrigger_Placing;
+    engine::Ref<engine::Rigidbody> Rigidbody_Placing;
+    float lastTimeRed = -1000;
+    float LastTime = -1000;
+
+    void Awake() override;
+    void Update() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+    void OnTriggerEnter(engine::Collider& other) override;
+    void OnTriggerExit(engine::Collider& other) override;
+
+    // Forbids placing and tints the piece red (at most every 0.25 s).
+    void MakeRed();
+
+private:
+    bool IsPoster() const;
+    void Tint(bool fits);
+    void Remove(engine::GameObject* go);
+};
+
+}  // namespace Corvale
