@@ -20,7 +20,12 @@
 #include "game/npc/npc_controller.h"
 #include "game/session/game_manager.h"
 #include "kit/camera/camera_script.h"
+#include "kit/hud/mode.h"
+#include "kit/inventory/equipment_script.h"
+#include "kit/inventory/inventory_manager.h"
+#include "kit/inventory/object_placing.h"
 #include "kit/items/item_script.h"
+#include "kit/profile/advanced_game_manager.h"
 #include "kit/player/hero_player_script.h"
 #include "kit/player/player_rig.h"
 #include "kit/player/tool_keys.h"
@@ -85,6 +90,13 @@ const Corvale::TaskItem* OpenTask() {
     return first;
 }
 
+// An object under a root that may be switched off (world.Find sees only active objects).
+engine::GameObject* FindHidden(engine::World& world, const std::string& root, const std::string& path) {
+    engine::GameObject* top = world.Find(root);
+    engine::Transform* t = top ? top->transform().Find(path) : nullptr;
+    return t ? &t->gameObject() : nullptr;
+}
+
 bool Pressable(const engine::Button* b) {
     return b && b->interactable && b->gameObject().activeInHierarchy();
 }
@@ -102,6 +114,7 @@ engine::Vector3 Autopilot::Feet() const {
 }
 
 engine::Vector3 Autopilot::AimPoint() const {
+    if (pointJob_) return spot_;
     const engine::GameObject* go = target_.get();
     if (!go) return {};
     return Centre(*go) + aimOffset_;
@@ -112,6 +125,7 @@ engine::Vector3 Autopilot::AimPoint() const {
 // passenger's head is still reached at its near edge).
 void Autopilot::PickAimPoint() {
     aimOffset_ = {};
+    if (pointJob_) return;
     const engine::GameObject* go = target_.get();
     const Corvale::HeroPlayerScript* player = Corvale::HeroPlayerScript::Instance.get();
     const auto* body = go ? go->GetComponent<engine::Collider>() : nullptr;
@@ -140,6 +154,7 @@ void Autopilot::PickAimPoint() {
 }
 
 bool Autopilot::TargetGone() const {
+    if (pointJob_) return false;
     const engine::GameObject* go = target_.get();
     if (!go || !Usable(*go)) return true;
     if (const auto* item = go->GetComponent<Corvale::ItemScript>()) return item->isInteracted || !item->enabled();
@@ -148,6 +163,12 @@ bool Autopilot::TargetGone() const {
 }
 
 bool Autopilot::OnTarget() const {
+    if (pointJob_) {
+        // The hologram follows the crosshair; it may be put down where it fits.
+        const Corvale::InventoryManager* inventory = Corvale::InventoryManager::Instance.get();
+        const Corvale::ObjectPlacing* placing = inventory ? inventory->currentPlacingScript.get() : nullptr;
+        return placing && placing->CanLocate;
+    }
     const Corvale::HeroPlayerScript* player = Corvale::HeroPlayerScript::Instance.get();
     const engine::GameObject* go = target_.get();
     if (!player || !go) return false;
@@ -194,6 +215,7 @@ void Autopilot::GiveUpJob(const std::string& why) {
 }
 
 void Autopilot::StartJob(engine::World& world, engine::GameObject& target, const std::string& what) {
+    pointJob_ = false;
     target_ = &target;
     what_ = what;
     frames_ = 0;
@@ -226,6 +248,109 @@ void Autopilot::StartJob(engine::World& world, engine::GameObject& target, const
     lastDistance_ = Flat(Feet(), route_.back());
 }
 
+void Autopilot::StartPlacing(engine::World& world, engine::Vector3 stand, engine::Vector3 spot) {
+    pointJob_ = true;
+    spot_ = spot;
+    target_ = nullptr;
+    what_ = "place the decoration";
+    frames_ = settled_ = stuck_ = 0;
+    corner_ = 0;
+    walkToEnd_ = true;
+    aimOffset_ = {};
+    act_ = Act::Tap;
+    key_ = engine::KeyCode::Mouse0;
+    route_.clear();
+    engine::NavMeshSystem& nav = engine::NavMeshSystem::Of(world);
+    engine::Vector3 goal;
+    if (!nav.SamplePosition(stand, 1.0f, goal) || !nav.CalculatePath(Feet(), goal, route_) || route_.empty()) route_ = {stand};
+    lastDistance_ = Flat(Feet(), route_.back());
+    mode_ = Mode::Walk;
+}
+
+bool Autopilot::ShopErrand(engine::World& world) {
+    Corvale::AdvancedGameManager* profile = Corvale::AdvancedGameManager::Instance.get();
+    Corvale::InventoryManager* inventory = Corvale::InventoryManager::Instance.get();
+    engine::GameObject* seller = world.Find("Seller");
+    engine::GameObject* shop = FindHidden(world, "HUDPanels", "ShopPanel");
+    if (!profile || !inventory || !seller || !shop) return false;
+    Corvale::EquipmentScript* row = inventory->FindRow("Potted Palm");
+    engine::GameObject* use = row ? row->gameObject().transform().Find("Use") ? &row->gameObject().transform().Find("Use")->gameObject() : nullptr : nullptr;
+    auto* useButton = use ? use->GetComponent<engine::Button>() : nullptr;
+    const Corvale::Mode mode = profile->CurrentMode;
+    if (errand_ == Errand::None) {
+        if (profile->playerValues.Money < 60) return false;  // the palm's price
+        errand_ = Errand::Meet;
+    }
+    if (errandTries_ > 40) {  // every step has had its chances: go on with the flight
+        engine::Log::Info("Autopilot: the shop errand did not get through; on with the tasks");
+        errand_ = Errand::Done;
+        if (mode == Corvale::Mode::InInventoryLocating || mode == Corvale::Mode::InSellerList) {
+            key_ = engine::KeyCode::Escape;
+            frames_ = 0;
+            mode_ = Mode::Tap;
+            return true;
+        }
+        return false;
+    }
+    switch (errand_) {
+    case Errand::Meet:
+        if (mode == Corvale::Mode::InSellerList && shop->activeInHierarchy()) {
+            errand_ = Errand::Buy;
+            return ShopErrand(world);
+        }
+        StartJob(world, *seller, "shop: talk to " + seller->name());
+        return ++errandTries_ > 0;
+    case Errand::Buy:
+        if (Pressable(useButton)) {
+            StartTouch(*useButton, "shop: buy the Potted Palm");
+            errand_ = Errand::Close;
+            return ++errandTries_ > 0;
+        }
+        return false;
+    case Errand::Close: {
+        engine::Transform* close = shop->transform().Find("Close");
+        auto* button = close ? close->gameObject().GetComponent<engine::Button>() : nullptr;
+        if (shop->activeInHierarchy() && Pressable(button)) {
+            StartTouch(*button, "shop: close the shop");
+            errand_ = Errand::Place;
+            return ++errandTries_ > 0;
+        }
+        errand_ = Errand::Place;
+        return false;
+    }
+    case Errand::Place: {
+        // With the cabin boarded and the aisle clear, the hammer opens the inventory.
+        const BoardingManager* boarding = BoardingManager::Instance.get();
+        if (!boarding || boarding->totalNPCs == 0 || boarding->seatedNPCs < boarding->totalNPCs) return false;
+        if (mode == Corvale::Mode::InInventoryLocating) {
+            // Into the shop area's far corner, out of the way to the rear door.
+            StartPlacing(world, {-0.3f, Feet().y, 3.0f}, {-1.45f, 0.0f, 3.6f});
+            errand_ = Errand::Done;
+            return ++errandTries_ > 0;
+        }
+        if (shop->activeInHierarchy() && Pressable(useButton)) {
+            StartTouch(*useButton, "shop: take the Potted Palm out of the inventory");
+            return ++errandTries_ > 0;
+        }
+        engine::GameObject* build = FindHidden(world, "HUDPanels", "Tools/Panel/Build");
+        auto* buildButton = build ? build->GetComponent<engine::Button>() : nullptr;
+        if (Pressable(buildButton)) {
+            StartTouch(*buildButton, "shop: pick the hammer on the tool panel");
+            return ++errandTries_ > 0;
+        }
+        engine::GameObject* opener = world.Find("HUDPanels/ToolsButton");
+        auto* open = opener ? opener->GetComponent<engine::Button>() : nullptr;
+        if (Pressable(open)) {
+            StartTouch(*open, "shop: open the tool panel");
+            return ++errandTries_ > 0;
+        }
+        return false;
+    }
+    default:
+        return false;
+    }
+}
+
 void Autopilot::StartTouch(engine::Button& button, const std::string& what) {
     what_ = what;
     frames_ = 0;
@@ -254,6 +379,8 @@ void Autopilot::Choose(engine::World& world, FrameInput& in) {
     }
 
     const Corvale::TaskItem* task = OpenTask();
+    // The shop errand fits in between the first tasks, once the first rewards are paid.
+    if (errand_ != Errand::Done && (errand_ != Errand::None || (task && task->ID >= 2)) && ShopErrand(world)) return;
     if (!task) {
         lastTask_ = 0;
         WaitFrames(10);
@@ -414,7 +541,9 @@ FrameInput Autopilot::Next(engine::World& world) {
         const engine::Vector3 feet = Feet();
         while (corner_ < route_.size() && Flat(feet, route_[corner_]) < 0.3f) ++corner_;
         const engine::Vector3 at = AimPoint();
-        const bool close = !walkToEnd_ && Flat(Eye(), at) < kReach && corner_ + 1 >= route_.size();
+        // Already under the crosshair and in reach (a door seen past what holds the player up).
+        const bool aimed = !pointJob_ && frames_ > 30 && OnTarget();
+        const bool close = aimed || (!walkToEnd_ && Flat(Eye(), at) < kReach && corner_ + 1 >= route_.size());
         if (corner_ >= route_.size() || close) {
             mode_ = Mode::Aim;
             frames_ = 0;
@@ -459,6 +588,16 @@ FrameInput Autopilot::Next(engine::World& world) {
             mode_ = Mode::Choose;
             break;
         }
+        // Another item of the same name under the crosshair (crumbs in a row) does as well.
+        if (const Corvale::HeroPlayerScript* player = Corvale::HeroPlayerScript::Instance.get(); player && !pointJob_) {
+            const Corvale::ItemScript* aimed = player->InteractableObject.get();
+            const auto* wanted = target_ ? target_->GetComponent<Corvale::ItemScript>() : nullptr;
+            if (aimed && wanted && aimed != wanted && aimed->Name == wanted->Name && !aimed->isInteracted &&
+                aimed->IsPressAndHold() == wanted->IsPressAndHold()) {
+                target_ = &const_cast<Corvale::ItemScript*>(aimed)->gameObject();
+                PickAimPoint();
+            }
+        }
         const bool lined = TurnToward(AimPoint(), in);
         settled_ = lined ? settled_ + 1 : 0;
         if (OnTarget() && (settled_ >= 6 || frames_ > 90)) {
@@ -479,8 +618,13 @@ FrameInput Autopilot::Next(engine::World& world) {
                 engine::Vector3 goal;
                 engine::NavMeshSystem& nav = engine::NavMeshSystem::Of(world);
                 route_.clear();
-                if (nav.SamplePosition({at.x, Feet().y, at.z}, 2.5f, goal)) nav.CalculatePath(Feet(), goal, route_);
-                if (route_.empty()) route_ = {engine::Vector3{at.x, Feet().y, at.z}};
+                // First a step back to see it from further off, then from where it stands.
+                engine::Vector3 stand{at.x, Feet().y, at.z};
+                const float off = Flat(Feet(), at);
+                if (attempts_ == 1 && off > 0.05f && off < 1.2f)
+                    stand = {at.x + (Feet().x - at.x) * (1.3f / off), Feet().y, at.z + (Feet().z - at.z) * (1.3f / off)};
+                if (nav.SamplePosition(stand, 2.5f, goal)) nav.CalculatePath(Feet(), goal, route_);
+                if (route_.empty()) route_ = {stand};
                 corner_ = 0;
                 frames_ = 0;
                 walkToEnd_ = true;
@@ -499,6 +643,7 @@ FrameInput Autopilot::Next(engine::World& world) {
             in.KeyUp(key_);
             attempts_ = 0;
             target_ = nullptr;
+            pointJob_ = false;
             WaitFrames(kGuardFrames);
         }
         break;

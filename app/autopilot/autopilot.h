@@ -38,6 +38,10 @@ private:
     enum class Act { Tap, Hold };
 
     void Choose(engine::World& world, FrameInput& in);
+    // The shop errand, once a run: meet the seller, buy a decoration, place it with the hammer.
+    // True while it has the player's hands.
+    bool ShopErrand(engine::World& world);
+    void StartPlacing(engine::World& world, engine::Vector3 stand, engine::Vector3 spot);
     void StartJob(engine::World& world, engine::GameObject& target, const std::string& what);
     void StartTouch(engine::Button& button, const std::string& what);
     void WaitFrames(int frames) {
@@ -73,6 +77,11 @@ private:
     engine::Vector2 touchAt_{};
     std::string thenTouch_;  // a button to press once the touched one has opened its panel
     int toolTries_ = 0;
+    enum class Errand { None, Meet, Buy, Close, Place, Done };
+    Errand errand_ = Errand::None;
+    bool pointJob_ = false;       // aiming at a spot (placing), not at an object
+    engine::Vector3 spot_{};
+    int errandTries_ = 0;
     std::string failure_;
     int taskStuckFrames_ = 0;
     int lastTask_ = 0;

@@ -92,7 +92,9 @@ void FlightLog::AfterFrame(const engine::World& world) {
     }
 
     if (profile->playerValues.Money != money_) {
-        std::snprintf(line, sizeof line, "Money %d (%+d)", profile->playerValues.Money, profile->playerValues.Money - money_);
+        const int change = profile->playerValues.Money - money_;
+        if (change < 0) spent_ -= change;
+        std::snprintf(line, sizeof line, "Money %d (%+d%s)", profile->playerValues.Money, change, change < 0 ? ", spent" : "");
         money_ = profile->playerValues.Money;
         Say(line);
     }
@@ -105,9 +107,10 @@ std::string FlightLog::Verdict(int flights) const {
     if (nextStarted_ < flights)
         faults.push_back("the next flight started after " + std::to_string(nextStarted_) + " of " +
                          std::to_string(flights) + " flights");
-    if (money_ != startMoney_ + rewards_)
+    if (money_ != startMoney_ + rewards_ - spent_)
         faults.push_back("the money is " + std::to_string(money_) + ", not the start money " +
-                         std::to_string(startMoney_) + " plus the rewards paid " + std::to_string(rewards_));
+                         std::to_string(startMoney_) + " plus the rewards paid " + std::to_string(rewards_) +
+                         (spent_ ? " less " + std::to_string(spent_) + " spent" : ""));
     std::string out;
     for (const std::string& f : faults) out += (out.empty() ? "" : "; ") + f;
     return out;

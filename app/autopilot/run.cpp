@@ -9,7 +9,7 @@ std::string RunResult::Summary() const {
     std::string s = "Run: " + std::to_string(log.flightsLanded()) + " flights landed, " +
                     std::to_string(log.nextFlightsStarted()) + " next flights started, money " +
                     std::to_string(log.money()) + " (start " + std::to_string(log.startMoney()) + ", rewards " +
-                    std::to_string(log.rewardsPaid()) + "), " + std::to_string(frames) + " frames; tasks";
+                    std::to_string(log.rewardsPaid()) + ", spent " + std::to_string(log.spent()) + "), " + std::to_string(frames) + " frames; tasks";
     for (int id : log.tasksFinished()) s += " " + std::to_string(id);
     s += "; states";
     for (const std::string& state : log.states()) s += " " + state;

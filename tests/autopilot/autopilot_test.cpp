@@ -21,6 +21,7 @@ namespace {
 struct Played {
     autopilot::RunResult result;
     std::vector<std::string> troubles;  // warnings and errors logged
+    int placed = 0;                     // decorations standing in the cabin at the end
 };
 
 // A fresh world with the gameplay scene, played by the autopilot (or the replay) for `flights`.
@@ -43,6 +44,8 @@ Played Play(uint64_t seed, int flights, const autopilot::Recording* replay = nul
         options.record = record;
         options.maxFrames = maxFrames;
         out.result = autopilot::Run(world, options);
+        if (engine::GameObject* placed = world.Find("PlacedEquipment"))
+            out.placed = static_cast<int>(placed->transform().childCount());
     }
     for (const engine::LogLine& line : log.Lines())
         if (line.level != engine::LogLevel::Info) out.troubles.push_back(line.text);
@@ -61,7 +64,10 @@ TEST(Autopilot, FliesThreeFlightsInARowThroughThePlayersControls) {
     EXPECT_EQ(p.result.failure, "");
     EXPECT_EQ(log.flightsLanded(), 3);
     EXPECT_EQ(log.nextFlightsStarted(), 3);
-    EXPECT_EQ(log.money(), log.startMoney() + log.rewardsPaid());
+    EXPECT_EQ(log.money(), log.startMoney() + log.rewardsPaid() - log.spent());
+    // The first rewards bought a decoration at the seller, and the hammer placed it.
+    EXPECT_EQ(log.spent(), 60);
+    EXPECT_EQ(p.placed, 1);
     // Every task of every flight, the first one only on the first flight (later flights finish it
     // on proceeding, without a reward).
     EXPECT_EQ(Count(log.tasksFinished(), 1), 1);
