@@ -16,6 +16,7 @@
 #include <random>
 #include <string>
 
+#include "ads/consent/consent_service.h"
 #include "app/demo_cabin.h"
 #include "app/desktop/gl_renderer.h"
 #include "app/desktop/glfw_input.h"
@@ -25,6 +26,8 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/world.h"
+#include "engine/platform/app_info.h"
+#include "engine/platform/bootstrap.h"
 #include "engine/input/input_system.h"
 #include "engine/render/quality_settings.h"
 #include "engine/render/render_system.h"
@@ -41,7 +44,7 @@ namespace {
 const char* kUsage =
     "usage: tray_tables_up [options]\n"
     "Opens the game's window.\n"
-    "  --scene NAME         the scene to start with (default: Gameplay)\n"
+    "  --scene NAME         the scene to start with (default: Splash)\n"
     "  --screenshot FILE    write frame N (see --after-frames) as a PNG, then exit\n"
     "  --after-frames N     the frame to take (default: 60); the clock runs at a fixed 60 Hz\n"
     "  --bench N            after the --after-frames warm-up, time N frames and print the figures\n"
@@ -57,7 +60,7 @@ const char* kUsage =
     "  --help               this text\n";
 
 struct Options {
-    std::string scene = "Gameplay";
+    std::string scene = "Splash";
     std::string screenshot;
     long long afterFrames = 60;
     long long benchFrames = 0;
@@ -328,6 +331,10 @@ int main(int argc, char** argv) {
 
     engine::Log::Info("Tray Tables Up: scene '" + options.scene + "', seed " + std::to_string(options.seed) +
                       "; store: " + storePath + "; content: " + scenes.ContentRoot());
+    engine::Platform::Of(world).urlOpener = engine::MakeXdgUrlOpener();
+    engine::Platform::Of(world).reachability = engine::ProbeReachability();
+    ConsentService::Of(world).SetFile(world, ConsentService::DefaultFilePath());
+    engine::Bootstrap::RunBeforeFirstScene(world);  // the ads package installs itself
     if (!scenes.LoadSceneNow(options.scene)) {
         glfwDestroyWindow(window);
         glfwTerminate();

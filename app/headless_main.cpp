@@ -15,6 +15,7 @@
 #include "engine/core/random.h"
 #include "engine/core/world.h"
 #include "engine/input/input_system.h"
+#include "engine/platform/bootstrap.h"
 #include "engine/render/register_types.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/setup/engine_setup.h"
@@ -28,7 +29,7 @@ constexpr float kFrameSeconds = 1.0f / 60.0f;
 const char* kUsage =
     "usage: tray_tables_up_headless [options]\n"
     "Runs the game without a window, on a fixed 60 Hz clock, as fast as it can.\n"
-    "  --scene NAME     the scene to start with (default: Gameplay; demo is a small demo cabin)\n"
+    "  --scene NAME     the scene to start with (default: Splash, which leads to the menu; demo is a small demo cabin)\n"
     "  --seconds S      game seconds to run (default: 10)\n"
     "  --seed N         seed of the random generator (default: a new one, printed)\n"
     "  --store PATH     the key-value store file (default: the user's data folder; in memory\n"
@@ -44,7 +45,7 @@ const char* kUsage =
     "  --help           this text\n";
 
 struct Options {
-    std::string scene = "Gameplay";
+    std::string scene = "Splash";
     double seconds = 10;
     uint64_t seed = 0;
     bool seeded = false;
@@ -185,6 +186,7 @@ int main(int argc, char** argv) {
     engine::Log::Info(line);
     engine::Log::Info("Store: " + storePath + "; content: " + scenes.ContentRoot());
 
+    engine::Bootstrap::RunBeforeFirstScene(world);  // the ads package installs itself
     if (!scenes.LoadSceneNow(options.scene)) return 1;  // the reason is logged
     if (options.scene == "Gameplay" && !played) engine::InputSystem::Of(world).Play(Opening());
 

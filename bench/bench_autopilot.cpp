@@ -1,7 +1,7 @@
 // The headless game played by the autopilot, wall time:
-//   autopilot_3_flights_s   three flights of the gameplay scene (content/scenes/Gameplay.json),
-//                           from loading the scene to the fourth flight's start, through the
-//                           player's controls alone; autopilot_3_flights_s_frames is the number
+//   autopilot_3_flights_s   three flights from the splash screen (content/scenes/Splash.json)
+//                           through the menu into the cabin, to the fourth flight's start,
+//                           through the player's controls alone; autopilot_3_flights_s_frames is the number
 //                           of 60 Hz frames they took.
 #include <algorithm>
 #include <chrono>
@@ -34,7 +34,7 @@ void AutopilotThreeFlights(benchmark::State& state) {
         engine::World w;
         engine::SceneManager::Of(w).SetContentRoot(TTU_SOURCE_DIR "/content");
         std::string error;
-        if (!engine::SceneManager::Of(w).LoadSceneNow("Gameplay", &error)) {
+        if (!engine::SceneManager::Of(w).LoadSceneNow("Splash", &error)) {
             state.SkipWithError(error.c_str());
             return;
         }

@@ -365,6 +365,13 @@ void Autopilot::Choose(engine::World& world, FrameInput& in) {
     Corvale::HeroPlayerScript* player = Corvale::HeroPlayerScript::Instance.get();
     const FlightManager* flights = FlightManager::Instance.get();
     if (!player || !flights) {
+        // The front end: the menu's play button leads into the cabin.
+        engine::GameObject* play = world.Find("MenuCanvas/PlayButton");
+        auto* button = play ? play->GetComponent<engine::Button>() : nullptr;
+        if (Pressable(button)) {
+            StartTouch(*button, "press Play in the menu");
+            return;
+        }
         WaitFrames(10);
         return;
     }

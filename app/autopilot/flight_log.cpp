@@ -50,11 +50,7 @@ void FlightLog::AfterFrame(const engine::World& world) {
             ++flight_;
             assigned_.clear();
             done_.clear();
-            if (const auto& f = flights->GetCurrentFlight()) {
-                std::snprintf(line, sizeof line, "Flight %d drawn: %s from %s to %s, %s", flight_, f->flightNumber.c_str(),
-                              f->departureAirport.c_str(), f->destinationAirport.c_str(), f->aircraftType.c_str());
-                Say(line);
-            }
+            drawnTold_ = false;
         }
         if (state == static_cast<int>(FlightManager::FlightState::Landed)) ++landed_;
         std::snprintf(line, sizeof line, "Flight %d at %.2f s: %s", flight_, t, name.c_str());
@@ -67,6 +63,14 @@ void FlightLog::AfterFrame(const engine::World& world) {
         states_.push_back(name);
         state_ = state;
     }
+
+    if (!drawnTold_ && flight_ > 0)
+        if (const auto& f = flights->GetCurrentFlight()) {
+            drawnTold_ = true;
+            std::snprintf(line, sizeof line, "Flight %d drawn: %s from %s to %s, %s", flight_, f->flightNumber.c_str(),
+                          f->departureAirport.c_str(), f->destinationAirport.c_str(), f->aircraftType.c_str());
+            Say(line);
+        }
 
     for (const Corvale::TaskItem& task : tasks->Tasks) {
         if (!Has(assigned_, task.ID) && !task.isDone) {

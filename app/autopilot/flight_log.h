@@ -43,6 +43,7 @@ private:
     int landed_ = 0;
     int nextStarted_ = 0;
     int flight_ = 0;
+    bool drawnTold_ = false;
     int startMoney_ = 0;
     int money_ = 0;
     int rewards_ = 0;

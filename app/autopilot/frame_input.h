@@ -6,7 +6,7 @@
 // A recording is a text file a person can read and edit:
 //   ttu-input 1
 //   seed 12345
-//   scene Gameplay
+//   scene Splash
 //   frames 3
 //   0 0 0 0
 //   1 0 0.04 0 +E
@@ -51,7 +51,7 @@ struct FrameInput {
 
 struct Recording {
     uint64_t seed = 0;
-    std::string scene = "Gameplay";
+    std::string scene = "Splash";
     std::vector<FrameInput> frames;
 
     std::string Write() const;

@@ -1,5 +1,5 @@
 #pragma once
-// A run of the gameplay scene on the manual clock, played by the autopilot or by a recording,
+// A run of the game on the manual clock, played by the autopilot or by a recording,
 // frame by frame: the input of each frame is applied, the world stepped one 60 Hz frame, and the
 // flight log brought up to date. Stops once the asked number of flights has landed and the next
 // flight has started, when the autopilot gives up, when a replay runs out of frames, or at a

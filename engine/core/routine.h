@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -126,9 +127,23 @@ struct NextFrame {
 };
 
 // Tests the condition once a frame, from the next frame on; resumes in the first frame it holds.
+//
+// g++ 12 destroys a temporary with a destructor twice when it stands inside a co_await expression,
+// so a lambda capturing a string, written in place, frees the string twice. Such a condition is
+// named first and passed by name (a capture-free lambda or one capturing `this` is fine in place):
+//   auto seated = [name] { return IsSeated(name); };
+//   co_await WaitUntil(seated);
+template <class F>
+inline constexpr bool kConditionSafeInAwait =
+    std::is_lvalue_reference_v<F> || std::is_trivially_destructible_v<std::remove_cvref_t<F>>;
+
 struct WaitUntil {
     std::function<bool()> predicate;
-    explicit WaitUntil(std::function<bool()> p) : predicate(std::move(p)) {}
+    template <class F>
+    explicit WaitUntil(F&& p) : predicate(std::forward<F>(p)) {
+        static_assert(kConditionSafeInAwait<F>,
+                      "name a condition that owns resources before awaiting it (see WaitUntil)");
+    }
     bool await_ready() const noexcept { return false; }
     [[gnu::noinline]] void await_suspend(Routine::Handle h) {
         h.promise().wait = WaitKind::Until;
@@ -139,7 +154,11 @@ struct WaitUntil {
 
 struct WaitWhile {
     std::function<bool()> predicate;
-    explicit WaitWhile(std::function<bool()> p) : predicate(std::move(p)) {}
+    template <class F>
+    explicit WaitWhile(F&& p) : predicate(std::forward<F>(p)) {
+        static_assert(kConditionSafeInAwait<F>,
+                      "name a condition that owns resources before awaiting it (see WaitUntil)");
+    }
     bool await_ready() const noexcept { return false; }
     [[gnu::noinline]] void await_suspend(Routine::Handle h) {
         h.promise().wait = WaitKind::Until;

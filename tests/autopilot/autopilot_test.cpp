@@ -1,6 +1,6 @@
-// The autopilot in the shipped gameplay scene (content/scenes/Gameplay.json): whole flights played
-// through the player's controls alone, the verdict of a run, and recordings that replay a run
-// frame for frame.
+// The autopilot in the shipped game, from the splash screen through the menu into the cabin
+// (content/scenes): whole flights played through the player's controls alone, the verdict of a
+// run, and recordings that replay a run frame for frame.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -24,7 +24,7 @@ struct Played {
     int placed = 0;                     // decorations standing in the cabin at the end
 };
 
-// A fresh world with the gameplay scene, played by the autopilot (or the replay) for `flights`.
+// A fresh world opened at the splash screen, played by the autopilot (or the replay) for `flights`.
 Played Play(uint64_t seed, int flights, const autopilot::Recording* replay = nullptr,
             autopilot::Recording* record = nullptr, long long maxFrames = 0) {
     RegisterAllTypes();
@@ -37,7 +37,7 @@ Played Play(uint64_t seed, int flights, const autopilot::Recording* replay = nul
         engine::World world;
         engine::SceneManager::Of(world).SetContentRoot(TTU_SOURCE_DIR "/content");
         std::string error;
-        EXPECT_TRUE(engine::SceneManager::Of(world).LoadSceneNow("Gameplay", &error)) << error;
+        EXPECT_TRUE(engine::SceneManager::Of(world).LoadSceneNow("Splash", &error)) << error;
         autopilot::RunOptions options;
         options.flights = flights;
         options.replay = replay;

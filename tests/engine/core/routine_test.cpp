@@ -365,3 +365,32 @@ TEST_F(Routines, InvokeAndInvokeRepeatingOnGameTime) {
 }
 
 }  // namespace
+
+namespace {
+
+Routine WaitForName(std::string name, const std::string* current, int* resumed) {
+    // A condition owning a string is named before it is awaited (g++ 12 frees the captures of
+    // such a temporary twice when it is written inside the co_await).
+    auto named = [name, current] { return *current == name; };
+    co_await WaitUntil(named);
+    auto other = [name, current] { return *current != name; };
+    co_await WaitWhile(other);
+    ++*resumed;
+}
+
+}  // namespace
+
+TEST_F(Routines, ConditionsThatOwnStringsAreAwaitedByName) {
+    static_assert(!kConditionSafeInAwait<std::function<bool()>>, "a temporary owning a resource is refused");
+    static_assert(kConditionSafeInAwait<std::function<bool()>&>);
+    static_assert(kConditionSafeInAwait<decltype([] { return true; })>);
+    std::string current = "nobody";
+    int resumed = 0;
+    ASSERT_TRUE(owner->StartRoutine(WaitForName(std::string(64, 'p'), &current, &resumed)).running());
+    w.Step();
+    EXPECT_EQ(resumed, 0);
+    current = std::string(64, 'p');
+    w.Step();
+    w.Step();
+    EXPECT_EQ(resumed, 1);
+}
