@@ -18,6 +18,8 @@
 
 #include "ads/consent/consent_service.h"
 #include "app/demo_cabin.h"
+#include "app/desktop/cabin_look.h"
+#include "app/desktop/effect_looks.h"
 #include "app/desktop/gl_renderer.h"
 #include "app/desktop/glfw_input.h"
 #include "app/desktop/pictures.h"
@@ -27,6 +29,7 @@
 #include "engine/core/random.h"
 #include "engine/core/world.h"
 #include "engine/platform/app_info.h"
+#include "engine/platform/installed_apps.h"
 #include "engine/platform/bootstrap.h"
 #include "engine/input/input_system.h"
 #include "engine/render/quality_settings.h"
@@ -34,6 +37,9 @@
 #include "engine/render/screen.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/setup/engine_setup.h"
+#ifdef TTU_HAVE_LIBNOTIFY
+#include "engine/notify_libnotify/libnotify_service.h"
+#endif
 #include "engine/speech_espeak/espeak_speech.h"
 #include "engine/store/store.h"
 #include "game/audio/sound_bank.h"
@@ -302,6 +308,14 @@ int main(int argc, char** argv) {
     if (!options.content.empty()) scenes.SetContentRoot(options.content);
     engine::UseContentFolder(scenes.ContentRoot());
     desktop::UseDesktopPictures(scenes.ContentRoot());
+    desktop::UseLookFile(scenes.ContentRoot());
+    const desktop::LightSets lightSets = desktop::LoadLightSets(scenes.ContentRoot());
+    const desktop::EffectLooks effectLooks = desktop::LoadEffectLooks(scenes.ContentRoot());
+    scenes.onSceneLoaded.AddListener([&lightSets, &effectLooks, &world, renderer = renderer.get()](std::string name) {
+        effectLooks.ApplyToWorld(world);
+        auto set = lightSets.find(name);
+        renderer->SetSceneLights(set != lightSets.end() ? set->second : std::vector<desktop::SceneLight>{});
+    });
 
     App app;
     app.window = window;
@@ -333,6 +347,14 @@ int main(int argc, char** argv) {
                       "; store: " + storePath + "; content: " + scenes.ContentRoot());
     engine::Platform::Of(world).urlOpener = engine::MakeXdgUrlOpener();
     engine::Platform::Of(world).reachability = engine::ProbeReachability();
+    // The apps the in-house ads leave out as installed: a local list next to the save file.
+    const std::string installedList = storePath.substr(0, storePath.find_last_of('/') + 1) + "installed_apps.txt";
+    if (engine::InstalledApps::Of(world).LoadList(installedList))
+        engine::Log::Info("Installed apps read from " + installedList);
+#ifdef TTU_HAVE_LIBNOTIFY
+    engine::Notifications::Of(world).SetService(
+        engine::MakeLibnotifyService(engine::Platform::Of(world).app.productName));
+#endif
     ConsentService::Of(world).SetFile(world, ConsentService::DefaultFilePath());
     engine::Bootstrap::RunBeforeFirstScene(world);  // the ads package installs itself
     if (!scenes.LoadSceneNow(options.scene)) {

@@ -7,6 +7,7 @@
 #include <random>
 #include <string>
 
+#include "ads/mediation/ads_manager.h"
 #include "app/autopilot/frame_input.h"
 #include "app/autopilot/run.h"
 #include "app/demo_cabin.h"
@@ -186,6 +187,7 @@ int main(int argc, char** argv) {
     engine::Log::Info(line);
     engine::Log::Info("Store: " + storePath + "; content: " + scenes.ContentRoot());
 
+    AdsManager::KeepLogOutput = true;  // this program's report is its log
     engine::Bootstrap::RunBeforeFirstScene(world);  // the ads package installs itself
     if (!scenes.LoadSceneNow(options.scene)) return 1;  // the reason is logged
     if (options.scene == "Gameplay" && !played) engine::InputSystem::Of(world).Play(Opening());
