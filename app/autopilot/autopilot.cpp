@@ -361,7 +361,7 @@ void Autopilot::StartTouch(engine::Button& button, const std::string& what) {
     touchAt_ = {r.x + r.width * 0.5f, r.y + r.height * 0.5f};
 }
 
-void Autopilot::Choose(engine::World& world, FrameInput& in) {
+void Autopilot::Choose(engine::World& world) {
     Corvale::HeroPlayerScript* player = Corvale::HeroPlayerScript::Instance.get();
     const FlightManager* flights = FlightManager::Instance.get();
     if (!player || !flights) {
@@ -516,7 +516,6 @@ void Autopilot::Choose(engine::World& world, FrameInput& in) {
     toolTries_ = 0;
     const bool throwing = item->itemType == Corvale::ItemType::Bin && player->isHoldingBox;
     StartJob(world, *target, title + (throwing ? ": throw into " : ": use ") + target->name());
-    (void)in;
 }
 
 FrameInput Autopilot::Next(engine::World& world) {
@@ -536,7 +535,7 @@ FrameInput Autopilot::Next(engine::World& world) {
         break;
     case Mode::Choose: {
         const std::string before = what_;
-        Choose(world, in);
+        Choose(world);
         if (mode_ != Mode::Wait && mode_ != Mode::Choose && what_ != before) engine::Log::Info("Autopilot: " + what_);
         break;
     }

@@ -37,7 +37,7 @@ private:
     enum class Mode { Choose, Walk, Aim, Tap, Hold, Touch, Wait };
     enum class Act { Tap, Hold };
 
-    void Choose(engine::World& world, FrameInput& in);
+    void Choose(engine::World& world);
     // The shop errand, once a run: meet the seller, buy a decoration, place it with the hammer.
     // True while it has the player's hands.
     bool ShopErrand(engine::World& world);
