@@ -15,6 +15,8 @@
 
 #include "ads/consent/consent_service.h"
 #include "app/demo_cabin.h"
+#include "app/desktop/cabin_look.h"
+#include "app/desktop/effect_looks.h"
 #include "app/desktop/gl_renderer.h"
 #include "app/desktop/glfw_input.h"
 #include "app/desktop/pictures.h"
@@ -45,7 +47,7 @@ namespace {
 const char* kUsage =
     "usage: tray_tables_up [options]\n"
     "Opens the game's window.\n"
-    "  --scene NAME         the scene to start with (default: Gameplay)\n"
+    "  --scene NAME         the scene to start with (default: Splash)\n"
     "  --screenshot FILE    write frame N (see --after-frames) as a PNG, then exit\n"
     "  --after-frames N     the frame to take (default: 60); the clock runs at a fixed 60 Hz\n"
     "  --bench N            after the --after-frames warm-up, time N frames and print the figures\n"
@@ -58,7 +60,7 @@ const char* kUsage =
     "  --help               this text\n";
 
 struct Options {
-    std::string scene = "Gameplay";
+    std::string scene = "Splash";
     std::string screenshot;
     long long afterFrames = 60;
     long long benchFrames = 0;
@@ -284,6 +286,14 @@ int main(int argc, char** argv) {
     if (!options.content.empty()) scenes.SetContentRoot(options.content);
     engine::UseContentFolder(scenes.ContentRoot());
     desktop::UseDesktopPictures(scenes.ContentRoot());
+    desktop::UseLookFile(scenes.ContentRoot());
+    const desktop::LightSets lightSets = desktop::LoadLightSets(scenes.ContentRoot());
+    const desktop::EffectLooks effectLooks = desktop::LoadEffectLooks(scenes.ContentRoot());
+    scenes.onSceneLoaded.AddListener([&lightSets, &effectLooks, &world, renderer = renderer.get()](std::string name) {
+        effectLooks.ApplyToWorld(world);
+        auto set = lightSets.find(name);
+        renderer->SetSceneLights(set != lightSets.end() ? set->second : std::vector<desktop::SceneLight>{});
+    });
 
     App app;
     app.window = window;

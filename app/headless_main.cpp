@@ -28,7 +28,7 @@ constexpr float kFrameSeconds = 1.0f / 60.0f;
 const char* kUsage =
     "usage: tray_tables_up_headless [options]\n"
     "Runs the game without a window, on a fixed 60 Hz clock, as fast as it can.\n"
-    "  --scene NAME     the scene to start with (default: Gameplay; demo is a small demo cabin)\n"
+    "  --scene NAME     the scene to start with (default: Splash, which leads to the menu; demo is a small demo cabin)\n"
     "  --seconds S      game seconds to run (default: 10)\n"
     "  --seed N         seed of the random generator (default: a new one, printed)\n"
     "  --store PATH     the key-value store file (default: the user's data folder)\n"
@@ -36,7 +36,7 @@ const char* kUsage =
     "  --help           this text\n";
 
 struct Options {
-    std::string scene = "Gameplay";
+    std::string scene = "Splash";
     double seconds = 10;
     uint64_t seed = 0;
     bool seeded = false;

@@ -5,6 +5,12 @@
 #include "engine/setup/engine_setup.h"
 #include "game/audio/sound_bank.h"
 #include "game/flight/boarding_manager.h"
+#include "game/flow/ui_manager.h"
+#include "game/fx/camera_focus.h"
+#include "game/fx/fading.h"
+#include "game/menu/graphics_settings_manager.h"
+#include "game/menu/main_menu.h"
+#include "game/menu/splash.h"
 #include "game/flight/flight_display.h"
 #include "game/flight/flight_manager.h"
 #include "game/flight/level_manager.h"
@@ -13,6 +19,7 @@
 #include "game/npc/seat.h"
 #include "game/npc/seats_checker.h"
 #include "game/others/bgm.h"
+#include "game/others/button_events_assign.h"
 #include "game/others/button_invoker.h"
 #include "game/others/camera_offset.h"
 #include "game/others/delay_trigger_event.h"
@@ -22,6 +29,7 @@
 #include "game/others/haptic_manager.h"
 #include "game/others/pre_recorded_announcements.h"
 #include "game/others/timer.h"
+#include "game/others/trigger_events.h"
 #include "game/others/tray_script.h"
 #include "game/session/game_manager.h"
 #include "kit/register_types.h"
@@ -54,6 +62,16 @@ void RegisterGameTypes() {
     engine::RegisterComponent<Seat>("Seat");
     engine::RegisterComponent<SeatsChecker>("SeatsChecker");
     engine::RegisterComponent<TrayScript>("TrayScript");
+    // front end
+    engine::RegisterComponent<Splash>("Splash");
+    engine::RegisterComponent<MainMenu>("MainMenu");
+    engine::RegisterComponent<GraphicsSettingsManager>("GraphicsSettingsManager");
+    engine::RegisterComponent<UIManager>("UIManager");
+    engine::RegisterComponent<Fading>("Fading");
+    engine::RegisterComponent<FadeCall>("FadeCall");
+    engine::RegisterComponent<CameraFocus>("CameraFocus");
+    engine::RegisterComponent<ButtonEventsAssign>("ButtonEventsAssign");
+    engine::RegisterComponent<TriggerEvents>("TriggerEvents");
 }
 
 void RegisterAllTypes() {

@@ -6,10 +6,12 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <string>
 #include <unordered_map>
 
 #include "app/desktop/cabin_look.h"
 #include "engine/core/game_object.h"
+#include "engine/core/log.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/material.h"
@@ -30,6 +32,9 @@ using namespace engine;
 namespace {
 
 constexpr int kMaxLights = 8;
+
+// Variant bits of the lit shader.
+constexpr int kSun = 1, kShadows = 2, kFog = 4, kTextured = 8, kUnlit = 16;
 
 // ---- shaders ----
 
@@ -58,7 +63,11 @@ void main() {
 }
 )";
 
-const char* kMeshFS = R"(#version 330 core
+// The lit surface shader. It is compiled in variants (the defines below) so that a pixel only
+// pays for what the frame has: software rasterisers run both sides of a branch on a uniform.
+//   SUN: a directional light; SHADOWS: its shadow map; FOG; TEXTURED: the material has a
+//   picture (else the white texture is not sampled); UNLIT: flat colour (outline hulls).
+const char* kMeshFS = R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec4 vColor;
@@ -76,32 +85,37 @@ uniform int uLightCount;
 uniform vec4 uLightPos[8];    // xyz, range
 uniform vec3 uLightColor[8];
 uniform vec3 uCamPos;
-uniform int uFogMode;         // 0 off, 1 linear, 2 exp, 3 exp2
+uniform int uFogMode;         // 1 linear, 2 exp, 3 exp2
 uniform vec3 uFogColor;
 uniform vec3 uFogParams;      // density, start, end
-uniform float uUnlit;         // 1: flat colour (outlines)
-uniform float uSunShadowed;
-uniform sampler2D uShadowMap;
+uniform sampler2DShadow uShadowMap;
 uniform mat4 uShadowMat;
-uniform float uShadowOn;
 out vec4 fragColor;
 
+#if SHADOWS
+// Four filtered comparisons half a texel apart: each blends 2x2 texels, so together they
+// soften the edge like nine single taps at less than half the cost.
 float Shadow(vec3 world, vec3 n) {
-    if (uShadowOn < 0.5) return 1.0;
     vec4 p = uShadowMat * vec4(world + n * 0.03, 1.0);
     vec3 s = p.xyz / p.w * 0.5 + 0.5;
     if (s.x < 0.0 || s.x > 1.0 || s.y < 0.0 || s.y > 1.0 || s.z > 1.0) return 1.0;
-    float lit = 0.0;
-    vec2 texel = 1.0 / vec2(textureSize(uShadowMap, 0));
-    for (int y = -1; y <= 1; ++y)
-        for (int x = -1; x <= 1; ++x)
-            lit += (s.z - 0.002 <= texture(uShadowMap, s.xy + vec2(x, y) * texel).r) ? 1.0 : 0.0;
-    return mix(0.35, 1.0, lit / 9.0);
+    vec2 h = 0.5 / vec2(textureSize(uShadowMap, 0));
+    float z = s.z - 0.002;
+    float lit = texture(uShadowMap, vec3(s.xy + vec2(-h.x, -h.y), z)) + texture(uShadowMap, vec3(s.xy + vec2(h.x, -h.y), z)) +
+                texture(uShadowMap, vec3(s.xy + vec2(-h.x, h.y), z)) + texture(uShadowMap, vec3(s.xy + vec2(h.x, h.y), z));
+    return mix(0.35, 1.0, lit * 0.25);
 }
+#endif
 
 void main() {
+#if TEXTURED
     vec4 base = uColor * vColor * texture(uTex, vUV * uTexST.xy + uTexST.zw);
-    if (uUnlit > 0.5) { fragColor = base; return; }
+#else
+    vec4 base = uColor * vColor;
+#endif
+#if UNLIT
+    fragColor = base;
+#else
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
     vec3 v = normalize(uCamPos - vWorld);
@@ -109,20 +123,26 @@ void main() {
     vec3 light = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
     vec3 spec = vec3(0.0);
     float shininess = mix(8.0, 64.0, uGloss);
-    if (dot(uSunColor, uSunColor) > 0.0) {
+#if SUN
+    {
         float w = max((dot(n, uSunDir) + 0.4) / 1.4, 0.0);
+#if SHADOWS
         float sh = Shadow(vWorld, n);
+#else
+        float sh = 1.0;
+#endif
         light += uSunColor * w * sh;
         vec3 h = normalize(uSunDir + v);
         spec += uSunColor * pow(max(dot(n, h), 0.0), shininess) * uGloss * 0.5 * sh;
     }
+#endif
     for (int i = 0; i < uLightCount; ++i) {
         vec3 d = uLightPos[i].xyz - vWorld;
-        float dist = length(d);
+        float dist2 = dot(d, d);
         float range = max(uLightPos[i].w, 0.001);
-        float fall = clamp(1.0 - (dist * dist) / (range * range), 0.0, 1.0);
+        float fall = clamp(1.0 - dist2 / (range * range), 0.0, 1.0);
         fall *= fall;
-        vec3 l = d / max(dist, 0.0001);
+        vec3 l = d * inversesqrt(max(dist2, 1e-8));
         float w = max((dot(n, l) + 0.5) / 1.5, 0.0);
         light += uLightColor[i] * w * fall;
         vec3 h = normalize(l + v);
@@ -131,7 +151,8 @@ void main() {
     vec3 c = base.rgb * light + spec;
     // A gentle shoulder: bright lamps near a wall roll off instead of clipping to white.
     c = c / (1.0 + max(max(c.r, c.g), c.b) * 0.45) * 1.3 + uEmission;
-    if (uFogMode > 0) {
+#if FOG
+    {
         float dist = length(uCamPos - vWorld);
         float f = 1.0;
         if (uFogMode == 1) f = clamp((uFogParams.z - dist) / max(uFogParams.z - uFogParams.y, 0.001), 0.0, 1.0);
@@ -139,9 +160,19 @@ void main() {
         else { float e = uFogParams.x * dist; f = exp(-e * e); }
         c = mix(uFogColor, c, f);
     }
+#endif
     fragColor = vec4(c, base.a);
+#endif
 }
 )";
+
+std::string MeshSource(int bits) {
+    std::string src = "#version 330 core\n";
+    const std::pair<int, const char*> names[] = {
+        {kSun, "SUN"}, {kShadows, "SHADOWS"}, {kFog, "FOG"}, {kTextured, "TEXTURED"}, {kUnlit, "UNLIT"}};
+    for (const auto& [bit, name] : names) src += std::string("#define ") + name + ((bits & bit) ? " 1\n" : " 0\n");
+    return src + kMeshFS;
+}
 
 const char* kDepthFS = R"(#version 330 core
 out vec4 fragColor;
@@ -228,6 +259,7 @@ void main() {
     if (vMode > 1.5) {
         vec2 p = vUV * 2.0 - 1.0;
         float a = clamp(1.0 - dot(p, p), 0.0, 1.0);
+        a *= a;  // a soft round edge that fades to nothing
         fragColor = vec4(vColor.rgb, vColor.a * a);
     } else if (vMode > 0.5) {
         float d = texture(uTex, vUV).a;
@@ -354,6 +386,56 @@ float Hash01(uint32_t x) {
 
 struct GlRenderer::Impl {
     GLuint meshProg = 0, depthProg = 0, skyProg = 0, overlayProg = 0, worldUiProg = 0;
+    // The lit shader's variants by their bits (kSun...), built when first needed.
+    std::unordered_map<int, GLuint> meshVariants;
+    // Uniform locations by program and name (the names are literals, so their addresses do).
+    std::unordered_map<GLuint, std::unordered_map<const char*, GLint>> locations;
+    // Which camera each variant last got its per-camera uniforms for.
+    std::unordered_map<GLuint, uint32_t> variantCamera;
+    uint32_t cameraSerial = 0;
+    int cameraBits = 0;
+    GLuint currentProgram = 0;
+    Matrix4x4 cameraViewProj = Matrix4x4::identity(), cameraShadowMat = Matrix4x4::identity();
+
+    GLint U(GLuint p, const char* name) {
+        auto& names = locations[p];
+        auto it = names.find(name);
+        if (it == names.end()) it = names.emplace(name, glGetUniformLocation(p, name)).first;
+        return it->second;
+    }
+
+    GLuint MeshVariant(int bits) {
+        auto it = meshVariants.find(bits);
+        if (it != meshVariants.end()) return it->second;
+        std::string error;
+        GLuint p = Link(kMeshVS, MeshSource(bits).c_str(), error);
+        if (!p) {
+            Log::Error("renderer: shader variant " + std::to_string(bits) + " failed, drawing with the full one: " + error);
+            p = meshProg;
+        }
+        meshVariants.emplace(bits, p);
+        return p;
+    }
+
+    // Binds the variant and gives it this camera's uniforms once per camera.
+    GLuint UseMesh(int bits) {
+        const GLuint p = MeshVariant(bits);
+        if (p != currentProgram) {
+            glUseProgram(p);
+            currentProgram = p;
+        }
+        uint32_t& seen = variantCamera[p];
+        if (seen != cameraSerial) {
+            seen = cameraSerial;
+            glUniformMatrix4fv(U(p, "uViewProj"), 1, GL_FALSE, cameraViewProj.m);
+            glUniform1f(U(p, "uInflate"), 0);
+            glUniform1i(U(p, "uTex"), 0);
+            glUniform1i(U(p, "uShadowMap"), 1);
+            glUniformMatrix4fv(U(p, "uShadowMat"), 1, GL_FALSE, cameraShadowMat.m);
+            SetLightingUniforms(p);
+        }
+        return p;
+    }
     GLuint worldUiVao = 0, worldUiVbo = 0;
     // The camera that drew to the screen last: world canvases are drawn through it.
     bool haveScreenView = false;
@@ -400,8 +482,11 @@ struct GlRenderer::Impl {
     std::shared_ptr<Texture2D> white = Texture2D::whiteTexture();
 
     int fbWidth = 1280, fbHeight = 720;
-    // The 3D picture is drawn off screen at the preset's scale and samples, then copied up.
+    // The 3D picture is drawn off screen at the preset's scale and samples, then copied up; at
+    // the window's own size without anti-aliasing it goes straight to the window (sceneFbo 0),
+    // which saves a full-screen copy each frame.
     GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
+    bool sceneDirect = false;
     GLuint resolveFbo = 0, resolveColor = 0;
     int sceneW = 0, sceneH = 0, sceneSamples = -1;
     float renderScale = 1;
@@ -410,7 +495,12 @@ struct GlRenderer::Impl {
     float shadowDistance = 40;
 
     GLuint shadowFbo = 0, shadowTex = 0;
-    static constexpr int kShadowSize = 2048;
+    // The map's size follows the preset's shadow distance: near shadows need fewer texels, and
+    // a smaller map is drawn and kept for less.
+    int shadowSize = 0;
+    int WantedShadowSize() const { return shadowDistance > 30 ? 2048 : 1024; }
+
+    std::vector<SceneLight> contentLights;
 
     // This frame's lighting.
     const RenderSystem* scene = nullptr;
@@ -432,6 +522,7 @@ struct GlRenderer::Impl {
     bool inCamera = false;
     std::vector<Draw> draws;
     std::vector<Particles> particles;
+    std::vector<WorldUiVertex> particleVertices;
     std::vector<OverlayVertex> overlay;
     RenderStats* stats = nullptr;
 
@@ -510,17 +601,24 @@ struct GlRenderer::Impl {
     void EnsureSceneTarget() {
         const int w = std::max(1, static_cast<int>(std::lround(static_cast<float>(fbWidth) * renderScale)));
         const int h = std::max(1, static_cast<int>(std::lround(static_cast<float>(fbHeight) * renderScale)));
-        if (w == sceneW && h == sceneH && samples == sceneSamples) return;
+        const bool direct = w == fbWidth && h == fbHeight && samples <= 0;
+        if (w == sceneW && h == sceneH && samples == sceneSamples && direct == sceneDirect) return;
         if (sceneFbo) {
             glDeleteFramebuffers(1, &sceneFbo);
             glDeleteRenderbuffers(1, &sceneColor);
             glDeleteRenderbuffers(1, &sceneDepth);
+            sceneFbo = sceneColor = sceneDepth = 0;
         }
         if (resolveFbo) {
             glDeleteFramebuffers(1, &resolveFbo);
             glDeleteRenderbuffers(1, &resolveColor);
             resolveFbo = 0;
         }
+        sceneW = w;
+        sceneH = h;
+        sceneSamples = samples;
+        sceneDirect = direct;
+        if (direct) return;
         GLint maxSamples = 0;
         glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
         const int s = std::min(samples, static_cast<int>(maxSamples));
@@ -550,13 +648,20 @@ struct GlRenderer::Impl {
     }
 
     void EnsureShadowMap() {
-        if (shadowFbo) return;
+        const int size = WantedShadowSize();
+        if (shadowFbo && shadowSize == size) return;
+        if (shadowFbo) {
+            glDeleteFramebuffers(1, &shadowFbo);
+            glDeleteTextures(1, &shadowTex);
+        }
+        shadowSize = size;
         glGenTextures(1, &shadowTex);
         glBindTexture(GL_TEXTURE_2D, shadowTex);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0, GL_DEPTH_COMPONENT,
-                     GL_UNSIGNED_INT, nullptr);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         glGenFramebuffers(1, &shadowFbo);
@@ -593,6 +698,22 @@ struct GlRenderer::Impl {
                 ++lightCount;
             }
         }
+        for (const SceneLight& l : contentLights) {
+            const Color c = l.color * l.intensity;
+            if (l.directional) {
+                if (haveSun) continue;  // the scene's own sun wins
+                haveSun = true;
+                sunDir = -l.direction;
+                sunColor = Linear(c);
+                sunShadows = l.shadows;
+            } else if (lightCount < kMaxLights) {
+                float* lp = &lightPos[lightCount * 4];
+                lp[0] = l.position.x, lp[1] = l.position.y, lp[2] = l.position.z, lp[3] = l.range;
+                float* lc = &lightColor[lightCount * 3];
+                lc[0] = c.r, lc[1] = c.g, lc[2] = c.b;
+                ++lightCount;
+            }
+        }
         const Color amb = fl.ambientLight * fl.ambientIntensity;
         // The ambient colour lights what faces up; what faces down gets a warmer, dimmer bounce.
         skyAmbient = Linear(amb) * 1.25f;
@@ -617,31 +738,32 @@ struct GlRenderer::Impl {
     }
 
     void SetLightingUniforms(GLuint p) {
-        glUniform3f(glGetUniformLocation(p, "uSkyAmbient"), skyAmbient.x, skyAmbient.y, skyAmbient.z);
-        glUniform3f(glGetUniformLocation(p, "uGroundAmbient"), groundAmbient.x, groundAmbient.y, groundAmbient.z);
-        glUniform3f(glGetUniformLocation(p, "uSunDir"), sunDir.x, sunDir.y, sunDir.z);
-        glUniform3f(glGetUniformLocation(p, "uSunColor"), sunColor.x, sunColor.y, sunColor.z);
-        glUniform1i(glGetUniformLocation(p, "uLightCount"), lightCount);
+        glUniform3f(U(p, "uSkyAmbient"), skyAmbient.x, skyAmbient.y, skyAmbient.z);
+        glUniform3f(U(p, "uGroundAmbient"), groundAmbient.x, groundAmbient.y, groundAmbient.z);
+        glUniform3f(U(p, "uSunDir"), sunDir.x, sunDir.y, sunDir.z);
+        glUniform3f(U(p, "uSunColor"), sunColor.x, sunColor.y, sunColor.z);
+        glUniform1i(U(p, "uLightCount"), lightCount);
         if (lightCount > 0) {
-            glUniform4fv(glGetUniformLocation(p, "uLightPos"), lightCount, lightPos);
-            glUniform3fv(glGetUniformLocation(p, "uLightColor"), lightCount, lightColor);
+            glUniform4fv(U(p, "uLightPos"), lightCount, lightPos);
+            glUniform3fv(U(p, "uLightColor"), lightCount, lightColor);
         }
-        glUniform3f(glGetUniformLocation(p, "uCamPos"), view.position.x, view.position.y, view.position.z);
-        glUniform1i(glGetUniformLocation(p, "uFogMode"), fogMode);
-        glUniform3f(glGetUniformLocation(p, "uFogColor"), fogColor.x, fogColor.y, fogColor.z);
-        glUniform3f(glGetUniformLocation(p, "uFogParams"), fogParams.x, fogParams.y, fogParams.z);
+        glUniform3f(U(p, "uCamPos"), view.position.x, view.position.y, view.position.z);
+        glUniform1i(U(p, "uFogMode"), fogMode);
+        glUniform3f(U(p, "uFogColor"), fogColor.x, fogColor.y, fogColor.z);
+        glUniform3f(U(p, "uFogParams"), fogParams.x, fogParams.y, fogParams.z);
     }
 
-    // Draws one mesh with the bound program; `outlinePass` draws the inflated back faces.
+    // Draws one mesh. The outline and depth passes bring their bound program `p`; the lit pass
+    // picks the variant each material slot needs.
     void Submit(GLuint p, const Draw& d, bool outlinePass) {
         GpuMesh& g = Upload(*d.mesh);
-        glUniformMatrix4fv(glGetUniformLocation(p, "uModel"), 1, GL_FALSE, d.model.m);
         float nm[9];
         NormalMatrix(d.model, nm);
-        glUniformMatrix3fv(glGetUniformLocation(p, "uNormalMat"), 1, GL_FALSE, nm);
+        GLuint placed = 0;  // the program that has this mesh's matrices
         glBindVertexArray(g.vao);
         for (size_t s = 0; s < g.slots.size(); ++s) {
             if (g.slots[s].second == 0) continue;
+            GLuint q = p;
             if (!outlinePass) {
                 const Material* m = d.material;
                 if (d.renderer && !d.renderer->sharedMaterials.empty())
@@ -659,12 +781,21 @@ struct GlRenderer::Impl {
                     const Vector2 sc = m->mainTextureScale(), of = m->mainTextureOffset();
                     st = {sc.x, sc.y, of.x, of.y};
                 }
-                glUniform4f(glGetUniformLocation(p, "uColor"), c.r, c.g, c.b, c.a);
-                glUniform3f(glGetUniformLocation(p, "uEmission"), e.r, e.g, e.b);
-                glUniform4f(glGetUniformLocation(p, "uTexST"), st.x, st.y, st.z, st.w);
-                glUniform1f(glGetUniformLocation(p, "uGloss"), d.look.gloss);
-                glActiveTexture(GL_TEXTURE0);
-                glBindTexture(GL_TEXTURE_2D, TextureOf(tex));
+                const bool textured = tex && (tex->width() > 0 || targets.count(tex.get()) > 0);
+                q = UseMesh(cameraBits | (textured ? kTextured : 0));
+                glUniform4f(U(q, "uColor"), c.r, c.g, c.b, c.a);
+                glUniform3f(U(q, "uEmission"), e.r, e.g, e.b);
+                glUniform1f(U(q, "uGloss"), d.look.gloss);
+                if (textured) {
+                    glUniform4f(U(q, "uTexST"), st.x, st.y, st.z, st.w);
+                    glActiveTexture(GL_TEXTURE0);
+                    glBindTexture(GL_TEXTURE_2D, TextureOf(tex));
+                }
+            }
+            if (q != placed) {
+                placed = q;
+                glUniformMatrix4fv(U(q, "uModel"), 1, GL_FALSE, d.model.m);
+                glUniformMatrix3fv(U(q, "uNormalMat"), 1, GL_FALSE, nm);
             }
             glDrawElements(GL_TRIANGLES, g.slots[s].second, GL_UNSIGNED_INT,
                            reinterpret_cast<void*>(static_cast<size_t>(g.slots[s].first) * sizeof(uint32_t)));
@@ -682,89 +813,93 @@ struct GlRenderer::Impl {
         return ortho * lookAt;
     }
 
-    void DrawParticleQuads(const Matrix4x4& viewProj, int surfaceW, int surfaceH) {
+    // Particles as soft camera-facing sprites in the world: behind what stands in front of
+    // them, blended over what is behind. Each particle is worked out afresh from its number and
+    // the effect's time (birth, start point and way out hashed from the number), so an effect
+    // needs no per-particle state and looks the same in every frame and on every machine.
+    void DrawParticleQuads(const Matrix4x4& viewProj) {
         if (particles.empty()) return;
-        // Billboards, facing the camera: the camera's right and up from the view matrix rows.
+        // The camera's right and up from the view matrix rows.
         const Vector3 right{view.view(0, 0), view.view(0, 1), view.view(0, 2)};
         const Vector3 up{view.view(1, 0), view.view(1, 1), view.view(1, 2)};
-        std::vector<OverlayVertex> v;
+        std::vector<WorldUiVertex>& v = particleVertices;
+        v.clear();
         for (const Particles& ps : particles) {
             const ParticleSystem& e = *ps.effect;
-            const Vector3 origin = ps.pose.MultiplyPoint(Vector3::zero());
             const float life = std::max(e.startLifetime, 0.01f);
             const float rate = std::max(e.emissionRate, 0.0f);
+            if (rate <= 0) continue;
             const float now = e.time();
             const float emitUntil = e.isEmitting() ? now : std::min(now, e.loop ? now : e.duration);
             const int first = static_cast<int>(std::max(0.0f, (now - life) * rate));
             const int last = std::min(static_cast<int>(emitUntil * rate), first + std::max(e.maxParticles, 0));
             const uint32_t seed = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(ps.effect) >> 4);
+            const Vector3 gravity{0, -9.81f * e.gravityModifier, 0};
+            const float spread = std::tan(std::clamp(e.shapeAngle, 0.0f, 89.0f) * Mathf::Deg2Rad);
             for (int i = first; i <= last; ++i) {
-                const float born = static_cast<float>(i) / std::max(rate, 0.001f);
+                const float born = static_cast<float>(i) / rate;
                 const float age = now - born;
                 if (age < 0 || age > life) continue;
                 const uint32_t k = seed * 2654435761U + static_cast<uint32_t>(i) * 40503U;
-                // A cone around the effect's up axis.
-                const float a = Hash01(k) * 2 * Mathf::PI, s = Hash01(k + 1) * 0.5f;
-                Vector3 dir = ps.pose.MultiplyVector(Vector3{std::cos(a) * s, 1, std::sin(a) * s}).Normalized();
-                const Vector3 p = origin + dir * (e.startSpeed * age) + Vector3{0, -0.5f * age * age, 0} * 0.2f;
-                const float fade = 1 - age / life;
-                const float size = e.startSize * (0.6f + 0.4f * fade) * 0.5f;
+                const float h0 = Hash01(k), h1 = Hash01(k + 1), h2 = Hash01(k + 2), h3 = Hash01(k + 3);
+                Vector3 start{}, dir{0, 1, 0};
+                const float a = h0 * 2 * Mathf::PI;
+                if (e.shape == ParticleSystemShape::Sphere) {
+                    // An even spread over the sphere: height uniform, angle uniform.
+                    const float y = h1 * 2 - 1, ring = std::sqrt(std::max(0.0f, 1 - y * y));
+                    dir = {std::cos(a) * ring, y, std::sin(a) * ring};
+                    start = dir * (e.shapeRadius * h2);
+                } else if (e.shape == ParticleSystemShape::Box) {
+                    start = Vector3{h1 * 2 - 1, 0, h2 * 2 - 1} * e.shapeRadius;
+                } else {
+                    const float r = std::sqrt(h1);
+                    start = Vector3{std::cos(a) * r, 0, std::sin(a) * r} * e.shapeRadius;
+                    dir = Vector3{std::cos(a) * r * spread, 1, std::sin(a) * r * spread}.Normalized();
+                }
+                const float speed = e.startSpeed * (0.75f + 0.5f * h3);
+                const Vector3 p = ps.pose.MultiplyPoint(start) + ps.pose.MultiplyVector(dir).Normalized() * (speed * age) +
+                                  gravity * (0.5f * age * age);
+                const float t = age / life;
+                // Grow in quickly, then towards the end size; fade in and out over the life.
+                const float grow = std::min(1.0f, t * 8.0f);
+                const float size = e.startSize * (0.8f + 0.4f * h2) * grow * (1 + (e.endSize - 1) * t) * 0.5f;
+                const float alpha = std::min(1.0f, t * 10.0f) * (1 - t * t);
                 const Color c = e.startColor;
                 const Vector3 corners[4] = {p - right * size - up * size, p + right * size - up * size,
                                             p + right * size + up * size, p - right * size + up * size};
                 const float uvs[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-                const int order[6] = {0, 1, 2, 0, 2, 3};
-                for (int o : order) {
-                    // Positions go through the view-projection in the vertex stage below: store world xyz.
-                    v.push_back({corners[o].x, corners[o].y, uvs[o][0], uvs[o][1], c.r, c.g, c.b, c.a * fade, corners[o].z});
-                }
+                for (int o : {0, 1, 2, 0, 2, 3})
+                    v.push_back({corners[o].x, corners[o].y, corners[o].z, uvs[o][0], uvs[o][1], c.r, c.g, c.b,
+                                 c.a * alpha, 2});
             }
         }
         if (v.empty()) return;
-        // Project on the CPU: particle counts are small, and the overlay program draws them.
-        std::vector<OverlayVertex> screen;
-        screen.reserve(v.size());
-        const float w = static_cast<float>(surfaceW), h = static_cast<float>(surfaceH);
-        for (size_t i = 0; i + 2 < v.size(); i += 3) {
-            OverlayVertex tri[3];
-            bool visible = true;
-            for (int k = 0; k < 3; ++k) {
-                const OverlayVertex& s = v[i + static_cast<size_t>(k)];
-                Vector4 c = viewProj * Vector4{s.x, s.y, s.mode, 1};
-                if (c.w <= 0.01f) {
-                    visible = false;
-                    break;
-                }
-                tri[k] = s;
-                tri[k].x = (c.x / c.w * 0.5f + 0.5f) * w;
-                tri[k].y = (0.5f - c.y / c.w * 0.5f) * h;
-                tri[k].mode = 2;
-            }
-            if (visible) screen.insert(screen.end(), tri, tri + 3);
-        }
         glDisable(GL_CULL_FACE);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
         glDepthMask(GL_FALSE);
-        glDisable(GL_DEPTH_TEST);
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glUseProgram(overlayProg);
-        glUniform2f(glGetUniformLocation(overlayProg, "uScreen"), w, h);
+        glUseProgram(worldUiProg);
+        currentProgram = worldUiProg;
+        glUniformMatrix4fv(U(worldUiProg, "uViewProj"), 1, GL_FALSE, viewProj.m);
+        glUniform1i(U(worldUiProg, "uTex"), 0);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, TextureOf(nullptr));
-        glBindVertexArray(overlayVao);
-        glBindBuffer(GL_ARRAY_BUFFER, overlayVbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(screen.size() * sizeof(OverlayVertex)), screen.data(),
-                     GL_STREAM_DRAW);
-        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(screen.size()));
+        glBindVertexArray(worldUiVao);
+        glBindBuffer(GL_ARRAY_BUFFER, worldUiVbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(WorldUiVertex)), v.data(), GL_STREAM_DRAW);
+        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(v.size()));
         glDepthMask(GL_TRUE);
+        glEnable(GL_CULL_FACE);
     }
 
     void RenderCamera() {
+        currentProgram = 0;  // the overlay and other passes bind their own programs in between
         const Camera* cam = view.camera;
         // A camera with a target texture draws into it at the texture's own size.
         const Target* target = view.target ? &TargetFor(*view.target) : nullptr;
         const GLuint destination = target ? target->fbo : sceneFbo;
-        const int surfaceW = target ? target->w : sceneW, surfaceH = target ? target->h : sceneH;
         const float sx = target ? 1.0f : static_cast<float>(sceneW) / static_cast<float>(std::max(frame.screenWidth, 1));
         const float sy = target ? 1.0f : static_cast<float>(sceneH) / static_cast<float>(std::max(frame.screenHeight, 1));
         const Rect pr = view.pixelRect;
@@ -779,14 +914,15 @@ struct GlRenderer::Impl {
             EnsureShadowMap();
             shadowMat = ShadowMatrix();
             glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
-            glViewport(0, 0, kShadowSize, kShadowSize);
+            glViewport(0, 0, shadowSize, shadowSize);
             glClear(GL_DEPTH_BUFFER_BIT);
             glEnable(GL_DEPTH_TEST);
             glEnable(GL_CULL_FACE);
             glCullFace(GL_BACK);
             glUseProgram(depthProg);
-            glUniformMatrix4fv(glGetUniformLocation(depthProg, "uViewProj"), 1, GL_FALSE, shadowMat.m);
-            glUniform1f(glGetUniformLocation(depthProg, "uInflate"), 0);
+            currentProgram = depthProg;
+            glUniformMatrix4fv(U(depthProg, "uViewProj"), 1, GL_FALSE, shadowMat.m);
+            glUniform1f(U(depthProg, "uInflate"), 0);
             for (const Draw& d : draws)
                 if (d.castShadows && !d.transparent) Submit(depthProg, d, true);
         }
@@ -816,18 +952,14 @@ struct GlRenderer::Impl {
         glDepthFunc(GL_LEQUAL);
         glEnable(GL_CULL_FACE);
         glCullFace(GL_BACK);
-        glUseProgram(meshProg);
-        glUniformMatrix4fv(glGetUniformLocation(meshProg, "uViewProj"), 1, GL_FALSE, viewProj.m);
-        glUniform1f(glGetUniformLocation(meshProg, "uInflate"), 0);
-        glUniform1f(glGetUniformLocation(meshProg, "uUnlit"), 0);
-        glUniform1i(glGetUniformLocation(meshProg, "uTex"), 0);
-        glUniform1i(glGetUniformLocation(meshProg, "uShadowMap"), 1);
-        glUniform1f(glGetUniformLocation(meshProg, "uShadowOn"), shadows ? 1.0f : 0.0f);
-        glUniformMatrix4fv(glGetUniformLocation(meshProg, "uShadowMat"), 1, GL_FALSE, shadowMat.m);
+        // This camera's variant bits; each variant gets the camera's uniforms when first used.
+        ++cameraSerial;
+        cameraViewProj = viewProj;
+        cameraShadowMat = shadowMat;
+        cameraBits = (dot(sunColor) > 0 ? kSun : 0) | (shadows ? kShadows : 0) | (fogMode > 0 ? kFog : 0);
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, shadows ? shadowTex : TextureOf(nullptr));
         glActiveTexture(GL_TEXTURE0);
-        SetLightingUniforms(meshProg);
 
         // Opaque front to back, then the outlines, then see-through things back to front.
         std::vector<const Draw*> opaque, clear2;
@@ -835,7 +967,7 @@ struct GlRenderer::Impl {
         std::sort(opaque.begin(), opaque.end(), [](const Draw* a, const Draw* b) { return a->viewDepth < b->viewDepth; });
         std::sort(clear2.begin(), clear2.end(), [](const Draw* a, const Draw* b) { return a->viewDepth > b->viewDepth; });
         glDisable(GL_BLEND);
-        for (const Draw* d : opaque) Submit(meshProg, *d, false);
+        for (const Draw* d : opaque) Submit(0, *d, false);
 
         // The sky fills what the opaque meshes left uncovered (depth still at the far plane).
         if (clear == CameraClearFlags::Skybox) {
@@ -843,46 +975,41 @@ struct GlRenderer::Impl {
             glDepthMask(GL_FALSE);
             glDisable(GL_CULL_FACE);
             glUseProgram(skyProg);
+            currentProgram = skyProg;
             const Matrix4x4 inv = viewProj.Inverse();
-            glUniformMatrix4fv(glGetUniformLocation(skyProg, "uInvViewProj"), 1, GL_FALSE, inv.m);
-            glUniform3f(glGetUniformLocation(skyProg, "uZenith"), zenith.x, zenith.y, zenith.z);
-            glUniform3f(glGetUniformLocation(skyProg, "uHorizon"), horizon.x, horizon.y, horizon.z);
-            glUniform3f(glGetUniformLocation(skyProg, "uGround"), ground.x, ground.y, ground.z);
-            glUniform3f(glGetUniformLocation(skyProg, "uSunDir"), sunDir.x, sunDir.y, sunDir.z);
-            glUniform3f(glGetUniformLocation(skyProg, "uSunColor"), sunColor.x, sunColor.y, sunColor.z);
-            glUniform1f(glGetUniformLocation(skyProg, "uRotation"), skyRotation);
+            glUniformMatrix4fv(U(skyProg, "uInvViewProj"), 1, GL_FALSE, inv.m);
+            glUniform3f(U(skyProg, "uZenith"), zenith.x, zenith.y, zenith.z);
+            glUniform3f(U(skyProg, "uHorizon"), horizon.x, horizon.y, horizon.z);
+            glUniform3f(U(skyProg, "uGround"), ground.x, ground.y, ground.z);
+            glUniform3f(U(skyProg, "uSunDir"), sunDir.x, sunDir.y, sunDir.z);
+            glUniform3f(U(skyProg, "uSunColor"), sunColor.x, sunColor.y, sunColor.z);
+            glUniform1f(U(skyProg, "uRotation"), skyRotation);
             glBindVertexArray(skyVao);
             glDrawArrays(GL_TRIANGLES, 0, 3);
             glDepthMask(GL_TRUE);
             glEnable(GL_CULL_FACE);
-            glUseProgram(meshProg);
         }
 
         // The aimed object's highlight: its back faces pushed out and drawn flat behind it.
-        glUniform1f(glGetUniformLocation(meshProg, "uUnlit"), 1);
         glCullFace(GL_FRONT);
         for (const Draw& d : draws) {
             if (!d.outline || !d.outline->isActiveAndEnabled() || d.outline->OutlineWidth <= 0) continue;
             const Color c = d.outline->OutlineColor;
             // Pixels to world units at the object's distance.
             const float fovScale = view.projection(1, 1) > 0 ? 2.0f / (view.projection(1, 1) * static_cast<float>(vh)) : 0.002f;
-            glUniform1f(glGetUniformLocation(meshProg, "uInflate"), d.outline->OutlineWidth * std::max(d.viewDepth, 0.2f) * fovScale);
-            glUniform4f(glGetUniformLocation(meshProg, "uColor"), c.r, c.g, c.b, c.a);
-            glActiveTexture(GL_TEXTURE0);
-            glBindTexture(GL_TEXTURE_2D, TextureOf(nullptr));
-            Submit(meshProg, d, true);
+            const GLuint unlit = UseMesh(kUnlit);
+            glUniform1f(U(unlit, "uInflate"), d.outline->OutlineWidth * std::max(d.viewDepth, 0.2f) * fovScale);
+            glUniform4f(U(unlit, "uColor"), c.r, c.g, c.b, c.a);
+            Submit(unlit, d, true);
         }
         glCullFace(GL_BACK);
-        glUniform1f(glGetUniformLocation(meshProg, "uInflate"), 0);
-        glUniform1f(glGetUniformLocation(meshProg, "uUnlit"), 0);
 
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
-        for (const Draw* d : clear2) Submit(meshProg, *d, false);
+        for (const Draw* d : clear2) Submit(0, *d, false);
         glDepthMask(GL_TRUE);
-        glViewport(0, 0, surfaceW, surfaceH);
-        DrawParticleQuads(viewProj, surfaceW, surfaceH);
+        DrawParticleQuads(viewProj);
         glDisable(GL_BLEND);
         glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
     }
@@ -896,7 +1023,9 @@ GlRenderer::~GlRenderer() = default;
 
 bool GlRenderer::Init(std::string& error) {
     Impl& s = *impl_;
-    s.meshProg = Link(kMeshVS, kMeshFS, error);
+    // The full variant checks that the context runs the lit shader at all; the others follow
+    // when a frame first needs them.
+    s.meshProg = Link(kMeshVS, MeshSource(kSun | kShadows | kFog | kTextured).c_str(), error);
     if (!s.meshProg) return false;
     s.depthProg = Link(kMeshVS, kDepthFS, error);
     if (!s.depthProg) return false;
@@ -941,6 +1070,8 @@ bool GlRenderer::Init(std::string& error) {
     glFrontFace(GL_CW);
     return true;
 }
+
+void GlRenderer::SetSceneLights(std::vector<SceneLight> lights) { impl_->contentLights = std::move(lights); }
 
 void GlRenderer::SetFramebufferSize(int width, int height) {
     impl_->fbWidth = std::max(1, width);
@@ -990,7 +1121,9 @@ void GlRenderer::DrawMesh(const MeshDraw& d) {
         const GameObject& go = d.renderer->gameObject();
         const Transform* parent = go.transform().parent();
         draw.look = LookForObject(go.name(), parent ? parent->gameObject().name() : std::string(), it->second);
-        // A primitive stand-in with neither mesh nor material: our own model, when there is one.
+        // A primitive stand-in with neither mesh nor material: our own model, when there is one,
+        // and the look's say on shadows (the cabin's shell lets the light in).
+        if (!d.meshAsset && !d.material) draw.castShadows = draw.castShadows && draw.look.castShadows;
         if (!d.meshAsset && !d.material && !draw.look.model.empty()) {
             auto [m, first] = s.models.try_emplace(draw.look.model);
             if (first) m->second = AssetLibrary::Get().Find<Mesh>(draw.look.model);
@@ -1236,8 +1369,8 @@ void GlRenderer::DrawOverlay(const OverlayDrawList& list) {
                 glEnable(GL_BLEND);
                 glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
                 glUseProgram(s.worldUiProg);
-                glUniformMatrix4fv(glGetUniformLocation(s.worldUiProg, "uViewProj"), 1, GL_FALSE, s.screenViewProj.m);
-                glUniform1i(glGetUniformLocation(s.worldUiProg, "uTex"), 0);
+                glUniformMatrix4fv(s.U(s.worldUiProg, "uViewProj"), 1, GL_FALSE, s.screenViewProj.m);
+                glUniform1i(s.U(s.worldUiProg, "uTex"), 0);
                 glBindVertexArray(s.worldUiVao);
                 glBindBuffer(GL_ARRAY_BUFFER, s.worldUiVbo);
                 glActiveTexture(GL_TEXTURE0);
@@ -1265,18 +1398,20 @@ void GlRenderer::DrawOverlay(const OverlayDrawList& list) {
             glDisable(GL_BLEND);
         }
     }
-    // The 3D picture first, scaled up to the window.
-    GLuint src = s.sceneFbo;
-    if (s.resolveFbo) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, s.sceneFbo);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, s.resolveFbo);
-        glBlitFramebuffer(0, 0, s.sceneW, s.sceneH, 0, 0, s.sceneW, s.sceneH, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-        src = s.resolveFbo;
+    // The 3D picture first, scaled up to the window (unless it was drawn there).
+    if (!s.sceneDirect) {
+        GLuint src = s.sceneFbo;
+        if (s.resolveFbo) {
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, s.sceneFbo);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, s.resolveFbo);
+            glBlitFramebuffer(0, 0, s.sceneW, s.sceneH, 0, 0, s.sceneW, s.sceneH, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+            src = s.resolveFbo;
+        }
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, src);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, s.sceneW, s.sceneH, 0, 0, s.fbWidth, s.fbHeight, GL_COLOR_BUFFER_BIT,
+                          s.sceneW == s.fbWidth && s.sceneH == s.fbHeight ? GL_NEAREST : GL_LINEAR);
     }
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, src);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, s.sceneW, s.sceneH, 0, 0, s.fbWidth, s.fbHeight, GL_COLOR_BUFFER_BIT,
-                      s.sceneW == s.fbWidth && s.sceneH == s.fbHeight ? GL_NEAREST : GL_LINEAR);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, s.fbWidth, s.fbHeight);
 
@@ -1285,9 +1420,9 @@ void GlRenderer::DrawOverlay(const OverlayDrawList& list) {
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glUseProgram(s.overlayProg);
-    glUniform2f(glGetUniformLocation(s.overlayProg, "uScreen"), static_cast<float>(s.fbWidth),
+    glUniform2f(s.U(s.overlayProg, "uScreen"), static_cast<float>(s.fbWidth),
                 static_cast<float>(s.fbHeight));
-    glUniform1i(glGetUniformLocation(s.overlayProg, "uTex"), 0);
+    glUniform1i(s.U(s.overlayProg, "uTex"), 0);
     glBindVertexArray(s.overlayVao);
     glBindBuffer(GL_ARRAY_BUFFER, s.overlayVbo);
     glActiveTexture(GL_TEXTURE0);

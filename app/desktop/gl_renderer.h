@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/desktop/scene_lights.h"
 #include "engine/render/render_backend.h"
 
 namespace desktop {
@@ -25,6 +26,8 @@ public:
     bool Init(std::string& error);
     // The window's drawable size in pixels (the overlay and the screen use it).
     void SetFramebufferSize(int width, int height);
+    // Lights the content adds to the current scene (its sun only where the scene has none).
+    void SetSceneLights(std::vector<SceneLight> lights);
 
     void BeginFrame(const engine::FrameInfo& frame, const engine::RenderSystem& scene) override;
     void BeginCamera(const engine::CameraView& view) override;

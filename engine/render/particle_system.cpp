@@ -18,6 +18,11 @@ void ParticleSystem::Bind(Binder<ParticleSystem>& b) {
     b.Field("startColor", &ParticleSystem::startColor);
     b.Field("emissionRate", &ParticleSystem::emissionRate);
     b.Field("maxParticles", &ParticleSystem::maxParticles);
+    b.Field("shape", &ParticleSystem::shape);
+    b.Field("shapeAngle", &ParticleSystem::shapeAngle);
+    b.Field("shapeRadius", &ParticleSystem::shapeRadius);
+    b.Field("gravityModifier", &ParticleSystem::gravityModifier);
+    b.Field("endSize", &ParticleSystem::endSize);
     b.Field("simulationSpeed", &ParticleSystem::simulationSpeed);
     b.Field("useUnscaledTime", &ParticleSystem::useUnscaledTime);
     b.Field("stopAction", &ParticleSystem::stopAction);

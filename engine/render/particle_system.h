@@ -15,6 +15,9 @@ namespace engine {
 
 enum class ParticleSystemStopBehavior { StopEmittingAndClear, StopEmitting };
 enum class ParticleSystemStopAction { None, Disable, Destroy };
+// Where particles start and which way they leave: a cone around the object's up axis, every
+// way out of a sphere, or straight along the up axis from anywhere in a flat box (rain).
+enum class ParticleSystemShape { Cone, Sphere, Box };
 
 class ParticleSystem : public Component {
 public:
@@ -29,6 +32,11 @@ public:
     Color startColor = Color::white();
     float emissionRate = 10.0f;  // particles per second
     int maxParticles = 1000;
+    ParticleSystemShape shape = ParticleSystemShape::Cone;
+    float shapeAngle = 25.0f;       // cone: degrees off the up axis
+    float shapeRadius = 0.1f;       // cone base and sphere radius; the box's half width
+    float gravityModifier = 0.0f;   // times the world's gravity
+    float endSize = 1.0f;           // size at the end of a particle's life, times startSize
     float simulationSpeed = 1.0f;
     bool useUnscaledTime = false;
     ParticleSystemStopAction stopAction = ParticleSystemStopAction::None;
@@ -74,3 +82,4 @@ private:
 }  // namespace engine
 
 TTU_ENUM_NAMES(engine::ParticleSystemStopAction, "None", "Disable", "Destroy");
+TTU_ENUM_NAMES(engine::ParticleSystemShape, "Cone", "Sphere", "Box");

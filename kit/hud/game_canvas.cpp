@@ -204,7 +204,7 @@ void GameCanvas::Click_Continue() {
 // Leaving or restarting from the pause panel would otherwise carry the stopped clock over.
 void GameCanvas::Click_BacktoMenu() {
     world().SetTimeScale(1);
-    engine::SceneManager::Of(world()).LoadScene("Scene_MainMenu");
+    engine::SceneManager::Of(world()).LoadScene("MainMenu");
 }
 
 void GameCanvas::Click_Restart() {
