@@ -1,0 +1,111 @@
+// The shipped cabin's small touches, played through the controls: the stray cabin bag the player
+// shoves by walking into it, the chime when the player first walks to the front, and the look
+// speed slider on the pause panel.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "engine/input/input_system.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/render/register_types.h"
+#include "engine/scene/scene_manager.h"
+#include "engine/setup/engine_setup.h"
+#include "engine/ui/button.h"
+#include "engine/ui/slider.h"
+#include "game_world.h"
+#include "kit/camera/camera_script.h"
+#include "kit/hud/game_canvas.h"
+#include "kit/player/hero_player_script.h"
+#include "tests/support/cabin_driver.h"
+
+namespace gametest {
+namespace {
+
+class CabinExtras : public GameWorld {
+protected:
+    CabinExtras() {
+        RegisterAllTypes();
+        engine::UsePlaceholderRenderAssets();
+        engine::UseContentFolder(TTU_SOURCE_DIR "/content");
+        engine::SceneManager::Of(w).SetContentRoot(TTU_SOURCE_DIR "/content");
+    }
+
+    void Load() {
+        std::string error;
+        ASSERT_TRUE(engine::SceneManager::Of(w).LoadSceneNow("Gameplay", &error)) << error;
+        ASSERT_TRUE(Corvale::HeroPlayerScript::Instance && Corvale::CameraScript::Instance);
+        w.Step();
+    }
+    engine::GameObject* Find(const std::string& path) {
+        engine::GameObject* go = w.Find(path);
+        EXPECT_NE(go, nullptr) << path;
+        return go;
+    }
+    static float Flat(engine::Vector3 a, engine::Vector3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
+
+    testsupport::CabinDriver drive{w};
+};
+
+TEST_F(CabinExtras, WalkingIntoTheStrayBagShovesItAlong) {
+    Load();
+    engine::GameObject* bag = Find("Props/Live/StrayBag");
+    ASSERT_TRUE(bag);
+    w.RunFor(1);  // it settles on the floor
+    const engine::Vector3 rest = bag->transform().position();
+    ASSERT_LT(rest.y, 0.4f) << "the bag stands on the floor";
+
+    // Walk through where it stands: the body meets it and pushes it away.
+    const engine::Vector3 beyond = rest + (rest - Corvale::HeroPlayerScript::Instance->transform().position()) * 0.6f;
+    drive.WalkTo({beyond.x, 0, beyond.z}, 0.2f);
+    w.RunFor(0.5);
+    EXPECT_GT(Flat(bag->transform().position(), rest), 0.15f);
+    EXPECT_FALSE(bag->GetComponent<engine::Rigidbody>()->isKinematic());
+}
+
+TEST_F(CabinExtras, TheFrontChimesOnceWhenThePlayerFirstWalksThere) {
+    Load();
+    w.RunFor(1);
+    EXPECT_EQ(sound->PlayCount("chime"), 0) << "nothing chimes where the player starts";
+
+    drive.WalkTo({0.2f, 0, -2.85f}, 0.3f);
+    EXPECT_EQ(sound->PlayCount("chime"), 1);
+
+    // Back down the aisle and to the front again: no second chime.
+    drive.WalkTo({0.2f, 0, -0.5f}, 0.3f);
+    drive.WalkTo({0.2f, 0, -2.85f}, 0.3f);
+    EXPECT_EQ(sound->PlayCount("chime"), 1);
+}
+
+TEST_F(CabinExtras, ThePauseSliderSetsHowFarTheViewTurns) {
+    Load();
+    Corvale::CameraScript* look = Corvale::CameraScript::Instance.get();
+    auto turnOneFrame = [&] {
+        const float before = look->h;
+        drive.input().SetAxisOverride("Mouse X", 0.02f);
+        w.Step();
+        drive.input().ClearAxisOverrides();
+        w.Step();
+        return look->h - before;
+    };
+    const float normal = turnOneFrame();
+    ASSERT_GT(normal, 0);
+
+    // Pause with the on-screen button: the panel shows the slider at the stored speed.
+    Find("HUDPanels/PauseButton")->GetComponent<engine::Button>()->onClick.Invoke();
+    w.Step();
+    engine::GameObject* slider = Find("HUDPanels/PausePanel/LookSpeed");
+    ASSERT_TRUE(slider && slider->activeInHierarchy());
+    auto* control = slider->GetComponent<engine::Slider>();
+    EXPECT_FLOAT_EQ(control->value(), 1);
+
+    control->SetValue(2);
+    EXPECT_FLOAT_EQ(store().GetFloat(Corvale::CameraScript::SensitivityKey, 0), 2);
+
+    Find("HUDPanels/PausePanel/Continue")->GetComponent<engine::Button>()->onClick.Invoke();
+    w.Step();
+    EXPECT_NEAR(turnOneFrame(), 2 * normal, 0.01f * normal);
+}
+
+}  // namespace
+}  // namespace gametest
