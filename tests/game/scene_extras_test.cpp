@@ -1,6 +1,6 @@
-// The shipped cabin's small touches, played through the controls: the stray cabin bag the player
+// The shipped scenes' small touches, played through the controls: the stray cabin bag the player
 // shoves by walking into it, the chime when the player first walks to the front, and the look
-// speed slider on the pause panel.
+// speed slider on the pause panel and in the menu.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -22,19 +22,21 @@
 namespace gametest {
 namespace {
 
-class CabinExtras : public GameWorld {
+class SceneExtras : public GameWorld {
 protected:
-    CabinExtras() {
+    SceneExtras() {
         RegisterAllTypes();
         engine::UsePlaceholderRenderAssets();
         engine::UseContentFolder(TTU_SOURCE_DIR "/content");
         engine::SceneManager::Of(w).SetContentRoot(TTU_SOURCE_DIR "/content");
     }
 
-    void Load() {
+    void Load(const std::string& scene = "Gameplay") {
         std::string error;
-        ASSERT_TRUE(engine::SceneManager::Of(w).LoadSceneNow("Gameplay", &error)) << error;
-        ASSERT_TRUE(Corvale::HeroPlayerScript::Instance && Corvale::CameraScript::Instance);
+        ASSERT_TRUE(engine::SceneManager::Of(w).LoadSceneNow(scene, &error)) << error;
+        if (scene == "Gameplay") {
+            ASSERT_TRUE(Corvale::HeroPlayerScript::Instance && Corvale::CameraScript::Instance);
+        }
         w.Step();
     }
     engine::GameObject* Find(const std::string& path) {
@@ -47,7 +49,7 @@ protected:
     testsupport::CabinDriver drive{w};
 };
 
-TEST_F(CabinExtras, WalkingIntoTheStrayBagShovesItAlong) {
+TEST_F(SceneExtras, WalkingIntoTheStrayBagShovesItAlong) {
     Load();
     engine::GameObject* bag = Find("Props/Live/StrayBag");
     ASSERT_TRUE(bag);
@@ -63,7 +65,7 @@ TEST_F(CabinExtras, WalkingIntoTheStrayBagShovesItAlong) {
     EXPECT_FALSE(bag->GetComponent<engine::Rigidbody>()->isKinematic());
 }
 
-TEST_F(CabinExtras, TheFrontChimesOnceWhenThePlayerFirstWalksThere) {
+TEST_F(SceneExtras, TheFrontChimesOnceWhenThePlayerFirstWalksThere) {
     Load();
     w.RunFor(1);
     EXPECT_EQ(sound->PlayCount("chime"), 0) << "nothing chimes where the player starts";
@@ -77,7 +79,7 @@ TEST_F(CabinExtras, TheFrontChimesOnceWhenThePlayerFirstWalksThere) {
     EXPECT_EQ(sound->PlayCount("chime"), 1);
 }
 
-TEST_F(CabinExtras, ThePauseSliderSetsHowFarTheViewTurns) {
+TEST_F(SceneExtras, ThePauseSliderSetsHowFarTheViewTurns) {
     Load();
     Corvale::CameraScript* look = Corvale::CameraScript::Instance.get();
     auto turnOneFrame = [&] {
@@ -105,6 +107,21 @@ TEST_F(CabinExtras, ThePauseSliderSetsHowFarTheViewTurns) {
     Find("HUDPanels/PausePanel/Continue")->GetComponent<engine::Button>()->onClick.Invoke();
     w.Step();
     EXPECT_NEAR(turnOneFrame(), 2 * normal, 0.01f * normal);
+}
+
+TEST_F(SceneExtras, TheMenuLookSpeedSliderShowsAndStoresTheSetting) {
+    store().SetFloat(Corvale::CameraScript::SensitivityKey, 1.8f);
+    Load("MainMenu");
+    engine::GameObject* slider = Find("MenuCanvas/LookSpeed/Slider");
+    ASSERT_TRUE(slider && slider->activeInHierarchy());
+    auto* control = slider->GetComponent<engine::Slider>();
+    EXPECT_FLOAT_EQ(control->value(), 1.8f) << "the stored speed, not the scene's default";
+
+    control->SetValue(0.5f);
+    EXPECT_FLOAT_EQ(store().GetFloat(Corvale::CameraScript::SensitivityKey, 0), 0.5f);
+    // Out of range: the slider keeps to its ends, so the view never freezes.
+    control->SetValue(0);
+    EXPECT_FLOAT_EQ(store().GetFloat(Corvale::CameraScript::SensitivityKey, 0), 0.2f);
 }
 
 }  // namespace
