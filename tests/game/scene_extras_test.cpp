@@ -6,6 +6,8 @@
 #include <cmath>
 #include <string>
 
+#include "engine/audio/audio_source.h"
+#include "engine/core/log.h"
 #include "engine/input/input_system.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/register_types.h"
@@ -107,6 +109,38 @@ TEST_F(SceneExtras, ThePauseSliderSetsHowFarTheViewTurns) {
     Find("HUDPanels/PausePanel/Continue")->GetComponent<engine::Button>()->onClick.Invoke();
     w.Step();
     EXPECT_NEAR(turnOneFrame(), 2 * normal, 0.01f * normal);
+}
+
+TEST_F(SceneExtras, PausingQuietsTheCabinHumAndContinuingBringsItBack) {
+    Load();
+    auto* hum = Find("CabinHum")->GetComponent<engine::AudioSource>();
+    ASSERT_TRUE(hum->isPlaying());
+    auto click = [&](const char* path) {
+        Find(path)->GetComponent<engine::Button>()->onClick.Invoke();
+        w.Step();
+    };
+    // Whether the device holds the hum's voice (what the player hears), not just the source's flag.
+    auto humHeld = [&] {
+        for (const auto& voice : sound->voices())
+            if (voice.clip == "cabin_hum" && voice.active) return voice.paused;
+        ADD_FAILURE() << "no hum voice";
+        return false;
+    };
+    EXPECT_FALSE(humHeld());
+    click("HUDPanels/PauseButton");
+    EXPECT_TRUE(hum->isPaused());
+    EXPECT_TRUE(humHeld());
+    click("HUDPanels/PausePanel/Continue");
+    EXPECT_FALSE(hum->isPaused());
+    EXPECT_FALSE(humHeld());
+
+    // Leaving for the menu from the pause panel takes the hum down with the scene, quietly.
+    click("HUDPanels/PauseButton");
+    log.Clear();
+    click("HUDPanels/PausePanel/Menu");
+    w.Step();
+    EXPECT_NE(w.Find("MenuCanvas"), nullptr);
+    for (const engine::LogLine& line : log.Lines()) EXPECT_EQ(line.level, engine::LogLevel::Info) << line.text;
 }
 
 TEST_F(SceneExtras, TheMenuLookSpeedSliderShowsAndStoresTheSetting) {
