@@ -40,7 +40,9 @@ bool SimFillScript::Read(const engine::Json& j, SimFillScript& out, std::string&
             error = "\"formats\" must be an object";
             return false;
         }
-        for (auto& [name, v] : j["formats"].items()) {
+        for (auto& item : j["formats"].items()) {
+            const std::string name = item.key();
+            const engine::Json& v = item.value();
             SimAdFormat f;
             if (!SimAdFormatFromName(name, f)) {
                 error = "unknown ad format \"" + name + "\"";
