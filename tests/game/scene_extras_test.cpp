@@ -11,13 +11,16 @@
 #include "engine/input/input_system.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/register_types.h"
+#include "engine/render/virtual_camera.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/setup/engine_setup.h"
 #include "engine/ui/button.h"
 #include "engine/ui/slider.h"
+#include "game/fx/camera_focus.h"
 #include "game_world.h"
 #include "kit/camera/camera_script.h"
 #include "kit/hud/game_canvas.h"
+#include "kit/movement/first_person_controller.h"
 #include "kit/player/hero_player_script.h"
 #include "tests/support/cabin_driver.h"
 
@@ -141,6 +144,52 @@ TEST_F(SceneExtras, PausingQuietsTheCabinHumAndContinuingBringsItBack) {
     w.Step();
     EXPECT_NE(w.Find("MenuCanvas"), nullptr);
     for (const engine::LogLine& line : log.Lines()) EXPECT_EQ(line.level, engine::LogLevel::Info) << line.text;
+}
+
+TEST_F(SceneExtras, TheWindowTurnsTheViewOutsideForAWhileAndHandsItBack) {
+    Load();
+    engine::Transform& eye = Corvale::CameraScript::Instance->transform();
+    const engine::Vector3 eyeLocal = eye.localPosition();
+    auto* brain = eye.gameObject().GetComponent<engine::CameraBrain>();
+    ASSERT_NE(brain, nullptr);
+    engine::VirtualCamera* focusCamera = Find("Window/Focus")->GetComponent<CameraFocus>()->VirtualCameraFocus.get();
+    ASSERT_NE(focusCamera, nullptr);
+    auto* walking = Find("Player")->GetComponent<Corvale::FirstPersonController>();
+    const engine::Vector3 window = Find("Window")->transform().position();
+    engine::GameObject* gameUi = Find("HUD/GameUI");
+    ASSERT_NE(gameUi, nullptr);
+    EXPECT_EQ(brain->activeVirtualCamera(), nullptr) << "the player's own view until then";
+
+    // Two ways in: the interact key, and a tap on the action button the window takes over.
+    for (bool tap : {false, true}) {
+        SCOPED_TRACE(tap ? "tap" : "key");
+        drive.WalkTo({0.9f, 0, -2.2f}, 0.3f);
+        drive.AimAt(window);
+        ASSERT_EQ(Corvale::GameCanvas::Instance->InfoText(), "Window");
+        engine::GameObject* action = Find("HUD/GameUI/Controls/ActionButton");
+        ASSERT_TRUE(action->activeInHierarchy());
+        if (tap) {
+            action->GetComponent<engine::Button>()->onClick.Invoke();
+            drive.Press();  // the same tap presses the interact key: no second focus
+        } else {
+            drive.Press();
+        }
+        w.RunFor(1);
+        EXPECT_EQ(brain->activeVirtualCamera(), focusCamera);
+        EXPECT_GT(eye.forward().x, 0.9f) << "looking out of the window";
+        EXPECT_FALSE(walking->enabled());
+        EXPECT_FALSE(gameUi->activeSelf());
+
+        w.RunFor(2.3);
+        EXPECT_EQ(brain->activeVirtualCamera(), nullptr);
+        EXPECT_TRUE(walking->enabled());
+        EXPECT_TRUE(gameUi->activeSelf());
+        const engine::Vector3 back = eye.localPosition();
+        EXPECT_NEAR(back.y, eyeLocal.y, 1e-3f);
+        EXPECT_NEAR(std::hypot(back.x, back.z), 0, 1e-3f);
+        drive.AimAt(window - engine::Vector3{0, 0, 1.5f});  // the look turns the view again
+        EXPECT_LT(eye.forward().z, -0.3f);
+    }
 }
 
 TEST_F(SceneExtras, TheMenuLookSpeedSliderShowsAndStoresTheSetting) {
