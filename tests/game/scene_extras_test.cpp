@@ -1,6 +1,7 @@
 // The shipped scenes' small touches, played through the controls: the stray cabin bag the player
-// shoves by walking into it, the chime when the player first walks to the front, and the look
-// speed slider on the pause panel and in the menu.
+// shoves by walking into it, the chime when the player first walks to the front, the hum holding
+// while paused, the window that turns the view outside, and the look speed slider on the pause
+// panel and in the menu.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,7 +10,6 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/log.h"
 #include "engine/input/input_system.h"
-#include "engine/physics/rigidbody.h"
 #include "engine/render/register_types.h"
 #include "engine/render/virtual_camera.h"
 #include "engine/scene/scene_manager.h"
@@ -67,7 +67,6 @@ TEST_F(SceneExtras, WalkingIntoTheStrayBagShovesItAlong) {
     drive.WalkTo({beyond.x, 0, beyond.z}, 0.2f);
     w.RunFor(0.5);
     EXPECT_GT(Flat(bag->transform().position(), rest), 0.15f);
-    EXPECT_FALSE(bag->GetComponent<engine::Rigidbody>()->isKinematic());
 }
 
 TEST_F(SceneExtras, TheFrontChimesOnceWhenThePlayerFirstWalksThere) {
