@@ -78,17 +78,19 @@ TEST(ShippedTasks, ShortOrdersAndTheFixedIdsTheFlightRelyOn) {
     EXPECT_EQ(byId[14].value("ObjectiveName", ""), "ServeCoffeeToPassengers");
     EXPECT_GT(byId[14].value("TotalAmount", 0), 1);
 
-    // From the briefing the list runs, one task after another, to the coffee service; the
-    // landing task comes from the flight cycle, not from a chain.
+    // From the briefing the list runs, one task after another, to the take-off; the coffee
+    // service follows the cruise and the landing task comes from the flight cycle, neither
+    // from a chain.
     std::set<int> seen;
     int id = 1;
-    while (id != 14) {
+    while (id != 13) {
         ASSERT_TRUE(byId.count(id)) << "the chain names a missing task " << id;
         ASSERT_TRUE(seen.insert(id).second) << "the chain loops at " << id;
         id = byId[id].value("NextTaskIDToAssign", 0);
     }
     EXPECT_EQ(byId[1].value("NextTaskIDToAssign", 0), 2);
     EXPECT_TRUE(seen.count(12)) << "the door task is not on the way to the coffee service";
+    EXPECT_EQ(byId[13].value("NextTaskIDToAssign", 0), 0);
     EXPECT_EQ(byId[14].value("NextTaskIDToAssign", 0), 0);
     EXPECT_EQ(byId[15].value("NextTaskIDToAssign", 0), 0);
 }

@@ -16,6 +16,7 @@
 #include "game/flight/boarding_manager.h"
 #include "game/flight/flight_manager.h"
 #include "game/npc/npc_controller.h"
+#include "game/others/timer.h"
 #include "game/session/game_manager.h"
 #include "game_world.h"
 #include "tests/support/cabin_driver.h"
@@ -60,8 +61,8 @@ protected:
         Corvale::TaskItemUI* row = tasks->FindRow(id);
         return row && row->gameObject().activeInHierarchy();
     }
-    void WaitForTask(int id) {
-        w.RunUntil([&] { return Assigned(id); }, 15);
+    void WaitForTask(int id, double maxSeconds = 15) {
+        w.RunUntil([&] { return Assigned(id); }, maxSeconds);
         ASSERT_TRUE(Assigned(id)) << "task " << id;
     }
 
@@ -141,7 +142,10 @@ TEST_F(PlayerInCabin, TheTrayIsTakenFromTheCartAndASeatedPassengerServedThroughT
             w.RunFor(0.3);
         }
     }
-    WaitForTask(14);
+    // The coffee service follows the cruise the take-off started.
+    engine::GameObject* cruise = w.Find("FlightEvents/CruiseTimer");
+    ASSERT_NE(cruise, nullptr);
+    WaitForTask(14, cruise->GetComponent<Timer>()->TotalTime + 15.0);
     BoardingManager* boarding = BoardingManager::Instance.get();
     ASSERT_EQ(boarding->seatedNPCs, boarding->totalNPCs);
     EXPECT_EQ(tasks->FindTask(14)->Amount, boarding->totalNPCs);

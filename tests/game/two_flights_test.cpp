@@ -22,6 +22,7 @@
 #include "game/npc/npc_controller.h"
 #include "game/npc/npc_spawner.h"
 #include "game/npc/seats_checker.h"
+#include "game/others/timer.h"
 #include "game/others/tray_script.h"
 #include "game/register_types.h"
 #include "game/session/game_manager.h"
@@ -188,6 +189,15 @@ protected:
             WorkTask(id);
             if (::testing::Test::HasFatalFailure()) return drawn;
         }
+        // The cruise: the service waits for the countdown the take-off started.
+        engine::GameObject* cruise = w.Find("FlightEvents/CruiseTimer");
+        EXPECT_NE(cruise, nullptr);
+        if (!cruise) return drawn;
+        const float cruiseSeconds = cruise->GetComponent<Timer>()->TotalTime;
+        EXPECT_GE(cruiseSeconds, 60.0f);
+        w.RunFor(cruiseSeconds - 2.0);
+        EXPECT_FALSE(RowShown(14)) << "the coffee service came before the end of the cruise";
+        EXPECT_NE(flights->GetCurrentState(), State::In_Flight);
         w.RunUntil([&] { return RowShown(14); }, 10);
         EXPECT_TRUE(RowShown(14));
         EXPECT_EQ(flights->GetCurrentState(), State::In_Flight);  // assigning the coffee service
