@@ -323,8 +323,11 @@ bool Autopilot::ShopErrand(engine::World& world) {
         const BoardingManager* boarding = BoardingManager::Instance.get();
         if (!boarding || boarding->totalNPCs == 0 || boarding->seatedNPCs < boarding->totalNPCs) return false;
         if (mode == Corvale::Mode::InInventoryLocating) {
-            // Into the shop area's far corner, out of the way to the rear door.
-            StartPlacing(world, {-0.3f, Feet().y, 3.0f}, {-1.45f, 0.0f, 3.6f});
+            // Into the shop area's far corner, out of the way to the rear door; the spot is
+            // taken from where the area lies in the cabin.
+            const engine::GameObject* area = world.Find("ShopArea");
+            const float z = area ? area->transform().position().z : 3.7f;
+            StartPlacing(world, {-0.3f, Feet().y, z - 0.7f}, {-1.45f, 0.0f, z - 0.1f});
             errand_ = Errand::Done;
             return ++errandTries_ > 0;
         }

@@ -110,7 +110,7 @@ TEST_F(PlayerInCabin, InputAloneReportsForDutyAndSweepsTheAisleWithTheBroom) {
     WaitForTask(3);
     tasks->CheckTask("Galley");
     WaitForTask(4);
-    w.RunUntil([] { return FlightManager::Instance->GetCurrentState() == FlightManager::FlightState::Boarding_Complete; }, 30);
+    w.RunUntil([] { return FlightManager::Instance->GetCurrentState() == FlightManager::FlightState::Boarding_Complete; }, 50);
     w.RunFor(8);  // everyone has sat down
 
     Key(Corvale::ToolKeys::CleanKey);
@@ -213,7 +213,7 @@ TEST_F(PlayerInCabin, ThePlayerShutsBothCabinDoorsAndTakeOffUnlocks) {
     WaitForTask(12);
     w.RunUntil([] { return BoardingManager::Instance->seatedNPCs > 0 &&
                            BoardingManager::Instance->seatedNPCs == BoardingManager::Instance->totalNPCs; },
-               40);
+               60);
     EXPECT_FALSE(GameManager::Instance->takeOff->interactable);
 
     AimAt(Centre("Props/Live/FrontDoor"));
@@ -224,8 +224,9 @@ TEST_F(PlayerInCabin, ThePlayerShutsBothCabinDoorsAndTakeOffUnlocks) {
     Press();  // a shut door is not used again
     EXPECT_EQ(tasks->FindTask(12)->Amount, 1);
 
-    WalkTo({0, 0, 3.5f}, 0.3f);
-    WalkTo({-1.1f, 0, 4.6f}, 0.3f);
+    WalkTo({0, 0, 5.3f}, 0.3f);
+    // The open rear door swings out into the cabin: face it from the front.
+    WalkTo({-1.1f, 0, 5.8f}, 0.3f);
     AimAt(Centre("Props/Live/RearDoor"));
     EXPECT_EQ(Hud()->InfoText(), "RearDoor");
     Press();

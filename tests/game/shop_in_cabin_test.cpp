@@ -123,7 +123,7 @@ TEST_F(ShopInCabin, CoinsFromATaskBuyADecorationThatIsPlacedAndRebuiltFromTheSto
     EXPECT_FALSE(Shown("HUDPanels/ShopPanel"));
 
     // Once the passengers are seated, take the hammer, walk to the back and place the palm.
-    w.RunUntil([] { return FlightManager::Instance->GetCurrentState() == FlightManager::FlightState::Boarding_Complete; }, 40);
+    w.RunUntil([] { return FlightManager::Instance->GetCurrentState() == FlightManager::FlightState::Boarding_Complete; }, 50);
     w.RunFor(8);
     Press(engine::KeyCode::Tab);
     ASSERT_TRUE(ButtonAt(*w.Find("HUDPanels/Tools"), "Panel/Build")->Press());
@@ -142,8 +142,8 @@ TEST_F(ShopInCabin, CoinsFromATaskBuyADecorationThatIsPlacedAndRebuiltFromTheSto
     EXPECT_FALSE(Shown("HUDPanels/ShopPanel"));
     EXPECT_TRUE(Shown("HUDPanels/LocatingInfo"));
 
-    WalkTo({0, 0, 3.1f}, 0.3f);
-    AimAt({-0.75f, 0, 3.7f});
+    WalkTo({0, 0, 4.9f}, 0.3f);
+    AimAt({-0.75f, 0, 5.5f});
     w.RunFor(0.5);
     engine::Ref<engine::GameObject> hologram = Inventory()->CreatedObject;
     ASSERT_TRUE(hologram);
@@ -158,7 +158,7 @@ TEST_F(ShopInCabin, CoinsFromATaskBuyADecorationThatIsPlacedAndRebuiltFromTheSto
     const engine::Vector3 placedAt = hologram->transform().position();
     const engine::Vector3 placedTurn = hologram->transform().eulerAngles();
     EXPECT_NEAR(placedAt.x, -0.75f, 0.3f);
-    EXPECT_NEAR(placedAt.z, 3.7f, 0.3f);
+    EXPECT_NEAR(placedAt.z, 5.5f, 0.3f);
     EXPECT_EQ(store().GetInt("Potted Palm"), 0);
     EXPECT_EQ(store().GetInt("Potted Palm_Count"), 0);
 

@@ -102,7 +102,7 @@ protected:
     // The scene starts boarding by itself; waits for the last release and for everyone to sit.
     // Returns the number of passengers drawn.
     int BoardAndSit() {
-        w.RunUntil([&] { return flights->GetCurrentState() == State::Boarding_Complete; }, 30);
+        w.RunUntil([&] { return flights->GetCurrentState() == State::Boarding_Complete; }, 50);
         EXPECT_EQ(flights->GetCurrentState(), State::Boarding_Complete);
         const int drawn = boarding->totalNPCs;
         EXPECT_GE(drawn, spawner->minNPCs);
@@ -356,14 +356,14 @@ TEST_F(GameplayScene, NoPassengerBlocksTheAisleWhileBoarding) {
     std::vector<float> still(spawner->npcPool.size(), 0.0f);
     float longest = 0;
     const float dt = 1.0f / 60.0f;
-    for (int frame = 0; frame < 60 * 40 && !(flights->GetCurrentState() == State::Boarding_Complete &&
+    for (int frame = 0; frame < 60 * 60 && !(flights->GetCurrentState() == State::Boarding_Complete &&
                                                SeatedPassengers() == boarding->totalNPCs);
          ++frame) {
         w.Step(dt);
         for (size_t i = 0; i < spawner->npcPool.size(); ++i) {
             NPC_Controller* p = Pooled(i);
             engine::Vector3 at = p->transform().position();
-            bool inAisle = std::abs(at.x) < 0.5f && at.z > 0.5f && at.z < 3.3f;
+            bool inAisle = std::abs(at.x) < 0.5f && at.z > 0.5f && at.z < 5.1f;
             bool standing = p->agent && p->agent->velocity().Magnitude() < 0.1f;
             still[i] = p->phase() == NPC_Controller::Phase::Walking && inAisle && standing ? still[i] + dt : 0.0f;
             longest = std::max(longest, still[i]);
