@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Draws the studio's in-house ad pictures (content/ads/inhouse/*.png): an icon and a wide
-picture per app, bright gradients with a simple emblem. Run again after changing the list."""
+"""Draws the studio's in-house ad pictures (content/ads/inhouse/*.png): an icon, a wide and a
+tall picture per app, bright gradients with a simple emblem; and the game's own icon
+(content/textures/Icon.png). Run again after changing the list."""
 import math
 import os
 import struct
@@ -48,4 +49,7 @@ for stem, top, bottom, ink, emblem in APPS:
     png(os.path.join(OUT, stem + "_icon.png"), 128, 128, picture(128, 128, top, bottom, ink, emblem))
     png(os.path.join(OUT, stem + "_wide.png"), 480, 270, picture(480, 270, top, bottom, ink, emblem))
     png(os.path.join(OUT, stem + "_tall.png"), 270, 480, picture(270, 480, top, bottom, ink, emblem))
+# The game's own icon, shown on its in-house app-open screen (textures/Icon.png).
+TEXTURES = os.path.join(OUT, "..", "..", "textures")
+png(os.path.join(TEXTURES, "Icon.png"), 128, 128, picture(128, 128, (120, 220, 255), (70, 90, 200), (255, 255, 255), "plane"))
 print("in-house pictures written to", os.path.normpath(OUT))

@@ -99,8 +99,9 @@ def app_open(name, w, h):
                           "AppIcon": f"{path}/Canvas/PromoWindow/Card/GameIcon"}
     card_ = v["children"][0]["children"][0]["children"][0]
     card_["children"] += [
-        {"name": "Game", "components": [rect((0, 1), (1, 1), (-140, 40), (40, 30)), text("", 22, WHITE, "MiddleLeft", True)]},
-        {"name": "GameIcon", "components": [rect((0, 1), (0, 1), (48, 48), (24, 30)), {"type": "RawImage"}]},
+        # "the game you are opening", between the picture and the app's name
+        {"name": "Game", "components": [rect((0, 0), (1, 0), (-120, 36), (30, 215)), text("", 20, INK, "MiddleCenter", True)]},
+        {"name": "GameIcon", "components": [rect((0, 0), (0, 0), (40, 40), (44, 215)), {"type": "RawImage"}]},
     ]
     v["children"][0]["components"][0]["sortingOrder"] = 1100
     return v

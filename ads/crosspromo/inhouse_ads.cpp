@@ -280,7 +280,10 @@ void InHouseAppOpen::Bind(engine::Binder<InHouseAppOpen>& b) {
 
 void InHouseAppOpen::OnEnable() {
     if (AppName) AppName->text = engine::Platform::Of(world()).app.productName;
-    if (AppIcon) AppIcon->texture = engine::AssetLibrary::Of(world()).Find<engine::Texture2D>("Icon");
+    if (AppIcon) {
+        AppIcon->texture = engine::AssetLibrary::Of(world()).Find<engine::Texture2D>("Icon");
+        if (!AppIcon->texture) AppIcon->gameObject().SetActive(false);  // no blank square
+    }
     if (anim) anim->Play("Start");
     HideNetworkBanners(world());
     if (NativeAdsManager* n = NativeAdsManager::GetInstance()) n->CanShowBanner = false;

@@ -19,6 +19,7 @@
 #include "engine/scene/scene_manager.h"
 #include "engine/setup/engine_setup.h"
 #include "engine/store/store.h"
+#include "engine/ui/rect_transform.h"
 
 namespace {
 
@@ -158,6 +159,52 @@ TEST(StoreLink, PackageIdCannotReshapeTheUrl) {
     EXPECT_EQ(StorePageUrl("com.quillo.game"), "https://play.google.com/store/apps/details?id=com.quillo.game");
     EXPECT_EQ(StorePageUrl("x&y=1#z /../a;$(rm)"),
               "https://play.google.com/store/apps/details?id=x%26y%3D1%23z%20%2F..%2Fa%3B%24%28rm%29");
+}
+
+}  // namespace
+
+namespace {
+
+// A list entry: with in-house ads switched off it removes itself; without an app to show it
+// leaves the list; with one it goes back in at its place.
+TEST(ScrollListEntry, LeavesOrRejoinsTheList) {
+    for (int mode : {0, 1, 2}) {
+        SCOPED_TRACE(mode);
+        engine::World w;
+        engine::LogCapture log;
+        auto* package = w.CreateGameObject("QuilloAds");
+        package->SetActive(false);
+        auto* ads = package->AddComponent<AdsManager>();
+        ads->DisableInhouse = mode == 0;
+        package->AddComponent<InHouseAdsController>();
+        auto* list = w.CreateGameObject("List");
+        auto* scroll = list->AddComponent<engine::ScrollRect>();
+        auto* content = w.CreateGameObject("Content", &list->transform());
+        scroll->content = &engine::RectTransform::Of(*content);
+        w.CreateGameObject("Row 0", &content->transform());
+        auto* entry = w.CreateGameObject("Entry", &content->transform());
+        entry->SetActive(false);
+        auto* view = entry->AddComponent<InHouse_AD>();
+        entry->AddComponent<ScrollViewAdsController>();
+        w.CreateGameObject("Row 2", &content->transform());
+        package->SetActive(true);
+        view->RefreshTime = 100;  // no rotation replaces the app set below
+        entry->SetActive(true);
+        if (mode == 2) view->Ad = std::make_shared<AppItem>();
+        w.RunFor(0.6);
+        engine::GameObject* found = w.Find("List/Content/Entry");
+        if (mode == 0) {
+            EXPECT_EQ(w.Find("Entry"), nullptr);
+        }
+        if (mode == 1) {
+            EXPECT_EQ(found, nullptr);
+            ASSERT_NE(w.Find("Entry"), nullptr);  // out of the list, at the top level
+        }
+        if (mode == 2) {
+            ASSERT_NE(found, nullptr);
+            EXPECT_EQ(found->transform().GetSiblingIndex(), 1);
+        }
+    }
 }
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include "kit/player/hero_player_script.h"
 #include "kit/player/tool_keys.h"
 #include "kit/tasks/task_manager.h"
+#include "kit/world/day_night_manager.h"
 
 namespace gametest {
 namespace {
@@ -249,6 +250,22 @@ TEST_F(PlayerInCabin, SeatedPassengersSitOnTheCushionsNotInsideTheSeats) {
             EXPECT_FALSE(overlaps) << npc->gameObject().Path() << " sits inside " << other->gameObject().Path();
         }
     }
+}
+
+
+TEST_F(PlayerInCabin, TheCrewBunkPutsThePlayerToSleepTillTheNextDay) {
+    Load();
+    Corvale::DayNightManager* clock = Corvale::DayNightManager::Instance.get();
+    ASSERT_NE(clock, nullptr);
+    const int day = clock->day;
+    const engine::Vector3 bunk = Centre("Cabin/CrewRest/Bunk");
+    WalkTo(bunk, 1.4f);
+    AimAt(bunk);
+    ASSERT_NE(player->InteractableObject.get(), nullptr);
+    EXPECT_EQ(player->InteractableObject->gameObject().Path(), "Cabin/CrewRest/Bunk");
+    Press();
+    w.RunFor(3);
+    EXPECT_EQ(clock->day, day + 1);
 }
 
 }  // namespace
