@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <chrono>
 #include <vector>
+
+#include "app/autopilot/autopilot.h"
+#include "app/autopilot/flight_log.h"
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -26,6 +29,7 @@
 #include "engine/core/random.h"
 #include "engine/core/world.h"
 #include "engine/platform/app_info.h"
+#include "engine/platform/installed_apps.h"
 #include "engine/platform/bootstrap.h"
 #include "engine/input/input_system.h"
 #include "engine/render/quality_settings.h"
@@ -33,6 +37,9 @@
 #include "engine/render/screen.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/setup/engine_setup.h"
+#ifdef TTU_HAVE_LIBNOTIFY
+#include "engine/notify_libnotify/libnotify_service.h"
+#endif
 #include "engine/speech_espeak/espeak_speech.h"
 #include "engine/store/store.h"
 #include "game/audio/sound_bank.h"
@@ -53,6 +60,9 @@ const char* kUsage =
     "  --seed N             seed of the random generator (default: a new one)\n"
     "  --store PATH         the key-value store file (default: the user's data folder)\n"
     "  --content DIR        the content folder (default: $TTU_CONTENT_DIR or the repository's)\n"
+    "  --autopilot          the autopilot plays through the player's controls, in the window\n"
+    "  --flights N          with --autopilot: close after N flights (default: 1); the exit\n"
+    "                       status says whether each landed and the money adds up\n"
     "  --help               this text\n";
 
 struct Options {
@@ -67,6 +77,8 @@ struct Options {
     bool seeded = false;
     std::string store;
     std::string content;
+    bool autopilot = false;
+    long long flights = 1;
 };
 
 bool WholeNumber(const std::string& s, long long& out) {
@@ -86,8 +98,12 @@ int ParseArgs(int argc, char** argv, Options& o) {
             o.fullscreen = true;
             continue;
         }
+        if (arg == "--autopilot") {
+            o.autopilot = true;
+            continue;
+        }
         const bool known = arg == "--quality" || arg == "--bench" || arg == "--scene" || arg == "--screenshot" || arg == "--after-frames" || arg == "--size" ||
-                           arg == "--seed" || arg == "--store" || arg == "--content";
+                           arg == "--seed" || arg == "--store" || arg == "--content" || arg == "--flights";
         if (!known) {
             std::fprintf(stderr, "tray_tables_up: unknown option '%s'\n%s", arg.c_str(), kUsage);
             return 2;
@@ -112,6 +128,12 @@ int ParseArgs(int argc, char** argv, Options& o) {
                 return 2;
             }
             o.afterFrames = n;
+        } else if (arg == "--flights") {
+            if (!WholeNumber(value, n) || n < 1 || n > 1000) {
+                std::fprintf(stderr, "tray_tables_up: --flights needs a whole number from 1 to 1000, not '%s'\n", value.c_str());
+                return 2;
+            }
+            o.flights = n;
         } else if (arg == "--quality") {
             if (!WholeNumber(value, n) || n < 0 || n >= engine::QualitySettings::count()) {
                 std::fprintf(stderr, "tray_tables_up: --quality needs a preset from 0 to %d, not '%s'\n",
@@ -272,12 +294,16 @@ int main(int argc, char** argv) {
     RegisterAllTypes();
     RegisterDemoTypes();
     SoundBank::UseSamples(true);  // the player hears the synthesised clips, not just their lengths
-    const std::string storePath = options.store.empty() ? engine::DefaultStorePath() : options.store;
+    // The autopilot's flights start the session over, which clears the store: without a named
+    // store file it plays on one in memory and leaves the player's save alone.
+    const bool memoryStore = options.autopilot && options.store.empty();
+    const std::string storePath =
+        memoryStore ? "(in memory)" : options.store.empty() ? engine::DefaultStorePath() : options.store;
     engine::Random::InitState(options.seed);
     if (options.quality >= 0) engine::QualitySettings::SetQualityLevel(options.quality);
 
     engine::World world;
-    engine::SetStore(world, engine::OpenSqliteStore(storePath));
+    engine::SetStore(world, memoryStore ? engine::MakeMemoryStore() : engine::OpenSqliteStore(storePath));
     engine::SceneManager& scenes = engine::SceneManager::Of(world);
     if (!options.content.empty()) scenes.SetContentRoot(options.content);
     engine::UseContentFolder(scenes.ContentRoot());
@@ -321,6 +347,14 @@ int main(int argc, char** argv) {
                       "; store: " + storePath + "; content: " + scenes.ContentRoot());
     engine::Platform::Of(world).urlOpener = engine::MakeXdgUrlOpener();
     engine::Platform::Of(world).reachability = engine::ProbeReachability();
+    // The apps the in-house ads leave out as installed: a local list next to the save file.
+    const std::string installedList = storePath.substr(0, storePath.find_last_of('/') + 1) + "installed_apps.txt";
+    if (engine::InstalledApps::Of(world).LoadList(installedList))
+        engine::Log::Info("Installed apps read from " + installedList);
+#ifdef TTU_HAVE_LIBNOTIFY
+    engine::Notifications::Of(world).SetService(
+        engine::MakeLibnotifyService(engine::Platform::Of(world).app.productName));
+#endif
     ConsentService::Of(world).SetFile(world, ConsentService::DefaultFilePath());
     engine::Bootstrap::RunBeforeFirstScene(world);  // the ads package installs itself
     if (!scenes.LoadSceneNow(options.scene)) {
@@ -335,17 +369,26 @@ int main(int argc, char** argv) {
     bool firstFrame = true;
     bool shotTaken = false;
     auto last = std::chrono::steady_clock::now();
+    autopilot::Autopilot pilot;
+    autopilot::FlightLog flightLog;
     while (!world.quitRequested()) {
         glfwPollEvents();
         float dt = 1.0f / 60.0f;
-        if (!screenshotRun) {
+        // The autopilot plays on the fixed clock too (at the screen's pace): its turns and steps
+        // are counted in frames.
+        if (!screenshotRun && !options.autopilot) {
             const auto now = std::chrono::steady_clock::now();
             dt = std::chrono::duration<float>(now - last).count();
             last = now;
             dt = std::fmin(std::fmax(dt, 0.0f), 0.1f);  // a stall does not become a leap
         }
         const auto frameStart = std::chrono::steady_clock::now();
+        if (options.autopilot) pilot.Next(world).Apply(world);
         world.Step(dt);
+        if (options.autopilot) {
+            flightLog.AfterFrame(world);
+            if (!pilot.failure().empty() || flightLog.nextFlightsStarted() >= options.flights) world.Quit();
+        }
         if (benchRun && world.time().frameCount > options.afterFrames) {
             glFinish();  // the frame is drawn, not only queued
             frameMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - frameStart).count());
@@ -384,6 +427,16 @@ int main(int argc, char** argv) {
                     "rss_in_flight_mb: %.1f MB\n",
                     median, p99, firstFrameMs, ResidentMegabytes());
         std::fflush(stdout);
+    }
+    if (options.autopilot) {
+        std::string failure = pilot.failure();
+        if (failure.empty()) failure = flightLog.Verdict(static_cast<int>(options.flights));
+        if (failure.empty()) {
+            engine::Log::Info("All " + std::to_string(options.flights) + " flights landed and the money adds up");
+        } else {
+            engine::Log::Error("The autopilot's run failed: " + failure);
+            status = 1;
+        }
     }
     // OnApplicationQuit reaches the components in one last frame that moves no time.
     world.Step(0);

@@ -7,6 +7,9 @@
 #include <random>
 #include <string>
 
+#include "ads/mediation/ads_manager.h"
+#include "app/autopilot/frame_input.h"
+#include "app/autopilot/run.h"
 #include "app/demo_cabin.h"
 #include "app/gameplay_report.h"
 #include "engine/core/log.h"
@@ -30,8 +33,16 @@ const char* kUsage =
     "  --scene NAME     the scene to start with (default: Splash, which leads to the menu; demo is a small demo cabin)\n"
     "  --seconds S      game seconds to run (default: 10)\n"
     "  --seed N         seed of the random generator (default: a new one, printed)\n"
-    "  --store PATH     the key-value store file (default: the user's data folder)\n"
+    "  --store PATH     the key-value store file (default: the user's data folder; in memory\n"
+    "                   with --autopilot or --replay, so the player's save is left alone)\n"
     "  --content DIR    the content folder (default: $TTU_CONTENT_DIR or the repository's)\n"
+    "  --headless       no window (this game never opens one; accepted for ./play and scripts)\n"
+    "  --autopilot      plays the flights through the player's controls and logs them\n"
+    "  --flights N      with --autopilot or --replay: stop after N flights (default: 1); the exit\n"
+    "                   status is 0 only when each landed, the next one started and the money\n"
+    "                   is the start money plus the rewards paid\n"
+    "  --record FILE    writes every frame's input and the seed to FILE\n"
+    "  --replay FILE    plays the input of FILE back (its seed and scene too)\n"
     "  --help           this text\n";
 
 struct Options {
@@ -41,6 +52,10 @@ struct Options {
     bool seeded = false;
     std::string store;
     std::string content;
+    bool autopilot = false;
+    int flights = 1;
+    std::string record;
+    std::string replay;
 };
 
 bool ParseNumber(const std::string& text, double& out) {
@@ -57,7 +72,13 @@ int ParseArgs(int argc, char** argv, Options& o) {
             std::fputs(kUsage, stdout);
             return 0;
         }
-        if (arg != "--scene" && arg != "--seconds" && arg != "--seed" && arg != "--store" && arg != "--content") {
+        if (arg == "--headless") continue;
+        if (arg == "--autopilot") {
+            o.autopilot = true;
+            continue;
+        }
+        if (arg != "--scene" && arg != "--seconds" && arg != "--seed" && arg != "--store" && arg != "--content" &&
+            arg != "--flights" && arg != "--record" && arg != "--replay") {
             std::fprintf(stderr, "tray_tables_up_headless: unknown option '%s'\n%s", arg.c_str(), kUsage);
             return 2;
         }
@@ -73,6 +94,17 @@ int ParseArgs(int argc, char** argv, Options& o) {
             o.store = value;
         } else if (arg == "--content") {
             o.content = value;
+        } else if (arg == "--record") {
+            o.record = value;
+        } else if (arg == "--replay") {
+            o.replay = value;
+        } else if (arg == "--flights") {
+            if (!ParseNumber(value, number) || number < 1 || number > 1000 || number != std::floor(number)) {
+                std::fprintf(stderr, "tray_tables_up_headless: --flights needs a whole number from 1 to 1000, not '%s'\n",
+                             value.c_str());
+                return 2;
+            }
+            o.flights = static_cast<int>(number);
         } else if (arg == "--seconds") {
             if (!ParseNumber(value, number) || number < 0) {
                 std::fprintf(stderr, "tray_tables_up_headless: --seconds needs a number of seconds, not '%s'\n",
@@ -92,6 +124,10 @@ int ParseArgs(int argc, char** argv, Options& o) {
             o.seeded = true;
         }
     }
+    if (o.autopilot && !o.replay.empty()) {
+        std::fprintf(stderr, "tray_tables_up_headless: --autopilot and --replay each play the game; give one\n");
+        return 2;
+    }
     return -1;
 }
 
@@ -108,33 +144,90 @@ engine::InputScript Opening() {
 int main(int argc, char** argv) {
     Options options;
     if (int status = ParseArgs(argc, argv, options); status >= 0) return status;
+    autopilot::Recording replay;
+    if (!options.replay.empty()) {
+        std::string error;
+        if (!autopilot::Recording::ReadFile(options.replay, replay, error)) {
+            std::fprintf(stderr, "tray_tables_up_headless: %s\n", error.c_str());
+            return 2;
+        }
+        options.seed = replay.seed;
+        options.seeded = true;
+        options.scene = replay.scene;
+    }
     if (!options.seeded) options.seed = std::random_device{}();
+    const bool played = options.autopilot || !options.replay.empty();
 
     RegisterAllTypes();
     RegisterDemoTypes();
     engine::UsePlaceholderRenderAssets();  // nothing is drawn: any picture name stands for an empty one
-    const std::string storePath = options.store.empty() ? engine::DefaultStorePath() : options.store;
+    // A played run (autopilot or replay) starts the session over, which clears the store: it keeps
+    // off the player's own save unless a store file is named.
+    const bool memoryStore = played && options.store.empty();
+    const std::string storePath = memoryStore ? "(in memory)" : options.store.empty() ? engine::DefaultStorePath() : options.store;
     engine::Random::InitState(options.seed);
 
     engine::World world;
-    engine::SetStore(world, engine::OpenSqliteStore(storePath));
+    engine::SetStore(world, memoryStore ? engine::MakeMemoryStore() : engine::OpenSqliteStore(storePath));
     engine::SceneManager& scenes = engine::SceneManager::Of(world);
     if (!options.content.empty()) scenes.SetContentRoot(options.content);
     engine::UseContentFolder(scenes.ContentRoot());
 
-    const long long frames = std::llround(options.seconds / kFrameSeconds);
+    const long long frames = played ? 0 : std::llround(options.seconds / kFrameSeconds);
     char line[512];
-    std::snprintf(line, sizeof line,
-                  "Tray Tables Up, headless: scene '%s', seed %llu, %lld frames (%.2f game seconds at 60 Hz)",
-                  options.scene.c_str(), static_cast<unsigned long long>(options.seed), frames, options.seconds);
+    if (played)
+        std::snprintf(line, sizeof line, "Tray Tables Up, headless: scene '%s', seed %llu, %s, %d flight%s",
+                      options.scene.c_str(), static_cast<unsigned long long>(options.seed),
+                      options.autopilot ? "autopilot" : ("replaying " + options.replay).c_str(), options.flights,
+                      options.flights == 1 ? "" : "s");
+    else
+        std::snprintf(line, sizeof line,
+                      "Tray Tables Up, headless: scene '%s', seed %llu, %lld frames (%.2f game seconds at 60 Hz)",
+                      options.scene.c_str(), static_cast<unsigned long long>(options.seed), frames, options.seconds);
     engine::Log::Info(line);
     engine::Log::Info("Store: " + storePath + "; content: " + scenes.ContentRoot());
 
+    AdsManager::KeepLogOutput = true;  // this program's report is its log
     engine::Bootstrap::RunBeforeFirstScene(world);  // the ads package installs itself
     if (!scenes.LoadSceneNow(options.scene)) return 1;  // the reason is logged
-    if (options.scene == "Gameplay") engine::InputSystem::Of(world).Play(Opening());
+    if (options.scene == "Gameplay" && !played) engine::InputSystem::Of(world).Play(Opening());
 
     const auto started = std::chrono::steady_clock::now();
+    if (played) {
+        autopilot::Recording recording;
+        recording.seed = options.seed;
+        recording.scene = options.scene;
+        autopilot::RunOptions run;
+        run.flights = options.flights;
+        run.replay = options.replay.empty() ? nullptr : &replay;
+        run.record = options.record.empty() ? nullptr : &recording;
+        const autopilot::RunResult result = autopilot::Run(world, run);
+        world.Quit();
+        world.Step(0);
+        const double ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+        engine::Log::Info(result.Summary());
+        std::snprintf(line, sizeof line, "Ran %lld frames, %.2f game seconds, in %.1f ms of real time", result.frames,
+                      world.time().time, ms);
+        engine::Log::Info(line);
+        int status = engine::StoreOf(world).Save() ? 0 : 1;
+        if (!options.record.empty()) {
+            std::string error;
+            if (recording.WriteFile(options.record, error)) {
+                engine::Log::Info("Input of " + std::to_string(recording.frames.size()) + " frames recorded to " +
+                                  options.record);
+            } else {
+                engine::Log::Error(error);
+                status = 1;
+            }
+        }
+        if (!result.failure.empty()) {
+            engine::Log::Error("The run failed: " + result.failure);
+            return 1;
+        }
+        engine::Log::Info("All " + std::to_string(options.flights) + " flights landed and the money adds up");
+        return status;
+    }
     long long ran = 0;
     GameplayReport report;
     while (ran < frames && !world.quitRequested()) {

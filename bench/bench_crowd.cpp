@@ -1,7 +1,7 @@
 // A crowd walking at once, per simulated frame (60 Hz, headless).
-//   crowd_n150_us_per_frame    150 passengers, 25 rows of six seats
-//   crowd_n850_us_per_frame    850 passengers, 142 rows
-// Every passenger stands in a lobby in front of the cabin, takes a seat and sets off in the same
+//   crowd_n150_us_per_frame    150 passengers, one cabin of 25 rows of six seats
+//   crowd_n850_us_per_frame    850 passengers, six cabins of 24 rows
+// Every passenger stands in a lobby in front of the cabins, takes a seat and sets off in the same
 // frame (tests/support/crowd_cabin.h). An iteration runs until every one of them sits; the
 // figure is the time of one frame (World::Step) averaged over that run, and a run in which
 // anyone is left standing fails (printing how many and the cost per frame until then). Extra

@@ -27,7 +27,7 @@ protected:
         gdpr->ShowGDPR();
     }
     ConsentService& consent() { return ConsentService::Of(w); }
-    int inits() const { return static_cast<int>(std::count(ads->requests.begin(), ads->requests.end(), "Init")); }
+    int inits() const { return ads->initCount; }
     GDPRManager* gdpr = nullptr;
 };
 

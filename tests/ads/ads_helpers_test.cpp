@@ -72,14 +72,14 @@ TEST_F(BannerSlot, AScreenWithANativeControllerSwapsTheBannerForAMediumRectangle
     Activate();
     EXPECT_FALSE(natives->CanShowBanner);
     EXPECT_TRUE(natives->CanShowNative);
-    EXPECT_EQ(ads->requests, (std::vector<std::string>{"Native 7"}));  // CenterLeft
+    EXPECT_EQ(Asked("ShowNativeAd"), 1);
+    EXPECT_EQ(ads->NativePosition, AdsManager::NativeBannerPosition::CenterLeft);
     EXPECT_EQ(calls, (std::vector<std::string>{"hide AdMob banner", "hide MAX banner", "hide LevelPlay banner"}));
     calls.clear();
-    ads->requests.clear();
     screen->gameObject().SetActive(false);
     EXPECT_TRUE(natives->CanShowBanner);
     EXPECT_FALSE(natives->CanShowNative);
-    EXPECT_EQ(ads->requests, (std::vector<std::string>{"Banner"}));
+    EXPECT_EQ(Asked("ShowBanner"), 1);
     EXPECT_EQ(calls, (std::vector<std::string>{"hide AdMob native", "hide MAX native"}));
 }
 
@@ -100,7 +100,7 @@ TEST_F(BannerSlot, PositionAndTypeChangesFollowTheScreenAndNeedAnOrchestrator) {
     pos->gameObject().SetActive(false);
     EXPECT_EQ(ads->Position, AdsManager::BannerPosition::Top);
     EXPECT_EQ(ads->Banner, AdsManager::BannerType::None);
-    EXPECT_EQ(ads->requests, (std::vector<std::string>{"Banner", "Banner", "Banner", "Banner"}));
+    EXPECT_EQ(Asked("ShowBanner"), 3);  // the last change sets None: no banner is walked for
 }
 
 TEST_F(BannerSlot, ElementsArePinnedToTheSlotsCorner) {

@@ -1,7 +1,8 @@
 #pragma once
 // A small package for ads tests: the configuration loader with records made in code, the
-// orchestrator stand-in, the version check and the switchboard, with an installed version of
-// 1.5, and the adapter hooks recorded in the order they ran.
+// orchestrator (its start-up left to the test, no networks behind it), the version check and the
+// switchboard, with an installed version of 1.5, and the adapter hooks recorded in the order
+// they ran.
 #include <memory>
 #include <string>
 #include <vector>
@@ -47,6 +48,7 @@ protected:
         loader->DownloadTimeout = 0.5f;
         engine::GameObject& go = loader->gameObject();
         ads = go.AddComponent<AdsManager>();
+        ads->RunStartRoutine = false;
         version = go.AddComponent<VersionChecker>();
         natives = go.AddComponent<NativeAdsManager>();
         Activate();
@@ -58,6 +60,12 @@ protected:
     VersionChecker* version = nullptr;
     NativeAdsManager* natives = nullptr;
     std::vector<std::string> calls;
+
+    // Banner and medium-rectangle requests that reached the orchestrator: with no network orders
+    // built, each ends in its caught and logged failure.
+    int Asked(const std::string& operation) const {
+        return log.CountContaining("Exception in " + operation + ": the network orders are not built yet");
+    }
 };
 
 }  // namespace adstest

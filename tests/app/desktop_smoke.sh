@@ -10,6 +10,9 @@ if ! command -v xvfb-run >/dev/null 2>&1 || ! command -v Xvfb >/dev/null 2>&1; t
   exit 77
 fi
 rm -f "$out"
+# The software GL driver keeps a few small allocations to the end of the process; a sanitizer
+# build reports them as leaks of ours. Our own leaks are caught by the unit and game tests.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 store=$(mktemp -d)
 trap 'rm -rf "$store"' EXIT
 LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1280x720x24" \

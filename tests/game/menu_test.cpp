@@ -9,6 +9,7 @@
 #include "engine/audio/audio_listener.h"
 #include "engine/core/registry.h"
 #include "engine/input/input_system.h"
+#include "engine/platform/app_info.h"
 #include "engine/render/quality_settings.h"
 #include "engine/render/screen.h"
 #include "engine/scene/scene_manager.h"
@@ -20,6 +21,7 @@
 #include "game/menu/main_menu.h"
 #include "game/menu/splash.h"
 #include "game_world.h"
+#include "tests/support/ads_rig.h"
 
 namespace gametest {
 namespace {
@@ -95,8 +97,9 @@ protected:
         music->SetTag("BGM");
         musicSource = music->AddComponent<engine::AudioSource>();
         musicSource->mute = true;  // as the cabin leaves it
-        ads = w.CreateGameObject("Ads")->AddComponent<AdsManager>();
-        analytics = w.CreateGameObject("Analytics")->AddComponent<TarnAnalytics>();
+        rig = testsupport::AdsRig::Build(w, false);
+        ads = rig.ads;
+        analytics = rig.analytics;
         engine::Cursor::SetLockState(engine::CursorLockMode::Locked);
     }
     ~MenuWorld() override { engine::AudioListener::SetVolume(1); }
@@ -113,6 +116,7 @@ protected:
 
     engine::GameObject* music = nullptr;
     engine::AudioSource* musicSource = nullptr;
+    testsupport::AdsRig rig;
     AdsManager* ads = nullptr;
     TarnAnalytics* analytics = nullptr;
 };
@@ -137,9 +141,23 @@ TEST_F(MenuWorld, LaterVisitsKeepTheStoredChoices) {
 
 TEST_F(MenuWorld, ButtonsReachTheAdsOrchestratorByName) {
     MainMenu* menu = MakeMenu();
-    for (const char* method : {"RateUs", "MoreGames", "OpenPrivacy", "ShowAds", "RewardedAds"})
+    rig.Preloaded(w);
+    for (const char* method : {"RateUs", "MoreGames", "OpenPrivacy", "ShowAds"})
         EXPECT_TRUE(engine::CallMethod(*menu, method).called()) << method;
-    EXPECT_EQ(ads->requests, (std::vector<std::string>{"RateUs", "MoreGames", "PrivacyPolicy", "Interstitial", "Rewarded"}));
+    auto* opener = dynamic_cast<engine::RecordingUrlOpener*>(engine::Platform::Of(w).urlOpener.get());
+    ASSERT_NE(opener, nullptr);
+    const std::string page = ads->StoreHost + "/store/apps/details?id=" + AdsConfigOf(w).PackageName;
+    EXPECT_EQ(opener->opened, (std::vector<std::string>{page, page, AdsConfigOf(w).Policy}));
+    EXPECT_EQ(rig.FullScreen(), nullptr);  // the first interstitial of a session is skipped
+
+    engine::CallMethod(*menu, "ShowAds");
+    ASSERT_NE(rig.FullScreen(), nullptr);
+    EXPECT_EQ(rig.FullScreen()->format, SimAdFormat::Interstitial);
+    rig.CloseFullScreen();
+    engine::CallMethod(*menu, "RewardedAds");
+    ASSERT_NE(rig.FullScreen(), nullptr);
+    EXPECT_EQ(rig.FullScreen()->format, SimAdFormat::RewardedInterstitial);
+    EXPECT_EQ(rig.FullScreen()->network, "AdMob");
 }
 
 TEST_F(MenuWorld, VolumeAndClickSound) {

@@ -18,6 +18,7 @@
 #include "game/npc/npc_controller.h"
 #include "game/session/game_manager.h"
 #include "game_world.h"
+#include "tests/support/cabin_driver.h"
 #include "kit/camera/camera_script.h"
 #include "kit/camera/fps_hand_rotator.h"
 #include "kit/hud/game_canvas.h"
@@ -25,11 +26,11 @@
 #include "kit/player/hero_player_script.h"
 #include "kit/player/tool_keys.h"
 #include "kit/tasks/task_manager.h"
+#include "kit/world/day_night_manager.h"
 
 namespace gametest {
 namespace {
 
-constexpr float kRadToDeg = 57.2957795f;
 
 class PlayerInCabin : public GameWorld {
 protected:
@@ -52,6 +53,7 @@ protected:
 
     engine::InputSystem& input() { return engine::InputSystem::Of(w); }
     engine::Vector3 Eye() const { return look->transform().position(); }
+    testsupport::CabinDriver drive{w};
     Corvale::GameCanvas* Hud() const { return Corvale::GameCanvas::Instance.get(); }
     bool Done(int id) { return tasks->FindTask(id)->isDone; }
     bool Assigned(int id) {
@@ -63,58 +65,11 @@ protected:
         ASSERT_TRUE(Assigned(id)) << "task " << id;
     }
 
-    // One frame of look input turning the view toward p (yaw and pitch errors read from the
-    // look camera's own angles, so the smoothing catches up by itself). True once on target.
-    bool TurnToward(engine::Vector3 p) {
-        const engine::Vector3 d = p - Eye();
-        const float yaw = std::atan2(d.x, d.z) * kRadToDeg;
-        const float pitch = -std::atan2(d.y, std::sqrt(d.x * d.x + d.z * d.z)) * kRadToDeg;
-        float dh = yaw - look->h;
-        while (dh > 180) dh -= 360;
-        while (dh < -180) dh += 360;
-        const float dv = pitch - look->v;
-        auto axis = [](float degrees, float speed) { return std::clamp(degrees / speed, -0.04f, 0.04f); };
-        input().SetAxisOverride("Mouse X", axis(dh, look->horizontalRotationSpeed));
-        input().SetAxisOverride("Mouse Y", -axis(dv, look->verticalRotationSpeed));
-        return std::abs(dh) < 0.5f && std::abs(dv) < 0.5f;
-    }
-    // Turns until the crosshair is on p and the view has settled.
-    void AimAt(engine::Vector3 p) {
-        int settled = 0;
-        for (int frame = 0; frame < 600 && settled < 20; ++frame) {
-            settled = TurnToward(p) ? settled + 1 : 0;
-            w.Step();
-        }
-        input().ClearAxisOverrides();
-        w.Step();
-    }
-    // Walks with the stick pushed forward, steering toward p, until within `reach` of it (on the
-    // floor plane).
-    void WalkTo(engine::Vector3 p, float reach) {
-        auto flat = [&] {
-            engine::Vector3 d = p - player->transform().position();
-            return std::sqrt(d.x * d.x + d.z * d.z);
-        };
-        for (int frame = 0; frame < 1200 && flat() > reach; ++frame) {
-            const bool facing = TurnToward({p.x, Eye().y, p.z});
-            input().SetAxisOverride("Vertical", facing || flat() > reach + 1 ? 1.0f : 0.0f);
-            w.Step();
-        }
-        input().ClearAxisOverrides();
-        w.RunFor(0.3);  // the body comes to rest
-    }
-    void Press() {
-        input().QueueKeyDown(engine::KeyCode::E);
-        w.Step();
-        input().QueueKeyUp(engine::KeyCode::E);
-        w.Step();
-    }
-    void Hold(double seconds) {
-        input().QueueKeyDown(engine::KeyCode::E);
-        w.RunFor(seconds);
-        input().QueueKeyUp(engine::KeyCode::E);
-        w.Step();
-    }
+    bool TurnToward(engine::Vector3 p) { return drive.TurnToward(p); }
+    void AimAt(engine::Vector3 p) { drive.AimAt(p); }
+    void WalkTo(engine::Vector3 p, float reach) { drive.WalkTo(p, reach); }
+    void Press() { drive.Press(); }
+    void Hold(double seconds) { drive.Hold(seconds); }
     void Key(engine::KeyCode k) {
         input().QueueKeyDown(k);
         w.Step();
@@ -295,6 +250,22 @@ TEST_F(PlayerInCabin, SeatedPassengersSitOnTheCushionsNotInsideTheSeats) {
             EXPECT_FALSE(overlaps) << npc->gameObject().Path() << " sits inside " << other->gameObject().Path();
         }
     }
+}
+
+
+TEST_F(PlayerInCabin, TheCrewBunkPutsThePlayerToSleepTillTheNextDay) {
+    Load();
+    Corvale::DayNightManager* clock = Corvale::DayNightManager::Instance.get();
+    ASSERT_NE(clock, nullptr);
+    const int day = clock->day;
+    const engine::Vector3 bunk = Centre("Cabin/CrewRest/Bunk");
+    WalkTo(bunk, 1.4f);
+    AimAt(bunk);
+    ASSERT_NE(player->InteractableObject.get(), nullptr);
+    EXPECT_EQ(player->InteractableObject->gameObject().Path(), "Cabin/CrewRest/Bunk");
+    Press();
+    w.RunFor(3);
+    EXPECT_EQ(clock->day, day + 1);
 }
 
 }  // namespace

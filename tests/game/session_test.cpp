@@ -8,6 +8,7 @@
 
 #include "ads/analytics/tarn_analytics.h"
 #include "ads/mediation/ads_manager.h"
+#include "tests/support/ads_rig.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/ui/button.h"
 #include "engine/ui/slider.h"
@@ -126,14 +127,28 @@ TEST_F(SessionTest, AdRequestsAndEventsGoToTheAdsPackageWhenItIsThere) {
     gm->ShowAds();  // no orchestrator: nothing happens
     gm->AnalyticsEvent("Nobody");
 
-    auto* ads = Make<AdsManager>("Ads");
-    auto* analytics = Make<TarnAnalytics>("Analytics");
-    Activate();
+    testsupport::AdsRig ads = testsupport::AdsRig::Build(w, false);
+    ads.Preloaded(w);
+    gm->ShowAds();  // the first interstitial of a session is skipped
+    EXPECT_EQ(ads.FullScreen(), nullptr);
     gm->ShowAds();
+    ASSERT_NE(ads.FullScreen(), nullptr);
+    EXPECT_EQ(ads.FullScreen()->format, SimAdFormat::Interstitial);
+    EXPECT_EQ(ads.FullScreen()->network, "AdMob");
+    ads.CloseFullScreen();
+
+    // AdMob has nothing left: the rewarded ad comes from the next network in the order.
+    for (SimAdFormat f : {SimAdFormat::Rewarded, SimAdFormat::RewardedInterstitial}) ads.nets->admob.Forget(f);
+    ads.admob->RewardedLoaded = ads.admob->RewardedInterstitialLoaded = false;
     gm->ShowRewardedAds();
+    ASSERT_NE(ads.FullScreen(), nullptr);
+    EXPECT_EQ(ads.FullScreen()->format, SimAdFormat::Rewarded);
+    EXPECT_EQ(ads.FullScreen()->network, "LevelPlay");
+    ads.CloseFullScreen();
+
     gm->AnalyticsEvent("Level_1");
-    EXPECT_EQ(ads->requests, (std::vector<std::string>{"Interstitial", "Rewarded"}));
-    EXPECT_EQ(analytics->events, (std::vector<std::string>{"Level_1"}));
+    ASSERT_FALSE(ads.analytics->events.empty());
+    EXPECT_EQ(ads.analytics->events.back(), "Level_1");
 }
 
 TEST_F(SessionTest, LoadingBarReadsProgressOverNineTenthsWithHalvesRoundedUp) {

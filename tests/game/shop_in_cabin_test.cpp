@@ -17,6 +17,7 @@
 #include "engine/ui/button.h"
 #include "game/flight/flight_manager.h"
 #include "game_world.h"
+#include "tests/support/cabin_driver.h"
 #include "kit/camera/camera_script.h"
 #include "kit/camera/fps_hand_rotator.h"
 #include "kit/hud/game_canvas.h"
@@ -33,7 +34,6 @@
 namespace gametest {
 namespace {
 
-constexpr float kRadToDeg = 57.2957795f;
 
 class ShopInCabin : public GameWorld {
 protected:
@@ -63,49 +63,11 @@ protected:
     Corvale::Mode Mode() { return Corvale::AdvancedGameManager::Instance->CurrentMode; }
     Corvale::InventoryManager* Inventory() { return Corvale::InventoryManager::Instance.get(); }
 
-    bool TurnToward(engine::Vector3 p) {
-        Corvale::CameraScript* look = Look();
-        const engine::Vector3 d = p - Eye();
-        const float yaw = std::atan2(d.x, d.z) * kRadToDeg;
-        const float pitch = -std::atan2(d.y, std::sqrt(d.x * d.x + d.z * d.z)) * kRadToDeg;
-        float dh = yaw - look->h;
-        while (dh > 180) dh -= 360;
-        while (dh < -180) dh += 360;
-        const float dv = pitch - look->v;
-        auto axis = [](float degrees, float speed) { return std::clamp(degrees / speed, -0.04f, 0.04f); };
-        input().SetAxisOverride("Mouse X", axis(dh, look->horizontalRotationSpeed));
-        input().SetAxisOverride("Mouse Y", -axis(dv, look->verticalRotationSpeed));
-        return std::abs(dh) < 0.5f && std::abs(dv) < 0.5f;
-    }
-    void AimAt(engine::Vector3 p) {
-        int settled = 0;
-        for (int frame = 0; frame < 600 && settled < 20; ++frame) {
-            settled = TurnToward(p) ? settled + 1 : 0;
-            w.Step();
-        }
-        input().ClearAxisOverrides();
-        w.Step();
-    }
-    void WalkTo(engine::Vector3 p, float reach) {
-        Corvale::HeroPlayerScript* player = Corvale::HeroPlayerScript::Instance.get();
-        auto flat = [&] {
-            engine::Vector3 d = p - player->transform().position();
-            return std::sqrt(d.x * d.x + d.z * d.z);
-        };
-        for (int frame = 0; frame < 1200 && flat() > reach; ++frame) {
-            const bool facing = TurnToward({p.x, Eye().y, p.z});
-            input().SetAxisOverride("Vertical", facing || flat() > reach + 1 ? 1.0f : 0.0f);
-            w.Step();
-        }
-        input().ClearAxisOverrides();
-        w.RunFor(0.3);
-    }
-    void Press(engine::KeyCode k = engine::KeyCode::E) {
-        input().QueueKeyDown(k);
-        w.Step();
-        input().QueueKeyUp(k);
-        w.Step();
-    }
+    testsupport::CabinDriver drive{w};
+    bool TurnToward(engine::Vector3 p) { return drive.TurnToward(p); }
+    void AimAt(engine::Vector3 p) { drive.AimAt(p); }
+    void WalkTo(engine::Vector3 p, float reach) { drive.WalkTo(p, reach); }
+    void Press(engine::KeyCode k = engine::KeyCode::E) { drive.Press(k); }
     static engine::Button* ButtonAt(engine::GameObject& root, const std::string& path) {
         engine::Transform* t = root.transform().Find(path);
         return t ? t->gameObject().GetComponent<engine::Button>() : nullptr;

@@ -1,12 +1,20 @@
 #pragma once
-// A long cabin with a lobby in front of it, for crowds of passengers that all walk at once: the
-// crowd test and the crowd benchmarks share it.
+// Long cabins side by side with a lobby in front of them, for crowds of passengers that all walk
+// at once: the crowd test and the crowd benchmarks share it.
 //
-// The cabin has rows of six seats (3 + aisle + 3) with legroom wide enough to walk into; the
-// seats fill from the back row forwards, window seats first, so that passengers never have to
-// pass one another inside a row. The passengers are the game's own (NPC_Controller with a
-// navigation agent), switched on together on a grid in the lobby, nearest the cabin first, and
-// with no standing time: every one of them takes a seat and sets off in the same frame.
+// Each cabin has rows of six seats (3 + aisle + 3) with legroom wide enough to walk into and an
+// aisle two can walk abreast in, and holds at most kSeatsPerCabin passengers, so a big crowd
+// boards through several aisles at once (one aisle seats about one passenger a second).
+// Before each cabin's aisle the lobby holds that cabin's passengers in a block kLobbyColumns
+// wide. The block's left half takes the seats left of the aisle and walks in on the left, the
+// right half the seats on the right: two lanes per aisle that never cross. Each side fills from
+// the back row forwards, window seat first, so that passengers never have to pass one another
+// inside a row. The passengers are the game's own (NPC_Controller with a navigation agent),
+// switched on together, nearest the cabins first, and with no standing time: every one of them
+// takes a seat and sets off in the same frame.
+//
+// The layout matters: with one stream per aisle (or streams meeting from both sides at the
+// aisle's mouth, or an aisle one passenger wide) the crowd jams where walkers meet head on.
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -25,71 +33,93 @@ namespace crowd {
 constexpr float kRowPitch = 1.2f;
 constexpr float kSeatDepth = 0.4f;
 constexpr float kSeatWidth = 0.5f;
-constexpr float kAisleHalf = 0.5f;
+constexpr float kAisleHalf = 0.8f;  // two can walk abreast
 constexpr float kCabinHalf = kAisleHalf + 3 * kSeatWidth + 0.1f;  // inner side of the walls
 constexpr float kSpacing = 0.8f;  // between passengers on the lobby grid
 constexpr float kAgentRadius = 0.3f;
+
+constexpr int kSeatsPerCabin = 150;
+constexpr int kLobbyColumns = 4;                            // standing places across a cabin's block
+constexpr float kCabinPitch = 2 * (kCabinHalf + 0.2f);     // centre to centre, walls touching
 
 struct CrowdCabin {
     engine::World world;
     SeatsChecker* checker = nullptr;
     std::vector<NPC_Controller*> passengers;
-    int rows = 0;
+    int cabins = 0;
+    int rows = 0;  // in each cabin
 
     explicit CrowdCabin(int n) {
-        rows = (n + 5) / 6;
+        cabins = std::max(1, (n + kSeatsPerCabin - 1) / kSeatsPerCabin);
+        // Passengers per cabin, as even as they go: the first n % cabins take one more.
+        std::vector<int> share(static_cast<size_t>(cabins), n / cabins);
+        for (int k = 0; k < n % cabins; ++k) ++share[static_cast<size_t>(k)];
+        // Each cabin boards in two lanes: the left half of its lobby block takes the seats left
+        // of the aisle, the right half those on the right, so nobody crosses the other lane.
+        auto quota = [&](int k, int side) { return (share[static_cast<size_t>(k)] + 1 - side) / 2; };
+        rows = (quota(0, 0) + 2) / 3;
         const float length = static_cast<float>(rows) * kRowPitch + 1.0f;
-        // Cabin floor from z = 0 backwards, walls along both sides.
-        Box("CabinFloor", {0, -0.1f, length * 0.5f}, {2 * kCabinHalf, 0.2f, length}, engine::NavArea::Walkable);
-        for (int side = -1; side <= 1; side += 2)
-            Box("CabinWall", {static_cast<float>(side) * (kCabinHalf + 0.1f), 1.1f, length * 0.5f},
-                {0.2f, 2.2f, length}, engine::NavArea::NotWalkable);
-        // The lobby in front: a square grid of standing places with a metre all round.
-        const int columns = static_cast<int>(std::ceil(std::sqrt(static_cast<float>(n))));
-        const int lines = (n + columns - 1) / columns;
-        const float lobbyWidth = static_cast<float>(columns) * kSpacing + 2.0f;
-        const float lobbyDepth = static_cast<float>(lines) * kSpacing + 2.0f;
-        Box("LobbyFloor", {0, -0.1f, -lobbyDepth * 0.5f}, {std::max(lobbyWidth, 2 * kCabinHalf), 0.2f, lobbyDepth},
-            engine::NavArea::Walkable);
+        auto cabinX = [&](int k) { return (static_cast<float>(k) - 0.5f * static_cast<float>(cabins - 1)) * kCabinPitch; };
 
         checker = world.CreateGameObject("Seats")->AddComponent<SeatsChecker>();
-        // Seat columns across a row, window first on each side, aisle last.
-        const int fillOrder[6] = {0, 5, 1, 4, 2, 3};
-        for (int r = rows - 1; r >= 0; --r) {
-            float z = 1.0f + static_cast<float>(r) * kRowPitch;
+        // Each cabin side's seats in the order they fill: back row first, window first, aisle
+        // last. Index k * 2 + side (0 left, 1 right).
+        std::vector<std::vector<Seat*>> laneSeats(static_cast<size_t>(cabins) * 2);
+        for (int k = 0; k < cabins; ++k) {
+            const float cx = cabinX(k);
+            // Cabin floor from z = 0 backwards, walls along both sides.
+            Box("CabinFloor", {cx, -0.1f, length * 0.5f}, {2 * kCabinHalf, 0.2f, length}, engine::NavArea::Walkable);
             for (int side = -1; side <= 1; side += 2)
-                Box("SeatBlock", {static_cast<float>(side) * (kAisleHalf + 1.5f * kSeatWidth), 0.55f, z},
-                    {3 * kSeatWidth, 1.1f, kSeatDepth}, engine::NavArea::NotWalkable);
-            for (int c : fillOrder) {
-                float x = c < 3 ? -(kAisleHalf + (2.5f - static_cast<float>(c)) * kSeatWidth)
-                                : kAisleHalf + (static_cast<float>(c - 3) + 0.5f) * kSeatWidth;
-                engine::GameObject* seat = world.CreateGameObject("Seat", &checker->transform());
-                seat->transform().SetPosition({x, 0, z});
-                engine::GameObject* anchor = world.CreateGameObject("Anchor", &seat->transform());
-                // A little forward on the cushion: the legroom in front is the way in.
-                anchor->transform().SetLocalPosition({0, 0.45f, -0.05f});
-                Seat* s = seat->AddComponent<Seat>();
-                s->seatAnchor = anchor;
-                checker->allSeats.push_back(s);
+                Box("CabinWall", {cx + static_cast<float>(side) * (kCabinHalf + 0.1f), 1.1f, length * 0.5f},
+                    {0.2f, 2.2f, length}, engine::NavArea::NotWalkable);
+            for (int r = rows - 1; r >= 0; --r) {
+                float z = 1.0f + static_cast<float>(r) * kRowPitch;
+                for (int side = -1; side <= 1; side += 2)
+                    Box("SeatBlock", {cx + static_cast<float>(side) * (kAisleHalf + 1.5f * kSeatWidth), 0.55f, z},
+                        {3 * kSeatWidth, 1.1f, kSeatDepth}, engine::NavArea::NotWalkable);
+                for (int lane = 0; lane < 2; ++lane)
+                    for (int c = 0; c < 3; ++c) {
+                        // c counts from the window in.
+                        float inward = kAisleHalf + (2.5f - static_cast<float>(c)) * kSeatWidth;
+                        float x = lane == 0 ? -inward : inward;
+                        engine::GameObject* seat = world.CreateGameObject("Seat", &checker->transform());
+                        seat->transform().SetPosition({cx + x, 0, z});
+                        engine::GameObject* anchor = world.CreateGameObject("Anchor", &seat->transform());
+                        // A little forward on the cushion: the legroom in front is the way in.
+                        anchor->transform().SetLocalPosition({0, 0.45f, -0.05f});
+                        Seat* s = seat->AddComponent<Seat>();
+                        s->seatAnchor = anchor;
+                        laneSeats[static_cast<size_t>(k * 2 + lane)].push_back(s);
+                    }
             }
         }
 
-        for (int i = 0; i < n; ++i) {
-            int line = i / columns, column = i % columns;
-            float x = (static_cast<float>(column) - 0.5f * static_cast<float>(columns - 1)) * kSpacing;
-            float z = -1.0f - static_cast<float>(line) * kSpacing;
-            engine::GameObject* p = world.CreateGameObject("Passenger" + std::to_string(i));
-            p->SetActive(false);
-            p->SetTag("NPC");
-            p->transform().SetPosition({x, 0, z});
-            auto* agent = p->AddComponent<engine::NavMeshAgent>();
-            agent->speed = 2.0f;
-            agent->angularSpeed = 360.0f;
-            agent->radius = kAgentRadius;
-            auto* npc = p->AddComponent<NPC_Controller>();
-            npc->spawnIdleTime = 0;
-            passengers.push_back(npc);
-        }
+        // The lobby in front: for each cabin a block of standing places kLobbyColumns wide
+        // before its aisle, with a metre all round.
+        const int lines = (quota(0, 0) + kLobbyColumns / 2 - 1) / (kLobbyColumns / 2);
+        const float lobbyWidth = static_cast<float>(cabins) * kCabinPitch + 2.0f;
+        const float lobbyDepth = static_cast<float>(lines) * kSpacing + 2.0f;
+        Box("LobbyFloor", {0, -0.1f, -lobbyDepth * 0.5f}, {lobbyWidth, 0.2f, lobbyDepth}, engine::NavArea::Walkable);
+
+        // Passengers are created (and so take their seats) line by line, nearest the cabins
+        // first; the seat list is laid out in the same order, so that each passenger is handed
+        // the next seat of the lane it stands in.
+        std::vector<size_t> taken(laneSeats.size(), 0);
+        for (int line = 0; line < lines; ++line)
+            for (int k = 0; k < cabins; ++k)
+                for (int column = 0; column < kLobbyColumns; ++column) {
+                    const int lane = column < kLobbyColumns / 2 ? 0 : 1;
+                    size_t& next = taken[static_cast<size_t>(k * 2 + lane)];
+                    if (static_cast<int>(next) >= quota(k, lane)) continue;
+                    checker->allSeats.push_back(laneSeats[static_cast<size_t>(k * 2 + lane)][next++]);
+                    float x = cabinX(k) + (static_cast<float>(column) - 0.5f * (kLobbyColumns - 1)) * kSpacing;
+                    float z = -1.0f - static_cast<float>(line) * kSpacing;
+                    AddPassenger({x, 0, z});
+                }
+        // The seats nobody is meant for go last.
+        for (size_t l = 0; l < laneSeats.size(); ++l)
+            for (size_t i = taken[l]; i < laneSeats[l].size(); ++i) checker->allSeats.push_back(laneSeats[l][i]);
+
         engine::BuildNavMesh(world);
         for (NPC_Controller* p : passengers) p->gameObject().SetActive(true);
     }
@@ -156,6 +186,20 @@ struct CrowdCabin {
     }
 
 private:
+    void AddPassenger(engine::Vector3 at) {
+        engine::GameObject* p = world.CreateGameObject("Passenger" + std::to_string(passengers.size()));
+        p->SetActive(false);
+        p->SetTag("NPC");
+        p->transform().SetPosition(at);
+        auto* agent = p->AddComponent<engine::NavMeshAgent>();
+        agent->speed = 2.0f;
+        agent->angularSpeed = 360.0f;
+        agent->radius = kAgentRadius;
+        auto* npc = p->AddComponent<NPC_Controller>();
+        npc->spawnIdleTime = 0;
+        passengers.push_back(npc);
+    }
+
     void Box(const std::string& name, engine::Vector3 center, engine::Vector3 size, engine::NavArea area) {
         engine::GameObject* go = world.CreateGameObject(name);
         go->transform().SetPosition(center);
