@@ -17,6 +17,7 @@
 #include <string>
 
 #include "ads/consent/consent_service.h"
+#include "ads/mediation/ads_manager.h"
 #include "app/demo_cabin.h"
 #include "app/desktop/cabin_look.h"
 #include "app/desktop/effect_looks.h"
@@ -63,6 +64,11 @@ const char* kUsage =
     "  --autopilot          the autopilot plays through the player's controls, in the window\n"
     "  --flights N          with --autopilot: close after N flights (default: 1); the exit\n"
     "                       status says whether each landed and the money adds up\n"
+    "  --steps-per-frame N  on the fixed clock (--autopilot, --screenshot, --shot): run N\n"
+    "                       simulation steps per drawn frame (default: 1); the steps are the same\n"
+    "                       as headless, only fewer of them are drawn\n"
+    "  --shot FRAME:FILE    write frame FRAME as a PNG and play on; may be given several times;\n"
+    "                       without --autopilot the game closes after the last one\n"
     "  --help               this text\n";
 
 struct Options {
@@ -79,6 +85,12 @@ struct Options {
     std::string content;
     bool autopilot = false;
     long long flights = 1;
+    long long stepsPerFrame = 1;
+    struct Shot {
+        long long frame = 0;
+        std::string file;
+    };
+    std::vector<Shot> shots;  // by frame
 };
 
 bool WholeNumber(const std::string& s, long long& out) {
@@ -103,7 +115,8 @@ int ParseArgs(int argc, char** argv, Options& o) {
             continue;
         }
         const bool known = arg == "--quality" || arg == "--bench" || arg == "--scene" || arg == "--screenshot" || arg == "--after-frames" || arg == "--size" ||
-                           arg == "--seed" || arg == "--store" || arg == "--content" || arg == "--flights";
+                           arg == "--seed" || arg == "--store" || arg == "--content" || arg == "--flights" ||
+                           arg == "--steps-per-frame" || arg == "--shot";
         if (!known) {
             std::fprintf(stderr, "tray_tables_up: unknown option '%s'\n%s", arg.c_str(), kUsage);
             return 2;
@@ -128,6 +141,22 @@ int ParseArgs(int argc, char** argv, Options& o) {
                 return 2;
             }
             o.afterFrames = n;
+        } else if (arg == "--steps-per-frame") {
+            if (!WholeNumber(value, n) || n < 1 || n > 600) {
+                std::fprintf(stderr, "tray_tables_up: --steps-per-frame needs a whole number from 1 to 600, not '%s'\n", value.c_str());
+                return 2;
+            }
+            o.stepsPerFrame = n;
+        } else if (arg == "--shot") {
+            const size_t colon = value.find(':');
+            if (colon == std::string::npos || !WholeNumber(value.substr(0, colon), n) || n < 1 || colon + 1 >= value.size()) {
+                std::fprintf(stderr, "tray_tables_up: --shot needs FRAME:FILE with a frame number from 1, not '%s'\n", value.c_str());
+                return 2;
+            }
+            Options::Shot shot{n, value.substr(colon + 1)};
+            auto at = std::upper_bound(o.shots.begin(), o.shots.end(), shot,
+                                       [](const Options::Shot& a, const Options::Shot& b) { return a.frame < b.frame; });
+            o.shots.insert(at, shot);
         } else if (arg == "--flights") {
             if (!WholeNumber(value, n) || n < 1 || n > 1000) {
                 std::fprintf(stderr, "tray_tables_up: --flights needs a whole number from 1 to 1000, not '%s'\n", value.c_str());
@@ -356,6 +385,8 @@ int main(int argc, char** argv) {
         engine::MakeLibnotifyService(engine::Platform::Of(world).app.productName));
 #endif
     ConsentService::Of(world).SetFile(world, ConsentService::DefaultFilePath());
+    // The autopilot's run is told in the log, which the ads package would otherwise silence.
+    if (options.autopilot) AdsManager::KeepLogOutput = true;
     engine::Bootstrap::RunBeforeFirstScene(world);  // the ads package installs itself
     if (!scenes.LoadSceneNow(options.scene)) {
         glfwDestroyWindow(window);
@@ -371,53 +402,83 @@ int main(int argc, char** argv) {
     auto last = std::chrono::steady_clock::now();
     autopilot::Autopilot pilot;
     autopilot::FlightLog flightLog;
+    // Writes the frame last drawn; false (and said why) when it could not.
+    auto writeShot = [&](const std::string& file) {
+        std::vector<uint8_t> rgb;
+        int w = 0, h = 0;
+        std::string why;
+        if (!renderer->ReadPixels(rgb, w, h) || !desktop::WritePng(file, rgb, w, h, why)) {
+            std::fprintf(stderr, "tray_tables_up: screenshot failed: %s\n", why.empty() ? "the frame could not be read" : why.c_str());
+            return false;
+        }
+        engine::Log::Info("Screenshot of frame " + std::to_string(world.time().frameCount) + " written to " + file);
+        return true;
+    };
+    const bool fixedClock = screenshotRun || options.autopilot || !options.shots.empty();
+    // A bench times one step per drawn frame.
+    const long long stepsPerFrame = fixedClock && !benchRun ? options.stepsPerFrame : 1;
+    size_t nextShot = 0;
+    engine::RenderSystem& renderSystem = world.System<engine::RenderSystem>();
     while (!world.quitRequested()) {
         glfwPollEvents();
         float dt = 1.0f / 60.0f;
         // The autopilot plays on the fixed clock too (at the screen's pace): its turns and steps
         // are counted in frames.
-        if (!screenshotRun && !options.autopilot) {
+        if (!fixedClock) {
             const auto now = std::chrono::steady_clock::now();
             dt = std::chrono::duration<float>(now - last).count();
             last = now;
             dt = std::fmin(std::fmax(dt, 0.0f), 0.1f);  // a stall does not become a leap
         }
-        const auto frameStart = std::chrono::steady_clock::now();
-        if (options.autopilot) pilot.Next(world).Apply(world);
-        world.Step(dt);
-        if (options.autopilot) {
-            flightLog.AfterFrame(world);
-            if (!pilot.failure().empty() || flightLog.nextFlightsStarted() >= options.flights) world.Quit();
-        }
-        if (benchRun && world.time().frameCount > options.afterFrames) {
-            glFinish();  // the frame is drawn, not only queued
-            frameMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - frameStart).count());
-            if (static_cast<long long>(frameMs.size()) >= options.benchFrames) world.Quit();
-        }
-        if (firstFrame) {
-            firstFrame = false;
-            glFinish();
-            const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - processStart).count();
-            firstFrameMs = ms;
-            char line[128];
-            std::snprintf(line, sizeof line, "First frame drawn %.1f ms after start", ms);
-            engine::Log::Info(line);
-        }
-        if (!options.screenshot.empty() && !shotTaken && world.time().frameCount >= options.afterFrames) {
-            shotTaken = true;
-            std::vector<uint8_t> rgb;
-            int w = 0, h = 0;
-            std::string why;
-            if (!renderer->ReadPixels(rgb, w, h) || !desktop::WritePng(options.screenshot, rgb, w, h, why)) {
-                std::fprintf(stderr, "tray_tables_up: screenshot failed: %s\n", why.empty() ? "the frame could not be read" : why.c_str());
-                status = 1;
-            } else {
-                engine::Log::Info("Screenshot of frame " + std::to_string(world.time().frameCount) + " written to " +
-                                  options.screenshot);
+        for (long long step = 0; step < stepsPerFrame && !world.quitRequested(); ++step) {
+            // Steps that are not drawn run without the renderer, as the headless game does; the
+            // last of the turn is drawn, and any frame a screenshot is due.
+            const long long frame = world.time().frameCount + 1;
+            const bool shotDue = (nextShot < options.shots.size() && options.shots[nextShot].frame <= frame) ||
+                                 (!options.screenshot.empty() && !shotTaken && options.afterFrames <= frame);
+            const bool draw = step + 1 == stepsPerFrame || shotDue || firstFrame;
+            if (!draw) renderSystem.SetBackend(nullptr);
+            const auto frameStart = std::chrono::steady_clock::now();
+            if (options.autopilot) pilot.Next(world).Apply(world);
+            world.Step(dt);
+            if (!draw) renderSystem.SetBackend(renderer);
+            if (options.autopilot) {
+                flightLog.AfterFrame(world);
+                if (!pilot.failure().empty() || flightLog.nextFlightsStarted() >= options.flights) world.Quit();
             }
-            world.Quit();
+            if (benchRun && world.time().frameCount > options.afterFrames) {
+                glFinish();  // the frame is drawn, not only queued
+                frameMs.push_back(
+                    std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - frameStart).count());
+                if (static_cast<long long>(frameMs.size()) >= options.benchFrames) world.Quit();
+            }
+            if (firstFrame) {
+                firstFrame = false;
+                glFinish();
+                const double ms =
+                    std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - processStart).count();
+                firstFrameMs = ms;
+                char line[128];
+                std::snprintf(line, sizeof line, "First frame drawn %.1f ms after start", ms);
+                engine::Log::Info(line);
+            }
+            while (nextShot < options.shots.size() && options.shots[nextShot].frame <= world.time().frameCount) {
+                if (!writeShot(options.shots[nextShot].file)) status = 1;
+                ++nextShot;
+                if (nextShot == options.shots.size() && !options.autopilot) world.Quit();
+            }
+            if (!options.screenshot.empty() && !shotTaken && world.time().frameCount >= options.afterFrames) {
+                shotTaken = true;
+                if (!writeShot(options.screenshot)) status = 1;
+                world.Quit();
+            }
         }
         glfwSwapBuffers(window);
+    }
+    if (nextShot < options.shots.size()) {
+        std::fprintf(stderr, "tray_tables_up: the game closed at frame %lld, before the screenshot of frame %lld\n",
+                     static_cast<long long>(world.time().frameCount), options.shots[nextShot].frame);
+        status = 1;
     }
     if (benchRun && !frameMs.empty()) {
         std::sort(frameMs.begin(), frameMs.end());

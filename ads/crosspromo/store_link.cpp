@@ -17,6 +17,6 @@ std::string PercentEncode(const std::string& text) {
     return out;
 }
 
-std::string StorePageUrl(const std::string& packageId) {
-    return std::string(kStoreWebHost) + "/store/apps/details?id=" + PercentEncode(packageId);
+std::string StorePageUrl(const std::string& packageId, const std::string& host) {
+    return host + "/store/apps/details?id=" + PercentEncode(packageId);
 }

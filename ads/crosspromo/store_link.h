@@ -9,4 +9,4 @@ inline constexpr const char* kStoreWebHost = "https://play.google.com";
 // Every byte but the unreserved ones (letters, digits, '-', '.', '_', '~') as %XX.
 std::string PercentEncode(const std::string& text);
 // <host>/store/apps/details?id=<encoded package identifier>
-std::string StorePageUrl(const std::string& packageId);
+std::string StorePageUrl(const std::string& packageId, const std::string& host = kStoreWebHost);

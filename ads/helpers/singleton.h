@@ -5,16 +5,13 @@
 //
 //   class StoreOpener : public Singleton<StoreOpener> { ... };
 //   if (StoreOpener* s = StoreOpener::Instance()) s->Open();
-#include <cxxabi.h>
-
-#include <cstdlib>
-#include <memory>
 #include <mutex>
 #include <string>
 #include <typeinfo>
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/core/type_name.h"
 #include "engine/core/world.h"
 
 template <class T>
@@ -63,10 +60,7 @@ public:
     }
 
     static std::string TypeName() {
-        int status = 0;
-        std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(typeid(T).name(), nullptr, nullptr, &status),
-                                                    std::free);
-        std::string full = status == 0 && name ? name.get() : typeid(T).name();
+        const std::string full = engine::ReadableTypeName(typeid(T));
         // The class's own name, without its namespaces.
         const size_t colon = full.rfind("::");
         return colon == std::string::npos ? full : full.substr(colon + 2);

@@ -1,5 +1,7 @@
 #include "ads/mediation/ads_manager.h"
 
+#include "ads/crosspromo/store_link.h"
+
 #include <stdexcept>
 
 #include "ads/adapters/ad_adapters.h"
@@ -405,23 +407,6 @@ void AdsManager::ClearMemory() {}
 
 // ---- links ----
 
-namespace {
-std::string PercentEncode(const std::string& s) {
-    static const char* hex = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : s) {
-        if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    return out;
-}
-}  // namespace
-
 void AdsManager::Open(const std::string& url) {
     lastUrl = url;
     if (openUrl)
@@ -431,7 +416,7 @@ void AdsManager::Open(const std::string& url) {
 }
 
 void AdsManager::RateUs() {
-    Open(StoreHost + "/store/apps/details?id=" + PercentEncode(AdsConfigOf(world()).PackageName));
+    Open(StorePageUrl(AdsConfigOf(world()).PackageName, StoreHost));
 }
 
 void AdsManager::MoreGames() { RateUs(); }

@@ -705,7 +705,7 @@ struct GlRenderer::Impl {
                 haveSun = true;
                 sunDir = -l.direction;
                 sunColor = Linear(c);
-                sunShadows = l.shadows;
+                sunShadows = l.shadows && QualitySettings::GetQualityLevel() >= l.shadowsFromLevel;
             } else if (lightCount < kMaxLights) {
                 float* lp = &lightPos[lightCount * 4];
                 lp[0] = l.position.x, lp[1] = l.position.y, lp[2] = l.position.z, lp[3] = l.range;

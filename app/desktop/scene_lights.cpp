@@ -8,6 +8,7 @@
 
 #include "engine/core/json_depth.h"
 #include "engine/core/log.h"
+#include "engine/render/quality_settings.h"
 
 namespace desktop {
 
@@ -53,6 +54,13 @@ std::string ReadLight(const Json& j, SceneLight& l) {
         } else if (key == "shadows" && l.directional) {
             if (!v.is_boolean()) return "\"shadows\" needs true or false";
             l.shadows = v.get<bool>();
+        } else if (key == "shadowsFrom" && l.directional) {
+            const std::vector<std::string> names = engine::QualitySettings::names();
+            size_t level = names.size();
+            for (size_t i = 0; i < names.size(); ++i)
+                if (v.is_string() && names[i] == v.get<std::string>()) level = i;
+            if (level == names.size()) return "\"shadowsFrom\" needs the name of a quality preset";
+            l.shadowsFromLevel = static_cast<int>(level);
         } else if (key == "position" && !l.directional) {
             if (!Vec3(v, l.position)) return "\"position\" needs [x, y, z]";
         } else if (key == "range" && !l.directional) {

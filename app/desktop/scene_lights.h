@@ -5,7 +5,9 @@
 //
 // lights.json: {"format": 1, "sets": [{"scenes": ["Gameplay", ...], "lights": [LIGHT...]}]}
 //   LIGHT: "type": "Directional" | "Point"; "color": "#rrggbb"; "intensity": from 0;
-//   Directional: "direction": [x, y, z] the way the light travels, "shadows": true/false;
+//   Directional: "direction": [x, y, z] the way the light travels, "shadows": true/false,
+//       "shadowsFrom": the name of the lowest quality preset that draws its shadows (default:
+//       every preset that draws shadows at all);
 //   Point: "position": [x, y, z], "range": metres above 0.
 // A set's directional light only shines where the scene has none; its lamps join the scene's.
 #include <map>
@@ -24,6 +26,7 @@ struct SceneLight {
     engine::Vector3 direction{0, -1, 0};
     float range = 10;
     bool shadows = false;
+    int shadowsFromLevel = 0;  // quality level
 };
 
 using LightSets = std::map<std::string, std::vector<SceneLight>>;  // by scene name

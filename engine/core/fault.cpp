@@ -1,14 +1,11 @@
 #include "engine/core/fault.h"
 
-#include <cxxabi.h>
-
-#include <cstdlib>
-#include <memory>
 #include <typeinfo>
 
 #include "engine/core/checks.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/core/type_name.h"
 
 namespace engine {
 
@@ -31,11 +28,7 @@ std::string Describe(std::exception_ptr e) {
 namespace {
 // The registered name, else the C++ type.
 std::string TypeOf(const Component& c) {
-    if (!c.TypeName().empty()) return c.TypeName();
-    int status = 0;
-    std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(typeid(c).name(), nullptr, nullptr, &status),
-                                                     std::free);
-    return status == 0 && demangled ? demangled.get() : typeid(c).name();
+    return c.TypeName().empty() ? ReadableTypeName(typeid(c)) : c.TypeName();
 }
 std::string OnObject(const Component& c) { return " on \"" + c.gameObject().Path() + "\""; }
 }  // namespace

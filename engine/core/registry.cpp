@@ -53,10 +53,14 @@ const TypeInfo* InfoOf(const Component& c) { return TypeRegistry::Get().Find(c.T
 }  // namespace
 
 CallResult CallMethod(Component& c, const std::string& method, const std::vector<Json>& args) {
+    WorldReadContext ctx(c.world());
+    return CallMethod(c, method, args, ctx);
+}
+
+CallResult CallMethod(Component& c, const std::string& method, const std::vector<Json>& args, ReadContext& ctx) {
     const TypeInfo* info = InfoOf(c);
     const MethodInfo* m = info ? info->FindMethod(method) : nullptr;
     if (!m) return {CallStatus::MethodNotFound, std::nullopt};
-    WorldReadContext ctx(c.world());
     return m->call(c, args, ctx);
 }
 

@@ -285,6 +285,8 @@ void RegisterComponent(const std::string& name) {
 
 // Calls a registered method on this component.
 CallResult CallMethod(Component& c, const std::string& method, const std::vector<Json>& args = {});
+// The same, with reference arguments resolved through `ctx` instead of the world's paths.
+CallResult CallMethod(Component& c, const std::string& method, const std::vector<Json>& args, ReadContext& ctx);
 // Calls the method on the first component of the object whose type has it. "SetActive" with one
 // bool is the object's own switch when no component has a method of that name.
 CallResult CallMethod(GameObject& go, const std::string& method, const std::vector<Json>& args = {});

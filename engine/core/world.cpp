@@ -1,15 +1,13 @@
 #include "engine/core/world.h"
 
-#include <cxxabi.h>
-
 #include <algorithm>
-#include <cstdlib>
 #include <typeinfo>
 
 #include "engine/core/fault.h"
 #include "engine/core/layer.h"
 #include "engine/core/log.h"
 #include "engine/core/registry.h"
+#include "engine/core/type_name.h"
 
 namespace engine {
 namespace {
@@ -18,15 +16,7 @@ std::vector<World*>& Worlds() {
     return w;
 }
 
-std::string SystemName(const WorldSystem& s) {
-    std::string n = typeid(s).name();
-    int status = 0;
-    if (char* d = abi::__cxa_demangle(n.c_str(), nullptr, nullptr, &status)) {
-        n = d;
-        std::free(d);
-    }
-    return n;
-}
+std::string SystemName(const WorldSystem& s) { return ReadableTypeName(typeid(s)); }
 
 // A system phase that throws ends for this frame only; the others still run.
 template <class F>

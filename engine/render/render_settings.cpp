@@ -15,29 +15,30 @@ Material& RenderSettings::Sky() {
     return *skybox;
 }
 
+namespace {
+// A field of the shared lighting values, bound as one of SceneLighting's own.
+template <class V>
+V SceneLighting::*Own(V Lighting::*member) {
+    return static_cast<V SceneLighting::*>(member);
+}
+}  // namespace
+
 void SceneLighting::Bind(Binder<SceneLighting>& b) {
-    b.Field("ambientLight", &SceneLighting::ambientLight);
-    b.Field("ambientIntensity", &SceneLighting::ambientIntensity);
+    b.Field("ambientLight", Own(&Lighting::ambientLight));
+    b.Field("ambientIntensity", Own(&Lighting::ambientIntensity));
     b.Field("skybox", &SceneLighting::skybox);
-    b.Field("fog", &SceneLighting::fog);
-    b.Field("fogColor", &SceneLighting::fogColor);
-    b.Field("fogMode", &SceneLighting::fogMode);
-    b.Field("fogDensity", &SceneLighting::fogDensity);
-    b.Field("fogStartDistance", &SceneLighting::fogStartDistance);
-    b.Field("fogEndDistance", &SceneLighting::fogEndDistance);
+    b.Field("fog", Own(&Lighting::fog));
+    b.Field("fogColor", Own(&Lighting::fogColor));
+    b.Field("fogMode", Own(&Lighting::fogMode));
+    b.Field("fogDensity", Own(&Lighting::fogDensity));
+    b.Field("fogStartDistance", Own(&Lighting::fogStartDistance));
+    b.Field("fogEndDistance", Own(&Lighting::fogEndDistance));
 }
 
 void SceneLighting::Awake() {
     RenderSettings& settings = RenderSettings::Of(world());
-    settings.ambientLight = ambientLight;
-    settings.ambientIntensity = ambientIntensity;
+    static_cast<Lighting&>(settings) = *this;
     if (skybox) settings.skybox = skybox;
-    settings.fog = fog;
-    settings.fogColor = fogColor;
-    settings.fogMode = fogMode;
-    settings.fogDensity = fogDensity;
-    settings.fogStartDistance = fogStartDistance;
-    settings.fogEndDistance = fogEndDistance;
 }
 
 }  // namespace engine

@@ -12,10 +12,9 @@ class TextSystem : public WorldSystem {
 public:
     static TextSystem& Of(World& world);
 
-    // The system's fonts unless others were set.
+    // The system's fonts, opened on the first call.
     FontLibrary& fonts();
     bool hasFonts() const { return fonts_ != nullptr; }
-    void SetFonts(std::shared_ptr<FontLibrary> fonts) { fonts_ = std::move(fonts); }
 
 private:
     std::shared_ptr<FontLibrary> fonts_;

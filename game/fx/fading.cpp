@@ -58,11 +58,8 @@ engine::Routine Fading::FullFade(FadingMode mode, float speed, float wait) {
 
     co_await engine::WaitSeconds(wait);
 
-    while ((cover = Fader.get()) && !engine::Mathf::Approximately(cover->alpha, target)) {
-        cover->alpha = engine::Mathf::MoveTowards(cover->alpha, target, world().time().deltaTime * speed);
-        co_await engine::NextFrame();
-    }
-    if (!cover) co_return;
+    co_await MoveCover(target, speed);
+    if (!(cover = Fader.get())) co_return;
     cover->alpha = target;
     cover->blocksRaycasts = false;
     OnFadeEnd.Invoke();
@@ -73,6 +70,11 @@ engine::Routine Fading::SimpleFade(float from, float to, float speed) {
     if (!engine::Require(cover, *this, "Fading has no Fader to fade")) co_return;
     cover->alpha = from;
     cover->gameObject().SetActive(true);
+    co_await MoveCover(to, speed);
+}
+
+engine::Routine Fading::MoveCover(float to, float speed) {
+    engine::CanvasGroup* cover = nullptr;
     while ((cover = Fader.get()) && !engine::Mathf::Approximately(cover->alpha, to)) {
         cover->alpha = engine::Mathf::MoveTowards(cover->alpha, to, world().time().deltaTime * speed);
         co_await engine::NextFrame();

@@ -52,6 +52,9 @@ public:
 private:
     engine::Routine FullFade(FadingMode mode, float speed, float wait);
     engine::Routine SimpleFade(float from, float to, float speed);
+    // Moves the cover's opacity to `to` at `speed` per second of game time, a step a frame; ends
+    // early when the cover is gone.
+    engine::Routine MoveCover(float to, float speed);
 };
 
 class FadeCall : public engine::Component {

@@ -210,11 +210,8 @@ private:
 };
 
 engine::CallResult CallWithObject(engine::Component& c, const std::string& method, engine::GameObject& arg) {
-    const engine::TypeInfo* info = engine::TypeRegistry::Get().Find(c.TypeName());
-    const engine::MethodInfo* m = info ? info->FindMethod(method) : nullptr;
-    if (!m) return {engine::CallStatus::MethodNotFound, std::nullopt};
     OneObjectContext ctx(arg);
-    return m->call(c, {engine::Json(arg.name())}, ctx);
+    return engine::CallMethod(c, method, {engine::Json(arg.name())}, ctx);
 }
 }  // namespace
 

@@ -14,6 +14,7 @@ TEST(LightSets, ReadPerSceneWithDirectionsNormalised) {
     std::string error;
     ASSERT_TRUE(ParseLightSets(R"({"format": 1, "sets": [
         {"scenes": ["A", "B"], "lights": [{"type": "Directional", "direction": [0, -2, 0], "shadows": true,
+                                           "shadowsFrom": "Low",
                                            "color": "#ff8000", "intensity": 0.5}]},
         {"scenes": ["B"], "lights": [{"type": "Point", "position": [1, 2, 3], "range": 4}]}]})",
                                sets, error))
@@ -23,6 +24,7 @@ TEST(LightSets, ReadPerSceneWithDirectionsNormalised) {
     const SceneLight& sun = sets["A"][0];
     EXPECT_TRUE(sun.directional);
     EXPECT_TRUE(sun.shadows);
+    EXPECT_EQ(sun.shadowsFromLevel, 1);
     EXPECT_FLOAT_EQ(sun.direction.y, -1);
     EXPECT_NEAR(sun.color.g, 128.0f / 255.0f, 1e-6f);
     EXPECT_FLOAT_EQ(sets["B"][1].range, 4);
@@ -41,6 +43,7 @@ TEST(LightSets, FaultsAreNamedAndKeepTheSetsHeld) {
         {R"({"sets": [{"scenes": ["A"], "lights": [{"type": "Directional", "direction": [0, 0, 0]}]}]})", "not all 0"},
         {R"({"sets": [{"scenes": ["A"], "lights": [{"type": "Point", "shadows": true}]}]})", "does not take"},
         {R"({"sets": [{"scenes": ["A"], "lights": [{"type": "Point", "intensity": -1}]}]})", "\"intensity\""},
+        {R"({"sets": [{"scenes": ["A"], "lights": [{"type": "Directional", "shadowsFrom": "Epic"}]}]})", "quality preset"},
     };
     LightSets sets{{"Kept", {SceneLight{}}}};
     for (const Case& c : cases) {
@@ -60,6 +63,7 @@ TEST(LightSets, ShippedFileGivesTheCabinAShadowingSun) {
     ASSERT_TRUE(ParseLightSets(text.str(), sets, error)) << error;
     ASSERT_FALSE(sets["Gameplay"].empty());
     EXPECT_TRUE(sets["Gameplay"][0].directional && sets["Gameplay"][0].shadows);
+    EXPECT_EQ(sets["Gameplay"][0].shadowsFromLevel, 3);  // "High": the default preset keeps its frame time
 }
 
 }  // namespace

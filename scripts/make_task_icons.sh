@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Draws the task list's icons (content/textures/task_*.png): a white sign on a rounded tile.
+# Needs ImageMagick and the DejaVu fonts (scripts/deps.sh installs both).
+set -euo pipefail
+cd "$(dirname "$(readlink -f "$0")")/.."
+out=content/textures
+icon() {  # name, sign, tile colour
+  convert -size 64x64 xc:none -fill "$3" -draw "roundrectangle 2,2 61,61 14,14" \
+    -font DejaVu-Sans-Bold -pointsize 38 -fill white -gravity center -annotate +0+2 "$2" \
+    -strip "$out/$1.png"
+}
+icon task_report    "✔" "#3aa55d"
+icon task_bag       "⇧" "#2f7dd6"
+icon task_belts     "⚑" "#e0a020"
+icon task_bins      "☰" "#2f7dd6"
+icon task_clean     "✦" "#17a3a3"
+icon task_coffee    "☕" "#a0612d"
+icon task_doors     "⌂" "#6b5bd6"
+icon task_galley    "♨" "#d6612f"
+icon task_landing   "⇩" "#3a6fa5"
+icon task_lavatory  "♻" "#17a3a3"
+icon task_magazines "✉" "#c24f8a"
+icon task_repair    "⚒" "#8a6a3a"
+icon task_safety    "⚠" "#e0a020"
+icon task_takeoff   "✈" "#3a6fa5"
+icon task_welcome   "☺" "#3aa55d"
