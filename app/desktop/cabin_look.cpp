@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/core/json_depth.h"
+#include "app/desktop/content_list_file.h"
 #include "engine/core/log.h"
 
 namespace desktop {
@@ -147,23 +147,8 @@ size_t Pick(int variant, size_t step, size_t offset, size_t size) {
 }  // namespace
 
 bool LookRules::Parse(const std::string& text, std::string& error) {
-    if (engine::JsonTooDeepAt(text) != std::string::npos) {
-        error = "nested too deeply";
-        return false;
-    }
-    Json doc = Json::parse(text, nullptr, false);
-    if (doc.is_discarded()) {
-        error = "not valid JSON";
-        return false;
-    }
-    if (!doc.is_object() || !doc.contains("rules") || !doc["rules"].is_array()) {
-        error = "needs an object with a \"rules\" list";
-        return false;
-    }
-    if (doc.contains("format") && doc["format"] != 1) {
-        error = "format " + doc["format"].dump() + " is not known (1 is)";
-        return false;
-    }
+    Json doc;
+    if (!desktop::ParseContentList(text, "rules", doc, error)) return false;
     std::vector<std::shared_ptr<const Rule>> rules;
     for (size_t i = 0; i < doc["rules"].size(); ++i) {
         auto r = std::make_shared<Rule>();

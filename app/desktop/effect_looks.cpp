@@ -8,8 +8,8 @@
 #include <nlohmann/json.hpp>
 
 #include "app/desktop/cabin_look.h"
+#include "app/desktop/content_list_file.h"
 #include "engine/core/game_object.h"
-#include "engine/core/json_depth.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/render/particle_system.h"
@@ -99,23 +99,8 @@ std::string ReadLook(const Json& j, EffectLooks::EffectLook& l) {
 }  // namespace
 
 bool EffectLooks::Parse(const std::string& text, std::string& error) {
-    if (engine::JsonTooDeepAt(text) != std::string::npos) {
-        error = "nested too deeply";
-        return false;
-    }
-    const Json doc = Json::parse(text, nullptr, false);
-    if (doc.is_discarded()) {
-        error = "not valid JSON";
-        return false;
-    }
-    if (!doc.is_object() || !doc.contains("effects") || !doc["effects"].is_array()) {
-        error = "needs an object with an \"effects\" list";
-        return false;
-    }
-    if (doc.contains("format") && doc["format"] != 1) {
-        error = "format " + doc["format"].dump() + " is not known (1 is)";
-        return false;
-    }
+    Json doc;
+    if (!desktop::ParseContentList(text, "effects", doc, error)) return false;
     std::vector<std::shared_ptr<const EffectLook>> looks;
     for (size_t i = 0; i < doc["effects"].size(); ++i) {
         auto l = std::make_shared<EffectLook>();

@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/core/json_depth.h"
+#include "app/desktop/content_list_file.h"
 #include "engine/core/log.h"
 #include "engine/render/quality_settings.h"
 
@@ -76,23 +76,8 @@ std::string ReadLight(const Json& j, SceneLight& l) {
 }  // namespace
 
 bool ParseLightSets(const std::string& text, LightSets& sets, std::string& error) {
-    if (engine::JsonTooDeepAt(text) != std::string::npos) {
-        error = "nested too deeply";
-        return false;
-    }
-    const Json doc = Json::parse(text, nullptr, false);
-    if (doc.is_discarded()) {
-        error = "not valid JSON";
-        return false;
-    }
-    if (!doc.is_object() || !doc.contains("sets") || !doc["sets"].is_array()) {
-        error = "needs an object with a \"sets\" list";
-        return false;
-    }
-    if (doc.contains("format") && doc["format"] != 1) {
-        error = "format " + doc["format"].dump() + " is not known (1 is)";
-        return false;
-    }
+    Json doc;
+    if (!desktop::ParseContentList(text, "sets", doc, error)) return false;
     LightSets out;
     for (size_t i = 0; i < doc["sets"].size(); ++i) {
         const Json& set = doc["sets"][i];
