@@ -10,11 +10,14 @@ if ! command -v xvfb-run >/dev/null 2>&1 || ! command -v Xvfb >/dev/null 2>&1; t
   echo "desktop autopilot test skipped: Xvfb is not installed (scripts/deps.sh desktop installs it)"
   exit 77
 fi
+# The software GL driver keeps a few small allocations to the end of the process; a sanitizer
+# build reports them as leaks of ours (the headless run beside it keeps the check).
+game_asan="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 "$headless" --autopilot --flights 1 --seed 3 --content "$content" >"$work/headless.log" 2>&1 ||
   { cat "$work/headless.log"; echo "the headless autopilot failed"; exit 1; }
-LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1280x720x24" \
+ASAN_OPTIONS=$game_asan LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1280x720x24" \
   "$game" --autopilot --flights 1 --seed 3 --size 960x540 --quality 0 --steps-per-frame 8 \
   --content "$content" >"$work/desktop.log" 2>&1
 status=$?
