@@ -2,7 +2,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
+#include "engine/core/json_depth.h"
 #include "engine/core/log.h"
 #include "engine/render/gltf_loader.h"
 
@@ -159,17 +161,37 @@ std::shared_ptr<Mesh> BuildModel(const Json& d, const std::string& name, std::st
 std::shared_ptr<Mesh> LoadModel(const std::string& folder, const std::string& name, std::string& error) {
     namespace fs = std::filesystem;
     std::error_code ec;
+    // Text read whole, so that a file nested too deeply is refused before a parser recurses into it.
+    auto readText = [](const std::string& path, std::string& text) {
+        std::ifstream in(path, std::ios::binary);
+        if (!in) return false;
+        std::ostringstream all;
+        all << in.rdbuf();
+        text = all.str();
+        return true;
+    };
+    std::string text;
     for (const char* ext : {".gltf", ".glb"}) {
         const std::string path = folder + "/" + name + ext;
-        if (fs::exists(path, ec)) return LoadGltfMesh(path, name, error);
+        if (!fs::exists(path, ec)) continue;
+        if (std::string(ext) == ".gltf" && readText(path, text)) {
+            if (std::string deep = JsonDepthError(text); !deep.empty()) {
+                error = path + ": " + deep;
+                return nullptr;
+            }
+        }
+        return LoadGltfMesh(path, name, error);
     }
     const std::string path = folder + "/" + name + ".json";
-    std::ifstream in(path);
-    if (!in) {
+    if (!readText(path, text)) {
         error = "model '" + name + "': no " + name + ".json, .gltf or .glb in " + folder;
         return nullptr;
     }
-    Json d = Json::parse(in, nullptr, false);
+    if (std::string deep = JsonDepthError(text); !deep.empty()) {
+        error = path + ": " + deep;
+        return nullptr;
+    }
+    Json d = Json::parse(text, nullptr, false);
     if (d.is_discarded()) {
         error = path + ": not valid JSON";
         return nullptr;

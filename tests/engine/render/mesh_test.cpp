@@ -119,6 +119,14 @@ TEST(Mesh, ModelFilesLoadFromJsonAndGltf) {
         "bufferViews": [{"buffer": 0, "byteLength": 36}],
         "buffers": [{"byteLength": 36, "uri": "data:application/octet-stream;base64,)" << b64 << R"("}]})";
     std::ofstream(dir / "Bad.gltf") << R"({"asset": {"version": "2.0"}, "meshes": [{"primitives": [{"attributes": {}}]}]})";
+    // Nested past the limit other content files have: refused by name before any parser recurses.
+    const std::string deep = R"({"parts": [{"shape": "box", "note": )" + std::string(200, '[') + std::string(200, ']') + "}]}";
+    std::ofstream(dir / "Deep.json") << deep;
+    std::ofstream(dir / "DeepTree.gltf") << R"({"asset": {"version": "2.0"}, "extras": )" << std::string(5000, '[')
+                                         << std::string(5000, ']') << "}";
+    // Within the limit, brackets in strings and all, it still builds.
+    std::ofstream(dir / "Nested.json") << R"({"parts": [{"shape": "box", "note": )" << std::string(100, '[')
+                                       << std::string(100, ']') << R"(, "label": "[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[["}]})";
 
     std::string error;
     auto crate = LoadModel(dir.string(), "Crate", error);
@@ -133,10 +141,17 @@ TEST(Mesh, ModelFilesLoadFromJsonAndGltf) {
                                         tri->positions[tri->submeshes[0][2]] - tri->positions[tri->submeshes[0][0]]);
     EXPECT_LT(face.z, 0);  // still facing where it faced, seen from the same side
 
-    for (const char* name : {"Broken", "Bad", "Missing"}) {
+    auto nested = LoadModel(dir.string(), "Nested", error);
+    EXPECT_NE(nested, nullptr) << error;
+
+    for (const char* name : {"Broken", "Bad", "Missing", "Deep", "DeepTree"}) {
         error.clear();
         EXPECT_EQ(LoadModel(dir.string(), name, error), nullptr) << name;
         EXPECT_NE(error.find(name), std::string::npos) << error;
+    }
+    for (const char* name : {"Deep", "DeepTree"}) {
+        LoadModel(dir.string(), name, error);
+        EXPECT_NE(error.find("nested deeper than 128 levels"), std::string::npos) << error;
     }
     std::filesystem::remove_all(dir);
 }
