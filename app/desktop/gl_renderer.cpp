@@ -16,6 +16,7 @@
 #include "engine/render/light.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
+#include "engine/render/model_description.h"
 #include "engine/render/outline.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/quality_settings.h"
@@ -475,6 +476,11 @@ struct GlRenderer::Impl {
     std::unordered_map<const Texture2D*, GpuTexture> textures;
     std::map<const Renderer*, int> variants;  // the order renderers were first seen
     std::map<std::string, std::shared_ptr<Mesh>> models;
+    std::map<std::string, std::shared_ptr<Mesh>> farModels;  // their far versions (null: none)
+    // Our own models seen smaller than this (the radius of their bounds, in pixels) are drawn
+    // from their far version: a crowd down the aisle and on the minimap has many triangles
+    // that cover less than a pixel each, and a software rasteriser keeps every one for a frame.
+    static constexpr float kFarModelPixels = 80;
     // Pictures that cameras draw into: a colour texture that interface images sample directly.
     struct Target {
         GLuint fbo = 0, color = 0, depth = 0;
@@ -834,6 +840,19 @@ struct GlRenderer::Impl {
         }
     }
 
+    // How large a draw's bounds look from this camera: their radius in the camera's pixels.
+    float SeenPixels(const Draw& d) {
+        const GpuMesh& g = Upload(*d.mesh);
+        const Matrix4x4& m = d.model;
+        const float scale = std::sqrt(std::max({m(0, 0) * m(0, 0) + m(1, 0) * m(1, 0) + m(2, 0) * m(2, 0),
+                                                m(0, 1) * m(0, 1) + m(1, 1) * m(1, 1) + m(2, 1) * m(2, 1),
+                                                m(0, 2) * m(0, 2) + m(1, 2) * m(1, 2) + m(2, 2) * m(2, 2)}));
+        const float radius = (g.boundsMax - g.boundsMin).Magnitude() * 0.5f * scale;
+        const bool orthographic = std::fabs(view.projection(3, 3) - 1) < 1e-4f;
+        const float perUnit = view.projection(1, 1) * view.pixelRect.height * 0.5f;
+        return radius * perUnit / (orthographic ? 1.0f : std::max(d.viewDepth, 0.01f));
+    }
+
     bool InView(const Draw& d, const Matrix4x4& viewProj) {
         const GpuMesh& g = Upload(*d.mesh);
         return !OutsideClip(viewProj * d.model, g.boundsMin, g.boundsMax, d.outline ? 0.05f : 0.0f);
@@ -1128,6 +1147,7 @@ void GlRenderer::DrawMesh(const MeshDraw& d) {
     draw.mesh = d.meshAsset ? d.meshAsset : Mesh::Primitive(d.mesh).get();
     draw.model = d.model;
     draw.material = d.material;
+    bool ownModel = false;
     draw.renderer = dynamic_cast<const MeshRenderer*>(d.renderer);
     draw.outline = d.outline;
     if (d.renderer) {
@@ -1143,6 +1163,7 @@ void GlRenderer::DrawMesh(const MeshDraw& d) {
             auto [m, first] = s.models.try_emplace(draw.look.model);
             if (first) m->second = AssetLibrary::Get().Find<Mesh>(draw.look.model);
             if (m->second) draw.mesh = m->second.get();
+            ownModel = m->second != nullptr;
         }
     }
     Color c = draw.look.color;
@@ -1150,6 +1171,11 @@ void GlRenderer::DrawMesh(const MeshDraw& d) {
     draw.transparent = c.a < 0.99f || (d.material && d.material->renderQueue >= 3000);
     const Vector3 center = d.model.MultiplyPoint(Vector3::zero());
     draw.viewDepth = -s.view.view.MultiplyPoint(center).z;
+    if (ownModel && s.SeenPixels(draw) < Impl::kFarModelPixels) {
+        auto [far, first] = s.farModels.try_emplace(draw.look.model);
+        if (first) far->second = FindFarModel(draw.look.model);
+        if (far->second) draw.mesh = far->second.get();
+    }
     s.draws.push_back(draw);
 }
 

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/core/asset.h"
 #include "engine/core/world.h"
 #include "engine/render/camera.h"
 #include "engine/render/mesh.h"
@@ -144,6 +145,20 @@ TEST(Mesh, ModelFilesLoadFromJsonAndGltf) {
     auto nested = LoadModel(dir.string(), "Nested", error);
     EXPECT_NE(nested, nullptr) << error;
 
+    // Far versions come from descriptions only, built once; a glTF model has none.
+    std::ofstream(dir / "Ball.json") << R"({"parts": [{"shape": "sphere", "sides": 16}, {"shape": "box", "slot": 1}]})";
+    World world;  // the asset library is the world's
+    UseModelFolder(dir.string());
+    auto ball = AssetLibrary::Get().Find<Mesh>("Ball");
+    auto farBall = FindFarModel("Ball");
+    ASSERT_NE(ball, nullptr);
+    ASSERT_NE(farBall, nullptr);
+    EXPECT_EQ(FindFarModel("Ball"), farBall);
+    EXPECT_LT(farBall->submeshes[0].size() * 3, ball->submeshes[0].size());  // 8 sides and 5 rings, not 16 and 10
+    EXPECT_EQ(farBall->submeshes[1].size(), ball->submeshes[1].size());      // a box has nothing to spare
+    EXPECT_EQ(FindFarModel("Tri"), nullptr);
+    EXPECT_EQ(FindFarModel("Missing"), nullptr);
+
     for (const char* name : {"Broken", "Bad", "Missing", "Deep", "DeepTree"}) {
         error.clear();
         EXPECT_EQ(LoadModel(dir.string(), name, error), nullptr) << name;
@@ -243,6 +258,16 @@ TEST(Mesh, EveryShippedModelBuilds) {
         auto mesh = LoadModel(dir.string(), entry.path().stem().string(), error);
         ASSERT_NE(mesh, nullptr) << error;
         ExpectOutward(*mesh);
+        // Its far version: as many slots, each with something in it where the full one has,
+        // never more triangles, and still closed the right way out.
+        auto far = LoadModel(dir.string(), entry.path().stem().string(), error, kFarModelDetail);
+        ASSERT_NE(far, nullptr) << error;
+        ExpectOutward(*far);
+        ASSERT_EQ(far->submeshes.size(), mesh->submeshes.size()) << mesh->name();
+        for (size_t i = 0; i < mesh->submeshes.size(); ++i) {
+            EXPECT_EQ(far->submeshes[i].empty(), mesh->submeshes[i].empty()) << mesh->name() << " slot " << i;
+            EXPECT_LE(far->submeshes[i].size(), mesh->submeshes[i].size()) << mesh->name() << " slot " << i;
+        }
         ++seen;
     }
     EXPECT_GE(seen, 1);
