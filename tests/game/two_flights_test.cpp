@@ -164,15 +164,27 @@ protected:
         EXPECT_TRUE(tasks->FindTask(14)->isDone);
     }
 
-    // Task 15 (assigned once the tray is away) sets up the approach; finishing it starts the
+    // Task 15 (assigned once the tray is away) starts the cruise work, each task chaining to the
+    // next, up to the landing task: assigning it sets up the approach, finishing it starts the
     // touch-down countdown that lands the flight.
     void Land() {
-        w.RunUntil([&] { return RowShown(15); }, 5);
-        ASSERT_TRUE(RowShown(15));
+        int id = 15;
+        for (;;) {
+            Corvale::TaskItem* task = tasks->FindTask(id);
+            ASSERT_NE(task, nullptr) << "task " << id;
+            if (task->Starting_Object == "LandingCalls") break;
+            EXPECT_EQ(flights->GetCurrentState(), State::In_Flight) << "the approach came before task " << id;
+            WorkTask(id);
+            if (::testing::Test::HasFatalFailure()) return;
+            ASSERT_GT(task->NextTaskIDToAssign, id);
+            id = task->NextTaskIDToAssign;
+        }
+        w.RunUntil([&] { return RowShown(id); }, 5);
+        ASSERT_TRUE(RowShown(id));
         EXPECT_EQ(flights->GetCurrentState(), State::ReadyForLanding);
         EXPECT_EQ(BoardStatus(), "READY FOR LANDING");
         const int completions = sound->PlayCount("level_complete");
-        WorkTask(15);
+        WorkTask(id);
         w.RunUntil([&] { return flights->GetCurrentState() == State::Landed; }, 20);
         ASSERT_EQ(flights->GetCurrentState(), State::Landed);
         EXPECT_EQ(BoardStatus(), "LANDED");
@@ -189,12 +201,12 @@ protected:
             WorkTask(id);
             if (::testing::Test::HasFatalFailure()) return drawn;
         }
-        // The cruise: the service waits for the countdown the take-off started.
+        // The climb-out: the service waits for the countdown the take-off started.
         engine::GameObject* cruise = w.Find("FlightEvents/CruiseTimer");
         EXPECT_NE(cruise, nullptr);
         if (!cruise) return drawn;
         const float cruiseSeconds = cruise->GetComponent<Timer>()->TotalTime;
-        EXPECT_GE(cruiseSeconds, 60.0f);
+        EXPECT_GE(cruiseSeconds, 20.0f);
         w.RunFor(cruiseSeconds - 2.0);
         EXPECT_FALSE(RowShown(14)) << "the coffee service came before the end of the cruise";
         EXPECT_NE(flights->GetCurrentState(), State::In_Flight);
@@ -319,7 +331,8 @@ TEST_F(GameplayScene, TwoFlightsInARowPayEveryRewardAndTheSecondBoardsAFullCabin
     int gains = 0;
     for (int amount : Hud()->spendGetShown) gains += amount;
     EXPECT_EQ(startMoney + gains, Money());
-    EXPECT_EQ(Hud()->spendGetShown.size(), 15u + 14u);
+    // One popup a paid task: every task on the first flight, all but the briefing on the second.
+    EXPECT_EQ(Hud()->spendGetShown.size(), 2 * tasks->Tasks.size() - 1);
     // The seed draws two counts that only fit the cabin and the pool together because the first
     // flight's passengers left their seats.
     EXPECT_GT(drawn1 + drawn2, static_cast<int>(seats->allSeats.size()));
