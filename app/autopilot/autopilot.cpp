@@ -48,7 +48,7 @@ constexpr float kReach = 1.6f;              // the eye this close to the target:
 constexpr float kHumanAimLimit = 0.01f;
 constexpr float kHumanWalkLimit = 0.016f;
 constexpr float kHumanEase = 0.2f;
-constexpr double kHumanLookEvery = 8.0;     // game seconds between glances round the boarding cabin
+constexpr double kHumanLookEvery = 6.0;     // game seconds between glances round the boarding cabin
 
 float Flat(engine::Vector3 a, engine::Vector3 b) {
     const float dx = a.x - b.x, dz = a.z - b.z;
@@ -122,7 +122,7 @@ bool Autopilot::HumanPause(engine::World& world) {
     const FlightManager* flights = FlightManager::Instance.get();
     const double now = world.time().time;
     if (flights && flights->GetCurrentState() == FlightManager::FlightState::Boarding_Started &&
-        now - lastLook_ > kHumanLookEvery && Uniform(0, 1) < 0.5f) {
+        now - lastLook_ > kHumanLookEvery && Uniform(0, 1) < 0.6f) {
         // A glance at the passengers coming down the aisle: off to one side, a little up or down.
         lastLook_ = now;
         const Corvale::CameraScript* look = Corvale::CameraScript::Instance.get();
@@ -130,6 +130,7 @@ bool Autopilot::HumanPause(engine::World& world) {
         const float yaw = ((look ? look->h : 0) + side * Uniform(40, 90)) / kRadToDeg;
         const float pitch = Uniform(-10, 10) / kRadToDeg;
         lookAt_ = Eye() + engine::Vector3{std::sin(yaw) * std::cos(pitch), -std::sin(pitch), std::cos(yaw) * std::cos(pitch)} * 3.0f;
+        engine::Log::Info("Autopilot: a look round at the boarding passengers");
         frames_ = 0;
         mode_ = Mode::Look;
         return true;
