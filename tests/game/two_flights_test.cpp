@@ -283,9 +283,11 @@ TEST_F(GameplayScene, TwoFlightsInARowPayEveryRewardAndTheSecondBoardsAFullCabin
     const int paid1 = startMoney + CoinsOfTasks(1);
     EXPECT_EQ(Money(), paid1);
     EXPECT_EQ(Hud()->Text_Money->text, std::to_string(paid1));
+    EXPECT_FALSE(TakeOff()->gameObject().activeSelf()) << "the take-off button stays on screen after take-off";
 
     // ---- the next button ----
     ASSERT_TRUE(NextButton()->Press());
+    EXPECT_TRUE(TakeOff()->gameObject().activeSelf()) << "the next flight has no take-off button";
     EXPECT_EQ(flights->GetCurrentState(), State::Not_Started);
     EXPECT_EQ(BoardStatus(), "NOT_STARTED");
     // Money kept, every other key of flight 1 gone; only finishing task 1 wrote since.
