@@ -63,13 +63,14 @@ void GlfwInput::ApplyCursor(engine::CursorLockMode mode, bool visible) {
 }
 
 void GlfwInput::SetCursorMode() {
-    if (!window_) return;
     // A disabled cursor grabs the pointer, and a grab takes the touches from the touch reader.
     const bool grab = locked_ && !touchMode_;
+    if (grab != grabbing_) haveLast_ = false;  // the cursor jumps when the grab changes
+    grabbing_ = grab;
+    if (!window_) return;
     glfwSetInputMode(window_, GLFW_CURSOR,
                      grab ? GLFW_CURSOR_DISABLED : (visible_ && !locked_ ? GLFW_CURSOR_NORMAL : GLFW_CURSOR_HIDDEN));
     if (glfwRawMouseMotionSupported()) glfwSetInputMode(window_, GLFW_RAW_MOUSE_MOTION, grab ? GLFW_TRUE : GLFW_FALSE);
-    haveLast_ = false;
 }
 
 void GlfwInput::OnKey(int glfwKey, int action) {

@@ -61,6 +61,7 @@ private:
     std::vector<Touch> touches_;
     std::function<void(const Touch&)> touchSink_;
     bool touchMode_ = false;
+    bool grabbing_ = false;
     bool visible_ = true;
     bool locked_ = false;
     bool haveLast_ = false;

@@ -171,6 +171,14 @@ TEST(GlfwInputTouches, ThePointersCopiesOfAFingerAreDropped) {
     in.OnTouch({Type::End, 9, 3, 0, 0, true});
     in.OnMouseButton(GLFW_MOUSE_BUTTON_LEFT, GLFW_RELEASE);
     EXPECT_EQ(poll(), "");
+
+    // The game sets the lock again and again: in touch mode too the mouse still looks by deltas.
+    in.ApplyCursor(engine::CursorLockMode::Locked, false);
+    in.OnCursor(100, 100);
+    in.ApplyCursor(engine::CursorLockMode::Locked, false);
+    in.OnCursor(103, 100);
+    EXPECT_EQ(poll(), "pointer; ");
+    EXPECT_EQ(events[0].value, (engine::Vector2{3, 0}));
 }
 
 // Fingers through the window's input reach the on-screen controls: a thumb on the stick while
