@@ -39,7 +39,7 @@ public:
     void OnTouchDeviceGone(int deviceId) { touch_.CancelDevice(deviceId, touches_); }
     // Where the fingers go at each Poll (none: they are dropped).
     void SetTouchSink(std::function<void(const Touch&)> sink) { touchSink_ = std::move(sink); }
-    // The last pointer event was a touch, not the mouse.
+    // A finger touched since the last mouse click (the pointer lock then does not grab).
     bool touchMode() const { return touchMode_; }
 
     // The window's drawable size over its size in screen coordinates (HiDPI).
