@@ -230,7 +230,8 @@ bool Autopilot::OnTarget() const {
     const engine::GameObject* go = target_.get();
     if (!player || !go) return false;
     if (const auto* item = go->GetComponent<Corvale::ItemScript>()) {
-        // A carried box stays "aimed at" while it is held: the throw goes where the crosshair is.
+        // A carried box stays "aimed at" while it is held: the throw goes where the crosshair is,
+        // so it waits until the bin is within a throw.
         if (player->isHoldingBox && item->itemType == Corvale::ItemType::Bin) return Flat(Eye(), Centre(*go)) < kReach;
         return player->InteractableObject.get() == item;
     }
