@@ -17,6 +17,7 @@ struct PointerEvent {
     Vector2 pressPosition{};
     GameObject* pressedObject = nullptr;  // the element first hit by the press
     bool dragging = false;
+    bool cancelled = false;         // Up / EndDrag of a cancelled touch: no click follows
     bool used = false;              // a handler may mark it
 };
 
