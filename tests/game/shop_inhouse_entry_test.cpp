@@ -126,15 +126,30 @@ TEST_F(ShopInHouseEntry, TheDecorationsListShowsACatalogueAppWhoseButtonOpensIts
     ASSERT_NE(ad->PromoImage->sprite, nullptr);
     EXPECT_EQ(ad->PromoImage->sprite, shown->AdImage.front());
 
-    // A tap on its button, as the player gives it: the store page, then the next app at once.
+    // A tap on its button, as the player gives it: the click, the store page, then the next
+    // app at once.
     const std::string play = std::string(kEntry) + "/Promo/Play";
     ASSERT_TRUE(Reachable(play));
+    auto* clicks = w.Find("GameManager")->GetComponent<engine::AudioSource>();
+    const int clicksBefore = clicks->oneShotCount();
     Tap(ScreenRect(play).center());
+    EXPECT_EQ(clicks->oneShotCount(), clicksBefore + 1);
     ASSERT_EQ(opened->opened.size(), 1u);
     EXPECT_EQ(opened->opened[0], StorePageUrl(shown->Id));
     EXPECT_NE(opened->opened[0].find("/store/apps/details?id=" + PercentEncode(shown->Id)), std::string::npos);
     ASSERT_NE(ad->Ad, nullptr);
     EXPECT_NE(ad->Ad, shown);
+
+    // The posters' tab has its own entry.
+    Tap(ScreenRect("HUDPanels/ShopPanel/TabPosters").center());
+    w.RunFor(1);
+    const std::string posters = "HUDPanels/ShopPanel/Posters/Viewport/List";
+    ASSERT_TRUE(Find(posters).activeInHierarchy());
+    EXPECT_FALSE(Find("HUDPanels/ShopPanel/Decorations").activeSelf());
+    EXPECT_EQ(Find(posters + "/Rows").transform().children().size(), 2u);
+    engine::GameObject& other = Find(posters + "/InHouseEntry");
+    EXPECT_EQ(other.transform().parent(), &Find(posters).transform());
+    EXPECT_NE(other.GetComponent<InHouse_AD>()->Ad, nullptr);
 }
 
 TEST_F(ShopInHouseEntry, TheListsScrollWhenTheyHoldMoreThanFitsAndTheRowsComeBackOnReopening) {
