@@ -407,6 +407,14 @@ void UISystem::BeginFrame(World& w) {
         }
         mouse.position = pos;
         if (mouse.down && (in.GetMouseButtonUp(0) || !in.GetMouseButton(0))) Release(mouse, -1, false);
+        const Vector2 wheel = in.mouseScrollDelta();
+        if (wheel.x != 0 || wheel.y != 0)
+            if (PointerHandler* h = AsHandler(FindHandler(Raycast(pos), PointerHandler::Scroll))) {
+                PointerEvent e = MakeEvent(mouse, -1);
+                e.position = pos;
+                e.scrollDelta = wheel;
+                h->OnScroll(e);
+            }
     }
 
     // Touches.

@@ -12,6 +12,8 @@
 //   release  Up to the pressed handler; Click to the nearest click handler upwards when the
 //            release is over the same element chain and no drag began. Buttons then check
 //            that they are still interactable.
+//   wheel    the nearest scroll handler upwards from the element under the mouse gets Scroll
+//            with the frame's wheel notches, pressed or not.
 // An element is hit when its graphic has raycastTarget set, its object is active, every group
 // over it blocks raycasts, its canvas is enabled and the point is inside its rectangle (and
 // every mask over it). A hit element with no handler still takes the press (it blocks what
