@@ -9,6 +9,7 @@
 
 #include "ads/mediation/ads_manager.h"
 #include "app/autopilot/frame_input.h"
+#include "app/autopilot/pace_option.h"
 #include "app/autopilot/run.h"
 #include "app/demo_cabin.h"
 #include "app/gameplay_report.h"
@@ -27,8 +28,8 @@ namespace {
 
 constexpr float kFrameSeconds = 1.0f / 60.0f;
 
-const char* kUsage =
-    "usage: tray_tables_up_headless [options]\n"
+std::string Usage() {
+    return "usage: tray_tables_up_headless [options]\n"
     "Runs the game without a window, on a fixed 60 Hz clock, as fast as it can.\n"
     "  --scene NAME     the scene to start with (default: Splash, which leads to the menu; demo is a small demo cabin)\n"
     "  --seconds S      game seconds to run (default: 10)\n"
@@ -37,13 +38,15 @@ const char* kUsage =
     "                   with --autopilot or --replay, so the player's save is left alone)\n"
     "  --content DIR    the content folder (default: $TTU_CONTENT_DIR or the repository's)\n"
     "  --headless       no window (this game never opens one; accepted for ./play and scripts)\n"
-    "  --autopilot      plays the flights through the player's controls and logs them\n"
+    "  --autopilot      plays the flights through the player's controls and logs them\n" +
+    autopilot::PaceHelp(19) +
     "  --flights N      with --autopilot or --replay: stop after N flights (default: 1); the exit\n"
     "                   status is 0 only when each landed, the next one started and the money\n"
     "                   is the start money plus the rewards paid\n"
     "  --record FILE    writes every frame's input and the seed to FILE\n"
     "  --replay FILE    plays the input of FILE back (its seed and scene too)\n"
     "  --help           this text\n";
+}
 
 struct Options {
     std::string scene = "Splash";
@@ -54,6 +57,7 @@ struct Options {
     std::string content;
     bool autopilot = false;
     int flights = 1;
+    autopilot::PaceOption pace;
     std::string record;
     std::string replay;
 };
@@ -69,7 +73,7 @@ int ParseArgs(int argc, char** argv, Options& o) {
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
-            std::fputs(kUsage, stdout);
+            std::fputs(Usage().c_str(), stdout);
             return 0;
         }
         if (arg == "--headless") continue;
@@ -78,8 +82,8 @@ int ParseArgs(int argc, char** argv, Options& o) {
             continue;
         }
         if (arg != "--scene" && arg != "--seconds" && arg != "--seed" && arg != "--store" && arg != "--content" &&
-            arg != "--flights" && arg != "--record" && arg != "--replay") {
-            std::fprintf(stderr, "tray_tables_up_headless: unknown option '%s'\n%s", arg.c_str(), kUsage);
+            arg != "--flights" && arg != "--record" && arg != "--replay" && arg != "--pace") {
+            std::fprintf(stderr, "tray_tables_up_headless: unknown option '%s'\n%s", arg.c_str(), Usage().c_str());
             return 2;
         }
         if (i + 1 >= argc) {
@@ -98,6 +102,11 @@ int ParseArgs(int argc, char** argv, Options& o) {
             o.record = value;
         } else if (arg == "--replay") {
             o.replay = value;
+        } else if (arg == "--pace") {
+            if (const std::string refused = autopilot::ReadPace(value, o.pace); !refused.empty()) {
+                std::fprintf(stderr, "tray_tables_up_headless: %s\n", refused.c_str());
+                return 2;
+            }
         } else if (arg == "--flights") {
             if (!ParseNumber(value, number) || number < 1 || number > 1000 || number != std::floor(number)) {
                 std::fprintf(stderr, "tray_tables_up_headless: --flights needs a whole number from 1 to 1000, not '%s'\n",
@@ -126,6 +135,10 @@ int ParseArgs(int argc, char** argv, Options& o) {
     }
     if (o.autopilot && !o.replay.empty()) {
         std::fprintf(stderr, "tray_tables_up_headless: --autopilot and --replay each play the game; give one\n");
+        return 2;
+    }
+    if (const std::string refused = autopilot::CheckPace(o.pace, o.autopilot); !refused.empty()) {
+        std::fprintf(stderr, "tray_tables_up_headless: %s\n", refused.c_str());
         return 2;
     }
     return -1;
@@ -178,7 +191,10 @@ int main(int argc, char** argv) {
     if (played)
         std::snprintf(line, sizeof line, "Tray Tables Up, headless: scene '%s', seed %llu, %s, %d flight%s",
                       options.scene.c_str(), static_cast<unsigned long long>(options.seed),
-                      options.autopilot ? "autopilot" : ("replaying " + options.replay).c_str(), options.flights,
+                      !options.autopilot ? ("replaying " + options.replay).c_str()
+                      : options.pace.pace == autopilot::Pace::Human ? "autopilot at a human pace"
+                                                               : "autopilot",
+                      options.flights,
                       options.flights == 1 ? "" : "s");
     else
         std::snprintf(line, sizeof line,
@@ -200,6 +216,8 @@ int main(int argc, char** argv) {
         autopilot::RunOptions run;
         run.flights = options.flights;
         run.replay = options.replay.empty() ? nullptr : &replay;
+        run.pace = options.pace.pace;
+        run.paceSeed = options.seed;
         run.record = options.record.empty() ? nullptr : &recording;
         const autopilot::RunResult result = autopilot::Run(world, run);
         world.Quit();
