@@ -36,6 +36,7 @@ constexpr int kMaxLights = 8;
 
 // Variant bits of the lit shader.
 constexpr int kSun = 1, kShadows = 2, kFog = 4, kTextured = 8, kUnlit = 16;
+constexpr int kFullMesh = kSun | kShadows | kFog | kTextured;
 
 // ---- shaders ----
 
@@ -414,7 +415,7 @@ float Hash01(uint32_t x) {
 }  // namespace
 
 struct GlRenderer::Impl {
-    GLuint meshProg = 0, depthProg = 0, skyProg = 0, overlayProg = 0;
+    GLuint depthProg = 0, skyProg = 0, overlayProg = 0;
     // The lit shader's variants by their bits (kSun...), built when first needed.
     std::unordered_map<int, GLuint> meshVariants;
     // Uniform locations by program and name (the names are literals, so their addresses do).
@@ -438,9 +439,9 @@ struct GlRenderer::Impl {
         if (it != meshVariants.end()) return it->second;
         std::string error;
         GLuint p = Link(kMeshVS, MeshSource(bits).c_str(), error);
-        if (!p) {
+        if (!p && bits != kFullMesh) {
             Log::Error("renderer: shader variant " + std::to_string(bits) + " failed, drawing with the full one: " + error);
-            p = meshProg;
+            p = MeshVariant(kFullMesh);
         }
         meshVariants.emplace(bits, p);
         return p;
@@ -1089,10 +1090,12 @@ GlRenderer::~GlRenderer() = default;
 
 bool GlRenderer::Init(std::string& error) {
     Impl& s = *impl_;
-    // The full variant checks that the context runs the lit shader at all; the others follow
-    // when a frame first needs them.
-    s.meshProg = Link(kMeshVS, MeshSource(kSun | kShadows | kFog | kTextured).c_str(), error);
-    if (!s.meshProg) return false;
+    // The full variant checks that the context runs the lit shader at all, then goes: a program
+    // no frame draws with still holds the driver's copies of it. The variants follow when a
+    // frame first needs them.
+    const GLuint full = Link(kMeshVS, MeshSource(kFullMesh).c_str(), error);
+    if (!full) return false;
+    glDeleteProgram(full);
     s.depthProg = Link(kMeshVS, kDepthFS, error);
     if (!s.depthProg) return false;
     s.skyProg = Link(kSkyVS, kSkyFS, error);
