@@ -24,6 +24,10 @@
 #include "app/desktop/gl_renderer.h"
 #include "app/desktop/glfw_input.h"
 #include "app/desktop/pictures.h"
+#include "app/desktop/touch_input.h"
+#ifdef TTU_HAVE_XI
+#include "app/desktop/xi_touch_reader.h"
+#endif
 #include "engine/audio/audio_system.h"
 #include "engine/audio_al/openal_backend.h"
 #include "engine/core/log.h"
@@ -43,6 +47,7 @@
 #endif
 #include "engine/speech_espeak/espeak_speech.h"
 #include "engine/store/store.h"
+#include "engine/ui/ui_system.h"
 #include "game/audio/sound_bank.h"
 #include "game/register_types.h"
 
@@ -367,6 +372,14 @@ int main(int argc, char** argv) {
         glfwGetWindowContentScale(window, &xs, &ys);
         engine::Screen::SetDpi(96.0f * xs);
     }
+    // Fingers on a touch screen reach the on-screen controls as the mouse does.
+    input->SetTouchSink([&world](const desktop::Touch& t) { desktop::ApplyTouch(engine::UISystem::Of(world), t); });
+#ifdef TTU_HAVE_XI
+    desktop::XiTouchReader touchReader;
+    touchReader.Start(window, *input);
+#else
+    engine::Log::Info("Touch input: this build reads no touch screens; the mouse plays the on-screen controls");
+#endif
     engine::InputSystem::Of(world).SetBackend(std::move(input));
     world.System<engine::RenderSystem>().SetBackend(renderer);
     engine::AudioSystem::Of(world).SetBackend(engine::MakeOpenALBackend());
@@ -421,6 +434,11 @@ int main(int argc, char** argv) {
     engine::RenderSystem& renderSystem = world.System<engine::RenderSystem>();
     while (!world.quitRequested()) {
         glfwPollEvents();
+#ifdef TTU_HAVE_XI
+        // After the window's events: the pointer copies of a touch that GLFW has just read are
+        // then matched with the touch itself.
+        touchReader.Poll();
+#endif
         float dt = 1.0f / 60.0f;
         // The autopilot plays on the fixed clock too (at the screen's pace): its turns and steps
         // are counted in frames.

@@ -38,6 +38,9 @@ const char* kUsage =
     "  --content DIR    the content folder (default: $TTU_CONTENT_DIR or the repository's)\n"
     "  --headless       no window (this game never opens one; accepted for ./play and scripts)\n"
     "  --autopilot      plays the flights through the player's controls and logs them\n"
+    "  --pace P         with --autopilot: fast (default; as quick as the controls allow) or human\n"
+    "                   (reads each task, reacts, turns and aims at a person's pace, seeded by\n"
+    "                   --seed); the log gives each flight's length from entering the cabin\n"
     "  --flights N      with --autopilot or --replay: stop after N flights (default: 1); the exit\n"
     "                   status is 0 only when each landed, the next one started and the money\n"
     "                   is the start money plus the rewards paid\n"
@@ -54,6 +57,8 @@ struct Options {
     std::string content;
     bool autopilot = false;
     int flights = 1;
+    autopilot::Pace pace = autopilot::Pace::Fast;
+    bool paced = false;
     std::string record;
     std::string replay;
 };
@@ -78,7 +83,7 @@ int ParseArgs(int argc, char** argv, Options& o) {
             continue;
         }
         if (arg != "--scene" && arg != "--seconds" && arg != "--seed" && arg != "--store" && arg != "--content" &&
-            arg != "--flights" && arg != "--record" && arg != "--replay") {
+            arg != "--flights" && arg != "--record" && arg != "--replay" && arg != "--pace") {
             std::fprintf(stderr, "tray_tables_up_headless: unknown option '%s'\n%s", arg.c_str(), kUsage);
             return 2;
         }
@@ -98,6 +103,13 @@ int ParseArgs(int argc, char** argv, Options& o) {
             o.record = value;
         } else if (arg == "--replay") {
             o.replay = value;
+        } else if (arg == "--pace") {
+            if (value != "fast" && value != "human") {
+                std::fprintf(stderr, "tray_tables_up_headless: --pace is fast or human, not '%s'\n", value.c_str());
+                return 2;
+            }
+            o.pace = value == "human" ? autopilot::Pace::Human : autopilot::Pace::Fast;
+            o.paced = true;
         } else if (arg == "--flights") {
             if (!ParseNumber(value, number) || number < 1 || number > 1000 || number != std::floor(number)) {
                 std::fprintf(stderr, "tray_tables_up_headless: --flights needs a whole number from 1 to 1000, not '%s'\n",
@@ -126,6 +138,10 @@ int ParseArgs(int argc, char** argv, Options& o) {
     }
     if (o.autopilot && !o.replay.empty()) {
         std::fprintf(stderr, "tray_tables_up_headless: --autopilot and --replay each play the game; give one\n");
+        return 2;
+    }
+    if (o.paced && !o.autopilot) {
+        std::fprintf(stderr, "tray_tables_up_headless: --pace is the autopilot's; give --autopilot with it\n");
         return 2;
     }
     return -1;
@@ -178,7 +194,10 @@ int main(int argc, char** argv) {
     if (played)
         std::snprintf(line, sizeof line, "Tray Tables Up, headless: scene '%s', seed %llu, %s, %d flight%s",
                       options.scene.c_str(), static_cast<unsigned long long>(options.seed),
-                      options.autopilot ? "autopilot" : ("replaying " + options.replay).c_str(), options.flights,
+                      !options.autopilot ? ("replaying " + options.replay).c_str()
+                      : options.pace == autopilot::Pace::Human ? "autopilot at a human pace"
+                                                               : "autopilot",
+                      options.flights,
                       options.flights == 1 ? "" : "s");
     else
         std::snprintf(line, sizeof line,
@@ -200,6 +219,8 @@ int main(int argc, char** argv) {
         autopilot::RunOptions run;
         run.flights = options.flights;
         run.replay = options.replay.empty() ? nullptr : &replay;
+        run.pace = options.pace;
+        run.paceSeed = options.seed;
         run.record = options.record.empty() ? nullptr : &recording;
         const autopilot::RunResult result = autopilot::Run(world, run);
         world.Quit();

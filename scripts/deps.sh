@@ -13,10 +13,10 @@ build_packages=(
   libcurl4-openssl-dev libcpp-httplib-dev libstb-dev libssl-dev libtinygltf-dev
   libfreetype-dev fonts-dejavu-core
 )
-# The desktop game (window, OpenGL, sound, notifications) and its smoke tests, which run
+# The desktop game (window, OpenGL, sound, notifications, touch screens) and its smoke tests, which run
 # under a virtual X server with software GL and compare screenshots.
 desktop_packages=(
-  libglfw3-dev libepoxy-dev libgl-dev libopenal-dev libnotify-dev libespeak-ng-dev
+  libglfw3-dev libepoxy-dev libgl-dev libopenal-dev libnotify-dev libespeak-ng-dev libxi-dev
   xvfb xauth mesa-utils libgl1-mesa-dri imagemagick
 )
 

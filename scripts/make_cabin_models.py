@@ -118,7 +118,7 @@ def clouds():
             dx, dz = rng.uniform(-0.7, 0.7) * size, rng.uniform(-0.7, 0.7) * size
             w = size * rng.uniform(0.6, 1.0)
             parts.append({"shape": "sphere", "center": [round(x + dx, 1), round(y + 30 + rng.uniform(0, 0.15) * size, 1), round(z + dz, 1)],
-                          "size": [round(w * 1.6, 1), round(w * 0.45, 1), round(w * 1.2, 1)], "sides": 8,
+                          "size": [round(w * 1.6, 1), round(w * 0.45, 1), round(w * 1.2, 1)], "sides": 7,
                           "color": rng.choice(["#F6F8FB", "#EEF2F7", "#FFFFFF"])})
 
     # Below the wings, both sides, from near to far.

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Draws the task list's icons (content/textures/task_*.png): a white sign on a rounded tile.
+# Draws the task list's icons (content/textures/task_*.png) and the shop's pictures: a white sign
+# on a rounded tile.
 # Needs ImageMagick and the DejaVu fonts (scripts/deps.sh installs both).
 set -euo pipefail
 cd "$(dirname "$(readlink -f "$0")")/.."
@@ -24,3 +25,14 @@ icon task_repair    "⚒" "#8a6a3a"
 icon task_safety    "⚠" "#e0a020"
 icon task_takeoff   "✈" "#3a6fa5"
 icon task_welcome   "☺" "#3aa55d"
+# A finished row's picture.
+icon task_tick      "✔" "#2e9e4a"
+# The shop's pictures: its two counters and the things the seller offers.
+icon inventory_icon  "▣" "#4a6fa5"
+icon experience_icon "★" "#8a5bd6"
+icon decor_palm      "♣" "#3f8f4f"
+icon decor_lamp      "☼" "#d6a02f"
+icon decor_rack      "▤" "#8a5a3a"
+icon decor_vase      "✿" "#d64f6f"
+icon poster_beach    "☀" "#2fa0d6"
+icon poster_map      "✈" "#3a6fa5"

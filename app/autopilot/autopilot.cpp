@@ -43,6 +43,12 @@ constexpr int kAimFrames = 150;             // turning that never brings the tar
 constexpr int kHoldFrames = 60 * 20;        // the longest press-and-hold job
 constexpr int kTaskFrames = 60 * 120;       // a task not finished in two minutes is out of reach
 constexpr float kReach = 1.6f;              // the eye this close to the target: stop and aim
+// The human pace: a hand on the look control turns at most about 150 degrees a second when it
+// aims (240 while walking) and eases in as the target comes near.
+constexpr float kHumanAimLimit = 0.01f;
+constexpr float kHumanWalkLimit = 0.016f;
+constexpr float kHumanEase = 0.2f;
+constexpr double kHumanLookEvery = 6.0;     // game seconds between glances round the boarding cabin
 
 float Flat(engine::Vector3 a, engine::Vector3 b) {
     const float dx = a.x - b.x, dz = a.z - b.z;
@@ -102,6 +108,57 @@ bool Pressable(const engine::Button* b) {
 }
 
 }  // namespace
+
+Autopilot::Autopilot(Pace pace, uint64_t seed) : pace_(pace), rng_(seed ^ 0x9e3779b97f4a7c15ull) {}
+
+float Autopilot::Uniform(float lo, float hi) {
+    const double u = static_cast<double>(rng_() >> 11) * 0x1.0p-53;  // the same on every library
+    return lo + (hi - lo) * static_cast<float>(u);
+}
+
+bool Autopilot::HumanPause(engine::World& world) {
+    if (!human() || !react_) return false;
+    react_ = false;
+    const FlightManager* flights = FlightManager::Instance.get();
+    const double now = world.time().time;
+    if (flights && flights->GetCurrentState() == FlightManager::FlightState::Boarding_Started &&
+        now - lastLook_ > kHumanLookEvery && Uniform(0, 1) < 0.6f) {
+        // A glance at the passengers coming down the aisle: off to one side, a little up or down.
+        lastLook_ = now;
+        const Corvale::CameraScript* look = Corvale::CameraScript::Instance.get();
+        const float side = Uniform(0, 1) < 0.5f ? -1.0f : 1.0f;
+        const float yaw = ((look ? look->h : 0) + side * Uniform(40, 90)) / kRadToDeg;
+        const float pitch = Uniform(-10, 10) / kRadToDeg;
+        lookAt_ = Eye() + engine::Vector3{std::sin(yaw) * std::cos(pitch), -std::sin(pitch), std::cos(yaw) * std::cos(pitch)} * 3.0f;
+        engine::Log::Info("Autopilot: a look round at the boarding passengers");
+        frames_ = 0;
+        mode_ = Mode::Look;
+        return true;
+    }
+    WaitFrames(Frames(0.5f, 1.5f));
+    return true;
+}
+
+void Autopilot::BeginAim() {
+    mode_ = Mode::Aim;
+    frames_ = 0;
+    settled_ = 0;
+    PickAimPoint();
+    missing_ = false;
+    settleFrames_ = human() ? Frames(0.3f, 0.5f) : 6;
+    if (!human() || pointJob_ || Uniform(0, 1) >= 0.25f) return;
+    // Now and then the hand carries the crosshair past the target, the way it was turning.
+    const Corvale::CameraScript* look = Corvale::CameraScript::Instance.get();
+    const engine::Vector3 d = AimPoint() - Eye();
+    const float flat = std::sqrt(d.x * d.x + d.z * d.z);
+    if (!look || flat < 0.2f) return;
+    float dh = std::atan2(d.x, d.z) * kRadToDeg - look->h;
+    while (dh > 180) dh -= 360;
+    while (dh < -180) dh += 360;
+    const float past = (dh >= 0 ? 1.0f : -1.0f) * std::tan(Uniform(3, 8) / kRadToDeg) * flat;
+    missBy_ = engine::Vector3{d.z / flat, 0, -d.x / flat} * past + engine::Vector3{0, Uniform(-0.1f, 0.1f) * flat, 0};
+    missing_ = true;
+}
 
 engine::Vector3 Autopilot::Eye() const {
     if (const Corvale::CameraScript* look = Corvale::CameraScript::Instance.get()) return look->transform().position();
@@ -173,8 +230,9 @@ bool Autopilot::OnTarget() const {
     const engine::GameObject* go = target_.get();
     if (!player || !go) return false;
     if (const auto* item = go->GetComponent<Corvale::ItemScript>()) {
-        // A carried box stays "aimed at" while it is held: the throw goes where the crosshair is.
-        if (player->isHoldingBox && item->itemType == Corvale::ItemType::Bin) return true;
+        // A carried box stays "aimed at" while it is held: the throw goes where the crosshair is,
+        // so it waits until the bin is within a throw.
+        if (player->isHoldingBox && item->itemType == Corvale::ItemType::Bin) return Flat(Eye(), Centre(*go)) < kReach;
         return player->InteractableObject.get() == item;
     }
     return player->lastObj.get() == go;  // a passenger the crosshair is serving
@@ -191,7 +249,9 @@ bool Autopilot::TurnToward(engine::Vector3 p, FrameInput& in, float limit) const
     while (dh > 180) dh -= 360;
     while (dh < -180) dh += 360;
     const float dv = pitch - look->v;
-    auto axis = [limit](float degrees, float speed) { return std::clamp(degrees / speed, -limit, limit); };
+    const float gain = human() ? kHumanEase : 1.0f;
+    if (human()) limit = std::min(limit, limit > 0.04f ? kHumanWalkLimit : kHumanAimLimit);
+    auto axis = [limit, gain](float degrees, float speed) { return std::clamp(gain * degrees / speed, -limit, limit); };
     in.lookX = axis(dh, look->horizontalRotationSpeed);
     in.lookY = -axis(dv, look->verticalRotationSpeed);
     return std::abs(dh) < 0.6f && std::abs(dv) < 0.6f;
@@ -211,6 +271,7 @@ void Autopilot::GiveUpJob(const std::string& why) {
     engine::Log::Info("Autopilot: " + what_ + ": " + told);
     lastJob_ = what_ + ": " + told;
     target_ = nullptr;
+    react_ = true;
     WaitFrames(30);
 }
 
@@ -233,8 +294,7 @@ void Autopilot::StartJob(engine::World& world, engine::GameObject& target, const
     if (target.GetComponent<NPC_Controller>()) stand = {0, Feet().y, at.z - 0.9f};  // the aisle, in front of the row
     aimOffset_ = {};
     if (Flat(Eye(), at) < kReach && std::abs(Eye().y - at.y) < 2.0f) {
-        mode_ = Mode::Aim;
-        PickAimPoint();
+        BeginAim();
         return;
     }
     engine::NavMeshSystem& nav = engine::NavMeshSystem::Of(world);
@@ -389,17 +449,31 @@ void Autopilot::Choose(engine::World& world) {
     }
 
     const Corvale::TaskItem* task = OpenTask();
+    if (task && task->ID != lastTask_) {
+        lastTask_ = task->ID;
+        taskStuckFrames_ = 0;
+        lastJob_.clear();
+        if (human()) {
+            // A new row on the task list: read it first.
+            int words = 0;
+            for (const std::string* text : {&task->Title, &task->Description}) {
+                bool inWord = false;
+                for (char c : *text) {
+                    const bool space = c == ' ' || c == '\t' || c == '\n';
+                    if (!space && !inWord) ++words;
+                    inWord = !space;
+                }
+            }
+            WaitFrames(static_cast<int>((0.25f * static_cast<float>(words) + 1.0f) * 60.0f + 0.5f));
+            return;
+        }
+    }
     // The shop errand fits in between the first tasks, once the first rewards are paid.
     if (errand_ != Errand::Done && (errand_ != Errand::None || (task && task->ID >= 2)) && ShopErrand(world)) return;
     if (!task) {
         lastTask_ = 0;
         WaitFrames(10);
         return;
-    }
-    if (task->ID != lastTask_) {
-        lastTask_ = task->ID;
-        taskStuckFrames_ = 0;
-        lastJob_.clear();
     }
     const std::string title = "task " + std::to_string(task->ID) + " (" + task->Title + ")";
 
@@ -524,7 +598,7 @@ void Autopilot::Choose(engine::World& world) {
 FrameInput Autopilot::Next(engine::World& world) {
     FrameInput in;
     if (!failure_.empty()) return in;
-    if (++taskStuckFrames_ > kTaskFrames && lastTask_ != 0) {
+    if (++taskStuckFrames_ > (human() ? 2 * kTaskFrames : kTaskFrames) && lastTask_ != 0) {
         failure_ = "task " + std::to_string(lastTask_) + " could not be finished through the controls" +
                    (lastJob_.empty() ? std::string() : " (" + lastJob_ + ")");
         engine::Log::Info("Autopilot: gave up: " + failure_);
@@ -536,7 +610,11 @@ FrameInput Autopilot::Next(engine::World& world) {
     case Mode::Wait:
         if (--wait_ <= 0) mode_ = Mode::Choose;
         break;
+    case Mode::Look:
+        if (TurnToward(lookAt_, in) || frames_ > 240) WaitFrames(Frames(0.5f, 1.2f));
+        break;
     case Mode::Choose: {
+        if (HumanPause(world)) break;
         const std::string before = what_;
         Choose(world);
         if (mode_ != Mode::Wait && mode_ != Mode::Choose && what_ != before) engine::Log::Info("Autopilot: " + what_);
@@ -554,9 +632,7 @@ FrameInput Autopilot::Next(engine::World& world) {
         const bool aimed = !pointJob_ && frames_ > 30 && OnTarget();
         const bool close = aimed || (!walkToEnd_ && Flat(Eye(), at) < kReach && corner_ + 1 >= route_.size());
         if (corner_ >= route_.size() || close) {
-            mode_ = Mode::Aim;
-            frames_ = 0;
-            PickAimPoint();
+            BeginAim();
             break;
         }
         if (frames_ > kWalkFrames) {
@@ -607,9 +683,14 @@ FrameInput Autopilot::Next(engine::World& world) {
                 PickAimPoint();
             }
         }
+        if (missing_) {
+            // Past the target: once there (or as far as the view turns), back onto it.
+            if (TurnToward(AimPoint() + missBy_, in) || frames_ > 45) missing_ = false;
+            break;
+        }
         const bool lined = TurnToward(AimPoint(), in);
         settled_ = lined ? settled_ + 1 : 0;
-        if (OnTarget() && (settled_ >= 6 || frames_ > 90)) {
+        if (OnTarget() && (settled_ >= settleFrames_ || frames_ > (human() ? 180 : 90))) {
             in.lookX = in.lookY = 0;
             frames_ = 0;
             if (act_ == Act::Hold) {
@@ -620,7 +701,7 @@ FrameInput Autopilot::Next(engine::World& world) {
             }
             break;
         }
-        if (frames_ > kAimFrames) {
+        if (frames_ > (human() ? 2 * kAimFrames : kAimFrames)) {
             if (++attempts_ <= 2) {
                 // Closer, and from where the target stands.
                 const engine::Vector3 at = AimPoint();
@@ -648,11 +729,13 @@ FrameInput Autopilot::Next(engine::World& world) {
     case Mode::Tap:
         if (frames_ == 1) {
             in.KeyDown(key_);
-        } else {
+            tapFrames_ = human() ? Frames(0.08f, 0.15f) + 1 : 2;
+        } else if (frames_ >= tapFrames_) {
             in.KeyUp(key_);
             attempts_ = 0;
             target_ = nullptr;
             pointJob_ = false;
+            react_ = true;
             WaitFrames(kGuardFrames);
         }
         break;
@@ -664,6 +747,7 @@ FrameInput Autopilot::Next(engine::World& world) {
             if (!gone) engine::Log::Info("Autopilot: " + what_ + ": let go before the job was done");
             attempts_ = 0;
             target_ = nullptr;
+            react_ = true;
             WaitFrames(kGuardFrames);
         }
         break;
@@ -682,6 +766,7 @@ FrameInput Autopilot::Next(engine::World& world) {
                 StartTouch(*button, what_ + ", pick " + next->name());
                 engine::Log::Info("Autopilot: " + what_);
             } else {
+                react_ = true;
                 WaitFrames(kGuardFrames);
             }
         }

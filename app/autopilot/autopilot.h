@@ -11,6 +11,17 @@
 //
 // It keeps to one job at a time; a job that the controls cannot finish (the target is never under
 // the crosshair, the route is blocked) is given up after a while and named in failure().
+//
+// Two paces. Fast plays as quickly as the controls allow (tests, benchmarks). Human plays the way
+// a person does, to measure how long a flight takes a player: it reads each newly assigned task
+// (0.25 s a word of its title and text, plus 1 s), waits a reaction time of 0.5 to 1.5 s before
+// each step, turns the view at a hand's rate and lets the crosshair settle before it acts, now
+// and then aims past the target and comes back, looks around while the passengers board, and
+// walks (it never runs, nor does the fast pace). Its choices come from its own generator, seeded
+// by the caller, so a human-pace run is as repeatable as a fast one and leaves the game's random
+// draws alone.
+#include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -26,15 +37,19 @@ class Button;
 
 namespace autopilot {
 
+enum class Pace { Fast, Human };
+
 class Autopilot {
 public:
+    explicit Autopilot(Pace pace = Pace::Fast, uint64_t seed = 0);
+
     FrameInput Next(engine::World& world);
 
     // Why the autopilot gave up, or empty while it plays on.
     const std::string& failure() const { return failure_; }
 
 private:
-    enum class Mode { Choose, Walk, Aim, Tap, Hold, Touch, Wait };
+    enum class Mode { Choose, Walk, Aim, Tap, Hold, Touch, Wait, Look };
     enum class Act { Tap, Hold };
 
     void Choose(engine::World& world);
@@ -48,11 +63,20 @@ private:
         mode_ = Mode::Wait;
         wait_ = frames;
     }
+    // One frame of look input toward p, at most `limit` of the look axes (the fast pace's rate;
+    // the human pace turns slower and eases in); true once the crosshair is on p.
     bool TurnToward(engine::Vector3 p, FrameInput& in, float limit = 0.04f) const;
+    bool human() const { return pace_ == Pace::Human; }
+    float Uniform(float lo, float hi);     // from the autopilot's own generator
+    int Frames(float lo, float hi) { return static_cast<int>(Uniform(lo, hi) * 60.0f + 0.5f); }
+    // Human pace, before a step: the reaction time, a glance round the cabin while the
+    // passengers board. True when it took this frame.
+    bool HumanPause(engine::World& world);
     engine::Vector3 Eye() const;
     engine::Vector3 Feet() const;
     engine::Vector3 AimPoint() const;
     void PickAimPoint();
+    void BeginAim();  // turn onto the target (a human now and then past it first)
     bool TargetGone() const;
     bool OnTarget() const;  // the crosshair's item is the target
     void GiveUpJob(const std::string& why);
@@ -85,6 +109,16 @@ private:
     std::string failure_;
     int taskStuckFrames_ = 0;
     int lastTask_ = 0;
+
+    Pace pace_ = Pace::Fast;
+    std::mt19937_64 rng_;
+    bool react_ = false;         // a step has ended: the next one waits a reaction time
+    int settleFrames_ = 6;       // the crosshair on the target this long before acting
+    bool missing_ = false;       // aiming past the target first, then back onto it
+    engine::Vector3 missBy_{};   // from the aim point, while missing_
+    int tapFrames_ = 2;          // the interact key is down this long for a tap
+    engine::Vector3 lookAt_{};   // Mode::Look: the point glanced at
+    double lastLook_ = -1e9;     // game time of the last glance round
 };
 
 }  // namespace autopilot

@@ -35,6 +35,8 @@ void FlightLog::AfterFrame(const engine::World& world) {
     if (!started_) {
         started_ = true;
         startMoney_ = money_ = profile->playerValues.Money;
+        flightStart_ = t;
+        firstPayout_ = -1;
         std::snprintf(line, sizeof line, "Autopilot: start money %d", startMoney_);
         Say(line);
     }
@@ -46,6 +48,8 @@ void FlightLog::AfterFrame(const engine::World& world) {
             if (state_ == static_cast<int>(FlightManager::FlightState::Landed)) {
                 ++nextStarted_;
                 Say("Next flight started");
+                flightStart_ = t;
+                firstPayout_ = -1;
             }
             ++flight_;
             assigned_.clear();
@@ -55,6 +59,16 @@ void FlightLog::AfterFrame(const engine::World& world) {
         if (state == static_cast<int>(FlightManager::FlightState::Landed)) ++landed_;
         std::snprintf(line, sizeof line, "Flight %d at %.2f s: %s", flight_, t, name.c_str());
         Say(line);
+        if (state == static_cast<int>(FlightManager::FlightState::Landed)) {
+            const double length = t - flightStart_;
+            flightSeconds_.push_back(length);
+            firstPayoutSeconds_.push_back(firstPayout_);
+            const int whole = static_cast<int>(length);
+            std::snprintf(line, sizeof line,
+                          "Flight %d landed %d:%02d after entering the cabin (%.2f s); first payout after %.2f s",
+                          flight_, whole / 60, whole % 60, length, firstPayout_);
+            Say(line);
+        }
         if (state == static_cast<int>(FlightManager::FlightState::Boarding_Complete))
             if (const BoardingManager* boarding = BoardingManager::Instance.get()) {
                 std::snprintf(line, sizeof line, "Flight %d: %d passengers on board", flight_, boarding->totalNPCs);
@@ -98,6 +112,7 @@ void FlightLog::AfterFrame(const engine::World& world) {
     if (profile->playerValues.Money != money_) {
         const int change = profile->playerValues.Money - money_;
         if (change < 0) spent_ -= change;
+        if (change > 0 && firstPayout_ < 0) firstPayout_ = t - flightStart_;
         std::snprintf(line, sizeof line, "Money %d (%+d%s)", profile->playerValues.Money, change, change < 0 ? ", spent" : "");
         money_ = profile->playerValues.Money;
         Say(line);

@@ -4,6 +4,8 @@
 // also keeps the run's verdict: every flight reached Landed, the next flight started after it,
 // and the money is the start money plus the rewards the finished tasks paid, less what was
 // spent in the shop.
+// Each flight is timed in game seconds from entering the cabin (the first flight: the gameplay
+// scene's first frame; later ones: the next flight's start) to Landed, and so is its first payout.
 // Only reads the game; changes nothing.
 #include <string>
 #include <vector>
@@ -30,6 +32,10 @@ public:
     const std::vector<std::string>& states() const { return states_; }  // every state entered, in order
     const std::vector<int>& tasksFinished() const { return finished_; }   // task IDs in finishing order
     const std::vector<std::string>& lines() const { return lines_; }
+    // Per landed flight, in order: game seconds from entering the cabin to Landed, and to the
+    // first money paid (negative when nothing was paid before Landed).
+    const std::vector<double>& flightSeconds() const { return flightSeconds_; }
+    const std::vector<double>& firstPayoutSeconds() const { return firstPayoutSeconds_; }
 
     // What is wrong with a run meant to fly `flights` flights; empty when nothing is.
     std::string Verdict(int flights) const;
@@ -53,6 +59,10 @@ private:
     std::vector<int> finished_;
     std::vector<std::string> states_;
     std::vector<std::string> lines_;
+    double flightStart_ = 0;     // game time the current flight was entered
+    double firstPayout_ = -1;    // its first payout, from flightStart_; -1: none yet
+    std::vector<double> flightSeconds_;
+    std::vector<double> firstPayoutSeconds_;
 };
 
 }  // namespace autopilot

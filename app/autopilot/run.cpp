@@ -18,7 +18,7 @@ std::string RunResult::Summary() const {
 
 RunResult Run(engine::World& world, const RunOptions& options) {
     RunResult result{0, "", FlightLog(options.quiet)};
-    Autopilot pilot;
+    Autopilot pilot(options.pace, options.paceSeed);
     const long long limit = options.maxFrames > 0 ? options.maxFrames : 60LL * 60 * 15 * options.flights;
     const size_t replayed = options.replay ? options.replay->frames.size() : 0;
     while (result.frames < limit && !world.quitRequested()) {

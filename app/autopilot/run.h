@@ -4,8 +4,10 @@
 // flight log brought up to date. Stops once the asked number of flights has landed and the next
 // flight has started, when the autopilot gives up, when a replay runs out of frames, or at a
 // frame limit. Shared by the headless game, its tests and the benchmark.
+#include <cstdint>
 #include <string>
 
+#include "app/autopilot/autopilot.h"
 #include "app/autopilot/flight_log.h"
 #include "app/autopilot/frame_input.h"
 
@@ -18,6 +20,8 @@ namespace autopilot {
 struct RunOptions {
     int flights = 1;
     const Recording* replay = nullptr;  // null: the autopilot plays
+    Pace pace = Pace::Fast;             // how the autopilot plays
+    uint64_t paceSeed = 0;              // seeds the human pace's choices
     Recording* record = nullptr;        // every frame's input is added here
     long long maxFrames = 0;            // 0: fifteen game minutes a flight
     bool quiet = false;                 // no log lines (benchmarks)

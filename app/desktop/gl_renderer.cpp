@@ -579,6 +579,10 @@ struct GlRenderer::Impl {
         if (g.id && g.version == tex->version()) return g.id;
         if (!g.id) glGenTextures(1, &g.id);
         g.keep = tex;
+        // Uploading binds the texture; put back what was bound, since a batch of quads may be
+        // waiting to be drawn with it (the glyph atlas grows while quads of a sprite wait).
+        GLint bound = 0;
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
         glBindTexture(GL_TEXTURE_2D, g.id);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, tex->width(), tex->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
@@ -595,6 +599,7 @@ struct GlRenderer::Impl {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
         g.version = tex->version();
+        glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
         return g.id;
     }
 

@@ -37,18 +37,40 @@ KeyCode KeyFromGlfw(int k) {
 GlfwInput::GlfwInput(GLFWwindow* window) : window_(window) {}
 
 void GlfwInput::Poll(std::vector<InputEvent>& out) {
+    bool mode = touchMode_;
+    if (touch_.touchedThisBatch()) mode = true;
+    touch_.DropPointerCopies(pending_);
+    for (const InputEvent& e : pending_)
+        if (e.type == InputEventType::KeyDown && engine::MouseButtonIndex(e.key) >= 0) mode = false;
+    if (mode != touchMode_) {
+        touchMode_ = mode;
+        SetCursorMode();
+    }
     out.insert(out.end(), pending_.begin(), pending_.end());
     pending_.clear();
+    std::vector<Touch> touches;
+    touches.swap(touches_);
+    if (touchSink_)
+        for (const Touch& t : touches) touchSink_(t);
 }
 
 void GlfwInput::ApplyCursor(engine::CursorLockMode mode, bool visible) {
     const bool lock = mode == engine::CursorLockMode::Locked;
-    if (window_) {
-        glfwSetInputMode(window_, GLFW_CURSOR, lock ? GLFW_CURSOR_DISABLED : (visible ? GLFW_CURSOR_NORMAL : GLFW_CURSOR_HIDDEN));
-        if (glfwRawMouseMotionSupported()) glfwSetInputMode(window_, GLFW_RAW_MOUSE_MOTION, lock ? GLFW_TRUE : GLFW_FALSE);
-    }
     if (lock != locked_) haveLast_ = false;  // the cursor jumps when the lock changes
     locked_ = lock;
+    visible_ = visible;
+    SetCursorMode();
+}
+
+void GlfwInput::SetCursorMode() {
+    // A disabled cursor grabs the pointer, and a grab takes the touches from the touch reader.
+    const bool grab = locked_ && !touchMode_;
+    if (grab != grabbing_) haveLast_ = false;  // the cursor jumps when the grab changes
+    grabbing_ = grab;
+    if (!window_) return;
+    glfwSetInputMode(window_, GLFW_CURSOR,
+                     grab ? GLFW_CURSOR_DISABLED : (visible_ && !locked_ ? GLFW_CURSOR_NORMAL : GLFW_CURSOR_HIDDEN));
+    if (glfwRawMouseMotionSupported()) glfwSetInputMode(window_, GLFW_RAW_MOUSE_MOTION, grab ? GLFW_TRUE : GLFW_FALSE);
 }
 
 void GlfwInput::OnKey(int glfwKey, int action) {
@@ -65,6 +87,11 @@ void GlfwInput::OnMouseButton(int button, int action) {
 }
 
 void GlfwInput::OnCursor(double x, double y) {
+    // While a finger is down the pointer follows it: that is not the mouse moving.
+    if (touch_.anyFingerDown()) {
+        haveLast_ = false;
+        return;
+    }
     // Window coordinates run down from the top; the engine's pixels run up from the bottom.
     const float px = static_cast<float>(x) * scaleX_;
     const float py = static_cast<float>(fbHeight_) - static_cast<float>(y) * scaleY_;
@@ -85,7 +112,10 @@ void GlfwInput::OnScroll(double dy) {
 }
 
 void GlfwInput::OnFocus(bool focused) {
-    if (!focused) pending_.push_back({InputEventType::FocusLost, KeyCode::None, {}});
+    if (!focused) {
+        pending_.push_back({InputEventType::FocusLost, KeyCode::None, {}});
+        touch_.CancelAll(touches_);
+    }
     haveLast_ = false;
 }
 

@@ -147,6 +147,7 @@ void UseDesktopPictures(const std::string& contentRoot) {
             engine::Log::Error("picture '" + folder + n + ".json': needs \"width\" and \"height\" from 1 to 4096");
         }
         if (auto drawn = DrawnPicture(n)) return drawn;
+        engine::Log::Warning("picture '" + n + "' is neither a file in " + folder + " nor one the game draws: shown blank");
         return std::make_shared<Texture2D>(n, 4, 4);
     });
     engine::AssetLibrary::SetDefaultLoader<engine::Sprite>([](const std::string& n) {

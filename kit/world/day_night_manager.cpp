@@ -64,8 +64,11 @@ float Toward(float from, float to) { return from + (to - from) * 0.02f; }
 engine::Color Toward(engine::Color from, engine::Color to) {
     return {Toward(from.r, to.r), Toward(from.g, to.g), Toward(from.b, to.b), Toward(from.a, to.a)};
 }
+// A box in the player's hands is kept: it is the only handle by which it can be thrown again,
+// and a player left carrying a box nothing can throw could pick up nothing else.
 void ForgetAimedItem() {
-    if (HeroPlayerScript* player = HeroPlayerScript::Instance.get()) player->InteractableObject = nullptr;
+    if (HeroPlayerScript* player = HeroPlayerScript::Instance.get(); player && !player->isHoldingBox)
+        player->InteractableObject = nullptr;
 }
 }  // namespace
 

@@ -3,6 +3,7 @@
 // run, and recordings that replay a run frame for frame.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -26,7 +27,8 @@ struct Played {
 
 // A fresh world opened at the splash screen, played by the autopilot (or the replay) for `flights`.
 Played Play(uint64_t seed, int flights, const autopilot::Recording* replay = nullptr,
-            autopilot::Recording* record = nullptr, long long maxFrames = 0) {
+            autopilot::Recording* record = nullptr, long long maxFrames = 0,
+            autopilot::Pace pace = autopilot::Pace::Fast) {
     RegisterAllTypes();
     engine::UsePlaceholderRenderAssets();
     engine::UseContentFolder(TTU_SOURCE_DIR "/content");
@@ -43,6 +45,8 @@ Played Play(uint64_t seed, int flights, const autopilot::Recording* replay = nul
         options.replay = replay;
         options.record = record;
         options.maxFrames = maxFrames;
+        options.pace = pace;
+        options.paceSeed = seed;
         out.result = autopilot::Run(world, options);
         if (engine::GameObject* placed = world.Find("PlacedEquipment"))
             out.placed = static_cast<int>(placed->transform().childCount());
@@ -71,11 +75,39 @@ TEST(Autopilot, FliesThreeFlightsInARowThroughThePlayersControls) {
     // Every task of every flight, the first one only on the first flight (later flights finish it
     // on proceeding, without a reward).
     EXPECT_EQ(Count(log.tasksFinished(), 1), 1);
-    for (int id = 2; id <= 15; ++id) EXPECT_EQ(Count(log.tasksFinished(), id), 3) << "task " << id;
+    const int last = log.tasksFinished().empty() ? 0 : *std::max_element(log.tasksFinished().begin(), log.tasksFinished().end());
+    EXPECT_GT(last, 15) << "no work between the coffee service and the landing";
+    for (int id = 2; id <= last; ++id) EXPECT_EQ(Count(log.tasksFinished(), id), 3) << "task " << id;
+    EXPECT_EQ(log.flightSeconds().size(), 3u);
     int landed = 0;
     for (const std::string& s : log.states()) landed += s == "Landed";
     EXPECT_EQ(landed, 3);
     EXPECT_EQ(p.troubles, std::vector<std::string>{});
+}
+
+// A player's pace: every flight, the first and the later ones (which start at task 2), is a shift
+// of 5 to 8 minutes from entering the cabin to Landed, and pays its first money within 2 minutes.
+TEST(Autopilot, AtAHumanPaceEachFlightIsAFiveToEightMinuteShift) {
+    const Played p = Play(4, 3, nullptr, nullptr, 0, autopilot::Pace::Human);
+    const autopilot::FlightLog& log = p.result.log;
+    ASSERT_EQ(p.result.failure, "");
+    ASSERT_EQ(log.flightSeconds().size(), 3u);
+    for (size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE("flight " + std::to_string(i + 1));
+        EXPECT_GE(log.flightSeconds()[i], 5 * 60.0);
+        EXPECT_LE(log.flightSeconds()[i], 8 * 60.0);
+        EXPECT_GT(log.firstPayoutSeconds()[i], 0.0);
+        EXPECT_LT(log.firstPayoutSeconds()[i], 2 * 60.0);
+    }
+    EXPECT_EQ(p.troubles, std::vector<std::string>{});
+
+    // The same seed plays the same shift; the fast pace plays it in less time.
+    const Played again = Play(4, 1, nullptr, nullptr, 0, autopilot::Pace::Human);
+    ASSERT_EQ(again.result.log.flightSeconds().size(), 1u);
+    EXPECT_EQ(again.result.log.flightSeconds()[0], log.flightSeconds()[0]);
+    const Played fast = Play(4, 1);
+    ASSERT_EQ(fast.result.log.flightSeconds().size(), 1u);
+    EXPECT_LT(fast.result.log.flightSeconds()[0], log.flightSeconds()[0] * 0.8);
 }
 
 TEST(Autopilot, ARunThatStopsShortNamesWhatWentWrong) {

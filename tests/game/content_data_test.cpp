@@ -79,8 +79,8 @@ TEST(ShippedTasks, ShortOrdersAndTheFixedIdsTheFlightRelyOn) {
     EXPECT_GT(byId[14].value("TotalAmount", 0), 1);
 
     // From the briefing the list runs, one task after another, to the take-off; the coffee
-    // service follows the cruise and the landing task comes from the flight cycle, neither
-    // from a chain.
+    // service follows the climb-out countdown, not a chain; the tray assigns 15, from which the
+    // cruise work runs to the landing task, which sets up the approach and ends the chain.
     std::set<int> seen;
     int id = 1;
     while (id != 13) {
@@ -92,7 +92,22 @@ TEST(ShippedTasks, ShortOrdersAndTheFixedIdsTheFlightRelyOn) {
     EXPECT_TRUE(seen.count(12)) << "the door task is not on the way to the coffee service";
     EXPECT_EQ(byId[13].value("NextTaskIDToAssign", 0), 0);
     EXPECT_EQ(byId[14].value("NextTaskIDToAssign", 0), 0);
-    EXPECT_EQ(byId[15].value("NextTaskIDToAssign", 0), 0);
+
+    id = 15;
+    seen.clear();
+    for (;;) {
+        ASSERT_TRUE(byId.count(id)) << "the chain names a missing task " << id;
+        ASSERT_TRUE(seen.insert(id).second) << "the chain loops at " << id;
+        const nlohmann::json& t = byId[id];
+        // Each cruise task's arrow shows the player where to go.
+        EXPECT_TRUE(t.value("ShowMarker", false)) << "task " << id;
+        EXPECT_FALSE(t.value("MarkerName", "").empty()) << "task " << id;
+        if (t.value("Starting_Object", "") == "LandingCalls") break;
+        id = t.value("NextTaskIDToAssign", 0);
+    }
+    EXPECT_EQ(byId[id].value("NextTaskIDToAssign", 0), 0) << "the landing task " << id << " is the last";
+    EXPECT_EQ(byId[id].value("End_Object", ""), "TouchdownCalls");
+    EXPECT_GT(seen.size(), 1u) << "nothing to do between the service and the landing";
 }
 
 }  // namespace

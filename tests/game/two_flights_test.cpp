@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/layers.h"
+#include "engine/physics/collider.h"
 #include "engine/render/register_types.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/setup/engine_setup.h"
@@ -27,6 +28,7 @@
 #include "game/register_types.h"
 #include "game/session/game_manager.h"
 #include "game_world.h"
+#include "kit/doors/bin_script.h"
 #include "kit/hud/game_canvas.h"
 #include "kit/items/item_script.h"
 #include "kit/player/hero_player_script.h"
@@ -164,15 +166,27 @@ protected:
         EXPECT_TRUE(tasks->FindTask(14)->isDone);
     }
 
-    // Task 15 (assigned once the tray is away) sets up the approach; finishing it starts the
+    // Task 15 (assigned once the tray is away) starts the cruise work, each task chaining to the
+    // next, up to the landing task: assigning it sets up the approach, finishing it starts the
     // touch-down countdown that lands the flight.
-    void Land() {
-        w.RunUntil([&] { return RowShown(15); }, 5);
-        ASSERT_TRUE(RowShown(15));
+    void Land(int firstCruiseTask = 15) {
+        int id = firstCruiseTask;
+        for (;;) {
+            Corvale::TaskItem* task = tasks->FindTask(id);
+            ASSERT_NE(task, nullptr) << "task " << id;
+            if (task->Starting_Object == "LandingCalls") break;
+            EXPECT_EQ(flights->GetCurrentState(), State::In_Flight) << "the approach came before task " << id;
+            WorkTask(id);
+            if (::testing::Test::HasFatalFailure()) return;
+            ASSERT_GT(task->NextTaskIDToAssign, id);
+            id = task->NextTaskIDToAssign;
+        }
+        w.RunUntil([&] { return RowShown(id); }, 5);
+        ASSERT_TRUE(RowShown(id));
         EXPECT_EQ(flights->GetCurrentState(), State::ReadyForLanding);
         EXPECT_EQ(BoardStatus(), "READY FOR LANDING");
         const int completions = sound->PlayCount("level_complete");
-        WorkTask(15);
+        WorkTask(id);
         w.RunUntil([&] { return flights->GetCurrentState() == State::Landed; }, 20);
         ASSERT_EQ(flights->GetCurrentState(), State::Landed);
         EXPECT_EQ(BoardStatus(), "LANDED");
@@ -189,12 +203,12 @@ protected:
             WorkTask(id);
             if (::testing::Test::HasFatalFailure()) return drawn;
         }
-        // The cruise: the service waits for the countdown the take-off started.
+        // The climb-out: the service waits for the countdown the take-off started.
         engine::GameObject* cruise = w.Find("FlightEvents/CruiseTimer");
         EXPECT_NE(cruise, nullptr);
         if (!cruise) return drawn;
         const float cruiseSeconds = cruise->GetComponent<Timer>()->TotalTime;
-        EXPECT_GE(cruiseSeconds, 60.0f);
+        EXPECT_GE(cruiseSeconds, 20.0f);
         w.RunFor(cruiseSeconds - 2.0);
         EXPECT_FALSE(RowShown(14)) << "the coffee service came before the end of the cruise";
         EXPECT_NE(flights->GetCurrentState(), State::In_Flight);
@@ -283,9 +297,11 @@ TEST_F(GameplayScene, TwoFlightsInARowPayEveryRewardAndTheSecondBoardsAFullCabin
     const int paid1 = startMoney + CoinsOfTasks(1);
     EXPECT_EQ(Money(), paid1);
     EXPECT_EQ(Hud()->Text_Money->text, std::to_string(paid1));
+    EXPECT_FALSE(TakeOff()->gameObject().activeSelf()) << "the take-off button stays on screen after take-off";
 
     // ---- the next button ----
     ASSERT_TRUE(NextButton()->Press());
+    EXPECT_TRUE(TakeOff()->gameObject().activeSelf()) << "the next flight has no take-off button";
     EXPECT_EQ(flights->GetCurrentState(), State::Not_Started);
     EXPECT_EQ(BoardStatus(), "NOT_STARTED");
     // Money kept, every other key of flight 1 gone; only finishing task 1 wrote since.
@@ -319,12 +335,88 @@ TEST_F(GameplayScene, TwoFlightsInARowPayEveryRewardAndTheSecondBoardsAFullCabin
     int gains = 0;
     for (int amount : Hud()->spendGetShown) gains += amount;
     EXPECT_EQ(startMoney + gains, Money());
-    EXPECT_EQ(Hud()->spendGetShown.size(), 15u + 14u);
+    // One popup a paid task: every task on the first flight, all but the briefing on the second.
+    EXPECT_EQ(Hud()->spendGetShown.size(), 2 * tasks->Tasks.size() - 1);
     // The seed draws two counts that only fit the cabin and the pool together because the first
     // flight's passengers left their seats.
     EXPECT_GT(drawn1 + drawn2, static_cast<int>(seats->allSeats.size()));
     EXPECT_GT(drawn1 + drawn2, static_cast<int>(spawner->npcPool.size()));
     EXPECT_FALSE(log.ContainsSubstring("No available seats found for NPC"));
+    EXPECT_EQ(WarningsAndErrors(log), std::vector<std::string>{});
+}
+
+// The cruise work after the service, through the items themselves: each task brings out what it
+// is worked with, each use is answered by a sound and a visible change, and the next flight
+// starts with the cabin tidy again.
+TEST_F(GameplayScene, TheCruiseTasksBringOutTheirPropsAndAnswerEachUse) {
+    engine::Random::InitState(7);
+    Load();
+    BoardAndSit();
+    for (int id = 1; id <= 13; ++id) WorkTask(id);
+    ASSERT_FALSE(HasFatalFailure());
+    w.RunUntil([&] { return RowShown(14); }, 90);
+    ServeEveryone();
+    ASSERT_FALSE(HasFatalFailure());
+    auto find = [&](const std::string& path) {
+        engine::GameObject* top = w.Find("Props");
+        engine::Transform* t = top ? top->transform().Find("Live/" + path) : nullptr;
+        return t ? &t->gameObject() : nullptr;
+    };
+    engine::GameObject* bags[] = {find("TrashBag1"), find("TrashBag2")};
+    engine::GameObject* bin = find("TrashBin");
+    engine::GameObject* lamp = find("CallLight/Lamp");
+    engine::GameObject* snacks[] = {find("Snacks1"), find("Snacks2")};
+    ASSERT_TRUE(bags[0] && bags[1] && bin && lamp && snacks[0] && snacks[1]);
+
+    // The trash: the bags appear with the task; each one the bin takes fills it a level.
+    w.RunUntil([&] { return RowShown(15); }, 5);
+    ASSERT_TRUE(RowShown(15));
+    EXPECT_TRUE(bags[0]->activeSelf() && bags[1]->activeSelf());
+    EXPECT_FALSE(lamp->activeSelf());
+    EXPECT_FALSE(snacks[0]->activeSelf());
+    auto* binScript = bin->GetComponent<Corvale::BinScript>();
+    ASSERT_NE(binScript, nullptr);
+    const int closes = sound->PlayCount("item_close");
+    for (int i = 0; i < 2; ++i) {
+        binScript->OnTriggerEnter(*bags[i]->GetComponent<engine::Collider>());
+        w.RunFor(0.5);
+        EXPECT_TRUE(find("TrashBin/TrashLevel" + std::to_string(i + 1))->activeSelf());
+    }
+    EXPECT_EQ(sound->PlayCount("item_close"), closes + 2);
+    EXPECT_FALSE(find("TrashBag1")) << "the bin keeps what it takes";
+    EXPECT_TRUE(tasks->FindTask(15)->isDone);
+
+    // The call light: lit with the task, off once answered.
+    w.RunUntil([&] { return RowShown(16); }, 10);
+    ASSERT_TRUE(RowShown(16));
+    EXPECT_TRUE(lamp->activeSelf());
+    find("CallLight")->GetComponent<Corvale::ItemScript>()->Interact();
+    EXPECT_FALSE(lamp->activeSelf());
+    EXPECT_EQ(sound->PlayCount("item_close"), closes + 3);
+    w.RunFor(0.5);
+    EXPECT_TRUE(tasks->FindTask(16)->isDone);
+
+    // The spilled snacks: out with the task, swept away one by one.
+    w.RunUntil([&] { return RowShown(17); }, 10);
+    ASSERT_TRUE(RowShown(17));
+    for (engine::GameObject* spill : snacks) {
+        EXPECT_TRUE(spill->activeSelf());
+        spill->GetComponent<Corvale::ItemScript>()->Interact();
+        w.RunFor(0.6);
+    }
+    EXPECT_FALSE(find("Snacks1"));
+    EXPECT_TRUE(tasks->FindTask(17)->isDone);
+
+    // Then the approach, the landing and the next flight, whose cabin is tidy again.
+    Land(tasks->FindTask(17)->NextTaskIDToAssign);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(NextButton()->Press());
+    w.Step();
+    for (const char* path : {"TrashBag1", "TrashBag2", "CallLight/Lamp", "Snacks1", "Snacks2", "TrashBin/TrashLevel1"}) {
+        engine::GameObject* again = find(path);
+        ASSERT_NE(again, nullptr) << path;
+        EXPECT_FALSE(again->activeSelf()) << path;
+    }
     EXPECT_EQ(WarningsAndErrors(log), std::vector<std::string>{});
 }
 

@@ -113,6 +113,29 @@ TEST_F(DayClockTest, SleepingAtElevenOnDayThreeWakesOnDayFourAtEight) {
     EXPECT_EQ(sunrises, 1);
 }
 
+TEST_F(DayClockTest, SunriseForgetsTheAimedItemButNotACarriedBox) {
+    Start();
+    clock->time = 23 * 3600;
+    w.Step();
+    ASSERT_TRUE(clock->isDark);
+    Corvale::ItemScript* box = MakeItem("Trash", Corvale::ItemType::Box);
+    player->InteractableObject = box;
+    player->isHoldingBox = true;
+    clock->time = 8 * 3600 - 1;
+    w.RunFor(0.1);
+    ASSERT_EQ(sunrises, 1);
+    EXPECT_EQ(player->InteractableObject.get(), box) << "the box could never be thrown again";
+
+    clock->time = 23 * 3600;
+    w.Step();
+    player->isHoldingBox = false;
+    player->InteractableObject = MakeItem("Pillow", Corvale::ItemType::Bed);
+    clock->time = 8 * 3600 - 1;
+    w.RunFor(0.1);
+    ASSERT_EQ(sunrises, 2);
+    EXPECT_FALSE(player->InteractableObject);
+}
+
 TEST_F(DayClockTest, TheClockStopsWhilePaused) {
     Start();
     w.SetTimeScale(0);
