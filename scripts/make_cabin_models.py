@@ -25,14 +25,15 @@ ROWS = [1.0 + 0.9 * k for k in range(5)]          # seat rows
 SIDES = {
     # Left: none by the front door (z -2.45..-1.55) or the rear door (5.95..6.85).
     "Left": {"sign": 1, "windows": [-0.8, 0.1] + ROWS + [5.5],
-             "bins": [-0.8, 0.1] + ROWS + [5.5], "housing": (-1.25, 5.93)},
+             "bins": [-0.8, 0.1] + ROWS + [5.5], "housing": [(-1.25, 5.93)]},
     # Right: the galley window above the jump seat (-2.35, the crew's "Window"), none by the
-    # crew locker (-2.0..-1.4) or in the lavatory at the back (from 6.05).
+    # crew locker (-2.0..-1.4) or in the lavatory at the back (from 6.05). No bin over the
+    # galley window: it reaches higher, for the crew to look out of standing.
     "Right": {"sign": -1, "windows": [-2.35, -0.8, 0.1] + ROWS + [5.5],
-              "bins": [-2.6, -1.7, -0.8, 0.1] + ROWS + [5.5], "housing": (Z0, 6.0)},
+              "bins": [-1.7, -0.8, 0.1] + ROWS + [5.5], "housing": [(Z0, -2.62), (-2.08, 6.0)]},
 }
-# The galley window belongs to the scene's "Window" item, which carries its own pane.
-OWN_PANES = {"Right": [-2.35]}
+# Windows that reach higher than the rest: z -> top.
+TALL = {"Right": {-2.35: 1.98}}
 BIN_LEN = 0.86
 
 WALL, TRIM, FRAME = "#ECE6D8", "#DCD8CE", "#C9CED6"
@@ -60,30 +61,33 @@ def wall(side):
     t = SIZE[0]
     parts = []
     lo, hi = WIN_Y - WIN_H / 2, WIN_Y + WIN_H / 2
-    # Below and above the window band, the whole length.
+    top = {w: TALL.get(side, {}).get(w, hi) for w in s["windows"]}
+    # Below the windows, the whole length.
     parts.append(box(0, lo / 2, CENTRE[1], t, lo, SIZE[2], WALL))
-    parts.append(box(0, (hi + SIZE[1]) / 2, CENTRE[1], t, SIZE[1] - hi, SIZE[2], WALL))
-    # Between the windows, pillars of the band's height.
+    # Between the windows, pillars up to the ceiling; above each window, a panel.
     edges = [Z0]
     for w in sorted(s["windows"]):
         edges += [w - WIN_W / 2, w + WIN_W / 2]
     edges.append(Z1)
     for a, b in zip(edges[0::2], edges[1::2]):
         if b - a > 0.001:
-            parts.append(box(0, WIN_Y, (a + b) / 2, t, WIN_H, b - a, WALL))
+            parts.append(box(0, (lo + SIZE[1]) / 2, (a + b) / 2, t, SIZE[1] - lo, b - a, WALL))
+    for w in s["windows"]:
+        parts.append(box(0, (top[w] + SIZE[1]) / 2, w, t, SIZE[1] - top[w], WIN_W, WALL))
     # A raised frame around each opening on the cabin side.
     fx, ft, fw = sign * (t / 2 + 0.006), 0.012, 0.05
     for w in s["windows"]:
-        parts.append(box(fx, hi + fw / 2, w, ft, fw, WIN_W + 2 * fw, FRAME))
+        h, y = top[w] - lo, (top[w] + lo) / 2
+        parts.append(box(fx, top[w] + fw / 2, w, ft, fw, WIN_W + 2 * fw, FRAME))
         parts.append(box(fx, lo - fw / 2, w, ft, fw, WIN_W + 2 * fw, FRAME))
-        parts.append(box(fx, WIN_Y, w - WIN_W / 2 - fw / 2, ft, WIN_H, fw, FRAME))
-        parts.append(box(fx, WIN_Y, w + WIN_W / 2 + fw / 2, ft, WIN_H, fw, FRAME))
+        parts.append(box(fx, y, w - WIN_W / 2 - fw / 2, ft, h, fw, FRAME))
+        parts.append(box(fx, y, w + WIN_W / 2 + fw / 2, ft, h, fw, FRAME))
     # Half the ceiling, reaching to the aisle, with its light strip.
     parts.append(box(sign * 1.2, 2.224, CENTRE[1], 2.2, 0.05, SIZE[2], "#F4F1EA"))
     parts.append(box(sign * 1.9, 2.195, CENTRE[1], 0.3, 0.01, SIZE[2] * 0.96, "#FFF8E6"))
     # The overhead bins: a housing, and a door with a latch over every row.
-    h0, h1 = s["housing"]
-    parts.append(box(sign * 0.35, 1.98, (h0 + h1) / 2, 0.5, 0.44, h1 - h0, TRIM))
+    for h0, h1 in s["housing"]:
+        parts.append(box(sign * 0.35, 1.98, (h0 + h1) / 2, 0.5, 0.44, h1 - h0, TRIM))
     for z in s["bins"]:
         parts.append(box(sign * 0.604, 1.975, z, 0.024, 0.39, BIN_LEN, "#F6F4EE", "bevelBox", bevel=0.02))
         parts.append(box(sign * 0.618, 1.81, z, 0.008, 0.044, 0.3, "#7A8292"))
@@ -98,8 +102,9 @@ def wall(side):
 
 def panes(side):
     s = SIDES[side]
-    own = OWN_PANES.get(side, [])
-    parts = [box(0, WIN_Y, w, 0.006, WIN_H, WIN_W, "#DDEEFF") for w in s["windows"] if w not in own]
+    lo = WIN_Y - WIN_H / 2
+    tops = {w: TALL.get(side, {}).get(w, WIN_Y + WIN_H / 2) for w in s["windows"]}
+    parts = [box(0, (lo + tops[w]) / 2, w, 0.006, tops[w] - lo, WIN_W, "#DDEEFF") for w in s["windows"]]
     return {"format": 1, "name": "WindowPanes" + side,
             "comment": "Written by scripts/make_cabin_models.py. The see-through panes in the openings of the "
                        "side wall whose unit box it shares.",
