@@ -739,7 +739,10 @@ struct GlRenderer::Impl {
         const Vector3 t = Linear(tint) * 2.0f;  // grey 0.5 is neutral
         zenith = Vector3::Scale(Linear(skyTint), t) * exposure;
         horizon = Vector3::Scale(Vector3{0.86f, 0.9f, 0.95f}, t) * exposure;
-        ground = Vector3::Scale(Vector3{0.42f, 0.4f, 0.38f}, t) * exposure;
+        // Below the horizon: "_GroundColor" when the sky has one (a cabin in flight looks down on
+        // the distant sea there), else a plain earthy grey.
+        ground = Vector3::Scale(sky.HasProperty("_GroundColor") ? Linear(sky.GetColor("_GroundColor")) : Vector3{0.42f, 0.4f, 0.38f}, t) *
+                 exposure;
     }
 
     void SetLightingUniforms(GLuint p) {
@@ -969,7 +972,12 @@ struct GlRenderer::Impl {
         // Opaque front to back, then the outlines, then see-through things back to front.
         std::vector<const Draw*> opaque, clear2;
         for (const Draw& d : draws) (d.transparent ? clear2 : opaque).push_back(&d);
-        std::sort(opaque.begin(), opaque.end(), [](const Draw* a, const Draw* b) { return a->viewDepth < b->viewDepth; });
+        // Front to back within a render queue; a material's later queue (a sea far below) waits for
+        // the nearer things, whatever its centre's depth, so the cabin hides most of its pixels.
+        auto queue = [](const Draw* d) { return d->material && d->material->renderQueue >= 0 ? d->material->renderQueue : 2000; };
+        std::sort(opaque.begin(), opaque.end(), [&](const Draw* a, const Draw* b) {
+            return queue(a) != queue(b) ? queue(a) < queue(b) : a->viewDepth < b->viewDepth;
+        });
         std::sort(clear2.begin(), clear2.end(), [](const Draw* a, const Draw* b) { return a->viewDepth > b->viewDepth; });
         glDisable(GL_BLEND);
         for (const Draw* d : opaque) Submit(0, *d, false);
