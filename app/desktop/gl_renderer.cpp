@@ -972,9 +972,10 @@ struct GlRenderer::Impl {
         // Opaque front to back, then the outlines, then see-through things back to front.
         std::vector<const Draw*> opaque, clear2;
         for (const Draw& d : draws) (d.transparent ? clear2 : opaque).push_back(&d);
-        // Front to back within a render queue; a material's later queue (a sea far below) waits for
-        // the nearer things, whatever its centre's depth, so the cabin hides most of its pixels.
-        auto queue = [](const Draw* d) { return d->material && d->material->renderQueue >= 0 ? d->material->renderQueue : 2000; };
+        // Front to back within a render queue; a later queue (a material's, or a look's: the sea and
+        // the clouds far below) waits for the nearer things, whatever its centre's depth, so the
+        // cabin hides most of its pixels before they are shaded.
+        auto queue = [](const Draw* d) { return d->material && d->material->renderQueue >= 0 ? d->material->renderQueue : d->look.queue; };
         std::sort(opaque.begin(), opaque.end(), [&](const Draw* a, const Draw* b) {
             return queue(a) != queue(b) ? queue(a) < queue(b) : a->viewDepth < b->viewDepth;
         });
