@@ -9,6 +9,7 @@
 
 #include "app/autopilot/autopilot.h"
 #include "app/autopilot/flight_log.h"
+#include "app/autopilot/pace_option.h"
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -53,8 +54,8 @@
 
 namespace {
 
-const char* kUsage =
-    "usage: tray_tables_up [options]\n"
+std::string Usage() {
+    return "usage: tray_tables_up [options]\n"
     "Opens the game's window.\n"
     "  --scene NAME         the scene to start with (default: Splash)\n"
     "  --screenshot FILE    write frame N (see --after-frames) as a PNG, then exit\n"
@@ -66,7 +67,8 @@ const char* kUsage =
     "  --seed N             seed of the random generator (default: a new one)\n"
     "  --store PATH         the key-value store file (default: the user's data folder)\n"
     "  --content DIR        the content folder (default: $TTU_CONTENT_DIR or the repository's)\n"
-    "  --autopilot          the autopilot plays through the player's controls, in the window\n"
+    "  --autopilot          the autopilot plays through the player's controls, in the window\n" +
+    autopilot::PaceHelp(23) +
     "  --flights N          with --autopilot: close after N flights (default: 1); the exit\n"
     "                       status says whether each landed and the money adds up\n"
     "  --steps-per-frame N  on the fixed clock (--autopilot, --screenshot, --shot): run N\n"
@@ -75,6 +77,7 @@ const char* kUsage =
     "  --shot FRAME:FILE    write frame FRAME as a PNG and play on; may be given several times;\n"
     "                       without --autopilot the game closes after the last one\n"
     "  --help               this text\n";
+}
 
 struct Options {
     std::string scene = "Splash";
@@ -89,6 +92,7 @@ struct Options {
     std::string store;
     std::string content;
     bool autopilot = false;
+    autopilot::PaceOption pace;
     long long flights = 1;
     long long stepsPerFrame = 1;
     struct Shot {
@@ -108,7 +112,7 @@ int ParseArgs(int argc, char** argv, Options& o) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
-            std::fputs(kUsage, stdout);
+            std::fputs(Usage().c_str(), stdout);
             return 0;
         }
         if (arg == "--fullscreen") {
@@ -121,9 +125,9 @@ int ParseArgs(int argc, char** argv, Options& o) {
         }
         const bool known = arg == "--quality" || arg == "--bench" || arg == "--scene" || arg == "--screenshot" || arg == "--after-frames" || arg == "--size" ||
                            arg == "--seed" || arg == "--store" || arg == "--content" || arg == "--flights" ||
-                           arg == "--steps-per-frame" || arg == "--shot";
+                           arg == "--steps-per-frame" || arg == "--shot" || arg == "--pace";
         if (!known) {
-            std::fprintf(stderr, "tray_tables_up: unknown option '%s'\n%s", arg.c_str(), kUsage);
+            std::fprintf(stderr, "tray_tables_up: unknown option '%s'\n%s", arg.c_str(), Usage().c_str());
             return 2;
         }
         if (i + 1 >= argc) {
@@ -132,7 +136,12 @@ int ParseArgs(int argc, char** argv, Options& o) {
         }
         const std::string value = argv[++i];
         long long n = 0;
-        if (arg == "--scene") {
+        if (arg == "--pace") {
+            if (const std::string refused = autopilot::ReadPace(value, o.pace); !refused.empty()) {
+                std::fprintf(stderr, "tray_tables_up: %s\n", refused.c_str());
+                return 2;
+            }
+        } else if (arg == "--scene") {
             o.scene = value;
         } else if (arg == "--screenshot") {
             o.screenshot = value;
@@ -199,6 +208,10 @@ int ParseArgs(int argc, char** argv, Options& o) {
             o.seed = static_cast<uint64_t>(n);
             o.seeded = true;
         }
+    }
+    if (const std::string refused = autopilot::CheckPace(o.pace, o.autopilot); !refused.empty()) {
+        std::fprintf(stderr, "tray_tables_up: %s\n", refused.c_str());
+        return 2;
     }
     return -1;
 }
@@ -413,7 +426,7 @@ int main(int argc, char** argv) {
     bool firstFrame = true;
     bool shotTaken = false;
     auto last = std::chrono::steady_clock::now();
-    autopilot::Autopilot pilot;
+    autopilot::Autopilot pilot(options.pace.pace, options.seed);
     autopilot::FlightLog flightLog;
     // Writes the frame last drawn; false (and said why) when it could not.
     auto writeShot = [&](const std::string& file) {

@@ -9,6 +9,7 @@
 
 #include "ads/mediation/ads_manager.h"
 #include "app/autopilot/frame_input.h"
+#include "app/autopilot/pace_option.h"
 #include "app/autopilot/run.h"
 #include "app/demo_cabin.h"
 #include "app/gameplay_report.h"
@@ -27,8 +28,8 @@ namespace {
 
 constexpr float kFrameSeconds = 1.0f / 60.0f;
 
-const char* kUsage =
-    "usage: tray_tables_up_headless [options]\n"
+std::string Usage() {
+    return "usage: tray_tables_up_headless [options]\n"
     "Runs the game without a window, on a fixed 60 Hz clock, as fast as it can.\n"
     "  --scene NAME     the scene to start with (default: Splash, which leads to the menu; demo is a small demo cabin)\n"
     "  --seconds S      game seconds to run (default: 10)\n"
@@ -37,16 +38,15 @@ const char* kUsage =
     "                   with --autopilot or --replay, so the player's save is left alone)\n"
     "  --content DIR    the content folder (default: $TTU_CONTENT_DIR or the repository's)\n"
     "  --headless       no window (this game never opens one; accepted for ./play and scripts)\n"
-    "  --autopilot      plays the flights through the player's controls and logs them\n"
-    "  --pace P         with --autopilot: fast (default; as quick as the controls allow) or human\n"
-    "                   (reads each task, reacts, turns and aims at a person's pace, seeded by\n"
-    "                   --seed); the log gives each flight's length from entering the cabin\n"
+    "  --autopilot      plays the flights through the player's controls and logs them\n" +
+    autopilot::PaceHelp(19) +
     "  --flights N      with --autopilot or --replay: stop after N flights (default: 1); the exit\n"
     "                   status is 0 only when each landed, the next one started and the money\n"
     "                   is the start money plus the rewards paid\n"
     "  --record FILE    writes every frame's input and the seed to FILE\n"
     "  --replay FILE    plays the input of FILE back (its seed and scene too)\n"
     "  --help           this text\n";
+}
 
 struct Options {
     std::string scene = "Splash";
@@ -57,8 +57,7 @@ struct Options {
     std::string content;
     bool autopilot = false;
     int flights = 1;
-    autopilot::Pace pace = autopilot::Pace::Fast;
-    bool paced = false;
+    autopilot::PaceOption pace;
     std::string record;
     std::string replay;
 };
@@ -74,7 +73,7 @@ int ParseArgs(int argc, char** argv, Options& o) {
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
-            std::fputs(kUsage, stdout);
+            std::fputs(Usage().c_str(), stdout);
             return 0;
         }
         if (arg == "--headless") continue;
@@ -84,7 +83,7 @@ int ParseArgs(int argc, char** argv, Options& o) {
         }
         if (arg != "--scene" && arg != "--seconds" && arg != "--seed" && arg != "--store" && arg != "--content" &&
             arg != "--flights" && arg != "--record" && arg != "--replay" && arg != "--pace") {
-            std::fprintf(stderr, "tray_tables_up_headless: unknown option '%s'\n%s", arg.c_str(), kUsage);
+            std::fprintf(stderr, "tray_tables_up_headless: unknown option '%s'\n%s", arg.c_str(), Usage().c_str());
             return 2;
         }
         if (i + 1 >= argc) {
@@ -104,12 +103,10 @@ int ParseArgs(int argc, char** argv, Options& o) {
         } else if (arg == "--replay") {
             o.replay = value;
         } else if (arg == "--pace") {
-            if (value != "fast" && value != "human") {
-                std::fprintf(stderr, "tray_tables_up_headless: --pace is fast or human, not '%s'\n", value.c_str());
+            if (const std::string refused = autopilot::ReadPace(value, o.pace); !refused.empty()) {
+                std::fprintf(stderr, "tray_tables_up_headless: %s\n", refused.c_str());
                 return 2;
             }
-            o.pace = value == "human" ? autopilot::Pace::Human : autopilot::Pace::Fast;
-            o.paced = true;
         } else if (arg == "--flights") {
             if (!ParseNumber(value, number) || number < 1 || number > 1000 || number != std::floor(number)) {
                 std::fprintf(stderr, "tray_tables_up_headless: --flights needs a whole number from 1 to 1000, not '%s'\n",
@@ -140,8 +137,8 @@ int ParseArgs(int argc, char** argv, Options& o) {
         std::fprintf(stderr, "tray_tables_up_headless: --autopilot and --replay each play the game; give one\n");
         return 2;
     }
-    if (o.paced && !o.autopilot) {
-        std::fprintf(stderr, "tray_tables_up_headless: --pace is the autopilot's; give --autopilot with it\n");
+    if (const std::string refused = autopilot::CheckPace(o.pace, o.autopilot); !refused.empty()) {
+        std::fprintf(stderr, "tray_tables_up_headless: %s\n", refused.c_str());
         return 2;
     }
     return -1;
@@ -195,7 +192,7 @@ int main(int argc, char** argv) {
         std::snprintf(line, sizeof line, "Tray Tables Up, headless: scene '%s', seed %llu, %s, %d flight%s",
                       options.scene.c_str(), static_cast<unsigned long long>(options.seed),
                       !options.autopilot ? ("replaying " + options.replay).c_str()
-                      : options.pace == autopilot::Pace::Human ? "autopilot at a human pace"
+                      : options.pace.pace == autopilot::Pace::Human ? "autopilot at a human pace"
                                                                : "autopilot",
                       options.flights,
                       options.flights == 1 ? "" : "s");
@@ -219,7 +216,7 @@ int main(int argc, char** argv) {
         autopilot::RunOptions run;
         run.flights = options.flights;
         run.replay = options.replay.empty() ? nullptr : &replay;
-        run.pace = options.pace;
+        run.pace = options.pace.pace;
         run.paceSeed = options.seed;
         run.record = options.record.empty() ? nullptr : &recording;
         const autopilot::RunResult result = autopilot::Run(world, run);

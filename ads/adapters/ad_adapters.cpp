@@ -61,6 +61,65 @@ void AdNetworkAdapter::Say(bool debug, const std::string& text) {
     if (debug) engine::Log::Info(text);
 }
 
+int AdNetworkAdapter::BannerPositionIndex(AdsManager::BannerPosition absent) const {
+    AdsManager* m = adsManager ? adsManager : AdsManager::GetInstance();
+    return static_cast<int>(m ? m->Position : absent);
+}
+
+int AdNetworkAdapter::NativePositionIndex(AdsManager::NativeBannerPosition absent) const {
+    AdsManager* m = adsManager ? adsManager : AdsManager::GetInstance();
+    return static_cast<int>(m ? m->NativePosition : absent);
+}
+
+void AdNetworkAdapter::NextBannerAfterFailure(char16_t self, bool refreshOrderFirst) {
+    AdsManager& m = Manager();
+    if (refreshOrderFirst) m.UpdateList();
+    if (m.currentbanner > 2) {
+        m.currentbanner = 0;
+        if (CanShowBanner()) {
+            ShowInHouse(AdType::Banner);
+            m.ShowingBanner = false;
+        }
+        LogEvent("Banner_Failed");
+        return;
+    }
+    if (!refreshOrderFirst) m.UpdateList();
+    const char16_t next = AdsManager::LetterAt(m.bannerOrder, m.currentbanner);
+    if (next == self) return;
+    switch (next) {
+        case u'A':
+            if (GoogleAdsManager* x = GoogleAdsManager::GetInstance()) x->ShowBanner();
+            break;
+        case u'M':
+            if (MaxAdsManager* x = MaxAdsManager::GetInstance()) x->ShowBanner();
+            break;
+        case u'I':
+            if (LevelPlayAdsManager* x = LevelPlayAdsManager::GetInstance()) x->ShowBanner();
+            break;
+        default: return;
+    }
+    ++m.currentbanner;
+}
+
+void AdNetworkAdapter::NextNativeAfterFailure(char16_t other) {
+    AdsManager& m = Manager();
+    if (m.currentnative > 1) {
+        m.currentnative = 0;
+        if (CanShowNative()) ShowInHouse(AdType::Native);
+        LogEvent("N_Banner_Failed");
+        return;
+    }
+    m.UpdateList();
+    if (AdsManager::LetterAt(m.nativeOrder, m.currentnative) == other) {
+        if (other == u'A') {
+            if (GoogleAdsManager* x = GoogleAdsManager::GetInstance()) x->ShowNativeBanner();
+        } else if (other == u'M') {
+            if (MaxAdsManager* x = MaxAdsManager::GetInstance()) x->ShowNativeBanner();
+        }
+    }
+    ++m.currentnative;
+}
+
 std::pair<int, int> AdNetworkAdapter::SmallSize() {
     return DeviceTypeChecker::GetDeviceType() == ENUM_Device_Type::Phone ? std::pair{320, 50} : std::pair{468, 90};
 }
@@ -147,34 +206,13 @@ void GoogleAdsManager::InitializeAppOpen() {
 }
 
 int GoogleAdsManager::GetBannerPos() const {
-    using P = AdsManager::BannerPosition;
-    AdsManager* m = adsManager ? adsManager : AdsManager::GetInstance();
-    switch (m ? m->Position : P::Top) {
-        case P::Top: return 0;
-        case P::TopLeft: return 2;
-        case P::TopRight: return 3;
-        case P::Bottom: return 1;
-        case P::BottomLeft: return 4;
-        case P::BottomRight: return 5;
-    }
-    return 0;
+    static constexpr std::array<int, 6> codes{0, 2, 3, 1, 4, 5};
+    return CodeAt(codes, BannerPositionIndex(AdsManager::BannerPosition::Top), 0);
 }
 
 int GoogleAdsManager::GetNativeBannerPos() const {
-    using P = AdsManager::NativeBannerPosition;
-    AdsManager* m = adsManager ? adsManager : AdsManager::GetInstance();
-    switch (m ? m->NativePosition : P::BottomLeft) {
-        case P::Top: return 0;
-        case P::TopLeft: return 2;
-        case P::TopRight: return 3;
-        case P::Bottom: return 1;
-        case P::BottomLeft: return 4;
-        case P::BottomRight: return 5;
-        case P::Center: return 6;
-        case P::CenterLeft: return 4;
-        case P::CenterRight: return 5;
-    }
-    return 4;
+    static constexpr std::array<int, 9> codes{0, 2, 3, 1, 4, 5, 6, 4, 5};
+    return CodeAt(codes, NativePositionIndex(AdsManager::NativeBannerPosition::BottomLeft), 4);
 }
 
 void GoogleAdsManager::ShowBanner() {
@@ -211,15 +249,21 @@ void GoogleAdsManager::MakeBanner(int width, int height, bool second) {
     });
 }
 
-void GoogleAdsManager::RequestBanner() {
+bool GoogleAdsManager::BeginBannerRequest() {
     AdsManager& m = Manager();
-    if (!CanShowBanner() || m.ShowingBanner) return;
+    if (!CanShowBanner() || m.ShowingBanner) return false;
     if (Ids().BannerID.empty()) {
         m.ShowingBanner = false;
         StartRoutine(OnBannerFailed());
-        return;
+        return false;
     }
     DestroyBanner();
+    return true;
+}
+
+void GoogleAdsManager::RequestBanner() {
+    if (!BeginBannerRequest()) return;
+    AdsManager& m = Manager();
     switch (m.Banner) {
         case AdsManager::BannerType::None: return;
         case AdsManager::BannerType::LargeBanner: MakeBanner(engine::Screen::width(), LargeHeight(), false); break;
@@ -232,14 +276,8 @@ void GoogleAdsManager::RequestBanner() {
 }
 
 void GoogleAdsManager::RequestSecondBanner() {
+    if (!BeginBannerRequest()) return;
     AdsManager& m = Manager();
-    if (!CanShowBanner() || m.ShowingBanner) return;
-    if (Ids().BannerID.empty()) {
-        m.ShowingBanner = false;
-        StartRoutine(OnBannerFailed());
-        return;
-    }
-    DestroyBanner();
     if (m.Banner == AdsManager::BannerType::None) return;
     auto [w, h] = SmallSize();
     MakeBanner(w, h, true);
@@ -308,63 +346,92 @@ engine::Routine GoogleAdsManager::OnBannerFailed() {
     co_await engine::WaitRealtime(0.1);
     HideBanner();
     DestroyBanner();
-    AdsManager& m = Manager();
-    if (m.currentbanner > 2) {
-        m.currentbanner = 0;
-        if (CanShowBanner()) {
-            ShowInHouse(AdType::Banner);
-            m.ShowingBanner = false;
-        }
-        LogEvent("Banner_Failed");
-        co_return;
-    }
-    m.UpdateList();
-    switch (AdsManager::LetterAt(m.bannerOrder, m.currentbanner)) {
-        case u'M':
-            if (MaxAdsManager* x = MaxAdsManager::GetInstance()) x->ShowBanner();
-            break;
-        case u'I':
-            if (LevelPlayAdsManager* x = LevelPlayAdsManager::GetInstance()) x->ShowBanner();
-            break;
-        default: co_return;  // itself or no network: the chain ends here
-    }
-    ++m.currentbanner;
+    NextBannerAfterFailure(u'A', false);
 }
 
 engine::Routine GoogleAdsManager::OnNativeFailed() {
     co_await engine::WaitRealtime(0.1);
     HideNativeBanner();
     DestroyNativeBanner();
-    AdsManager& m = Manager();
-    if (m.currentnative > 1) {
-        m.currentnative = 0;
-        if (CanShowNative()) ShowInHouse(AdType::Native);
-        LogEvent("N_Banner_Failed");
-        co_return;
-    }
-    m.UpdateList();
-    if (AdsManager::LetterAt(m.nativeOrder, m.currentnative) == u'M')
-        if (MaxAdsManager* x = MaxAdsManager::GetInstance()) x->ShowNativeBanner();
-    ++m.currentnative;
+    NextNativeAfterFailure(u'M');
+}
+
+void GoogleAdsManager::LoadFullScreen(SimAdFormat format, const std::string& id, const std::string& name,
+                                      std::string loadedLine, std::function<void(bool)> done) {
+    engine::Ref<GoogleAdsManager> self(this);
+    Net(&SimAdNetworks::admob).Load(format, id, [self, this, name, loadedLine, done](bool ok, const std::string& error) {
+        if (!self) return;
+        if (ok) Print(loadedLine);
+        else Print(error.empty() ? name + " ad failed to load." : name + " ad failed to load with error: " + error);
+        done(ok);
+    });
+}
+
+SimFullScreenEvents GoogleAdsManager::FullScreenEvents(FullScreenSteps steps) {
+    engine::Ref<GoogleAdsManager> self(this);
+    auto s = std::make_shared<FullScreenSteps>(std::move(steps));
+    auto run = [](const std::function<void()>& step) {
+        if (step) step();
+    };
+    SimFullScreenEvents e;
+    e.opened = [self, this, s, run] {
+        if (!self) return;
+        Print(s->name + " ad " + s->openedWord + ".");
+        run(s->opened);
+    };
+    e.closed = [self, this, s, run] {
+        if (!self) return;
+        Print(s->name + " ad closed.");
+        run(s->closed);
+        Manager().LoadAd();
+        run(s->afterReload);
+    };
+    e.impression = [self, this, s] { if (self) Print(s->name + " ad recorded an impression."); };
+    e.clicked = [self, this, s] { if (self) Print(s->name + " ad recorded a click."); };
+    e.failedToShow = [self, this, s, run](const std::string& msg) {
+        if (!self) return;
+        Print(s->name + " ad failed to show with error: " + msg);
+        run(s->failed);
+        Manager().LoadAd();
+    };
+    if (s->rewarded)
+        e.rewarded = [self, s](double amount) {
+            if (self) s->rewarded(amount);
+        };
+    e.paid = [self, this, s](const std::string& currency, long long value) {
+        if (self)
+            Print(s->name + " ad received a paid event. (currency: " + currency + ", value: " + std::to_string(value));
+    };
+    return e;
+}
+
+GoogleAdsManager::FullScreenSteps GoogleAdsManager::RewardingSteps(std::string name, bool& loaded, std::string rewardLine) {
+    FullScreenSteps steps;
+    steps.name = std::move(name);
+    steps.opened = [this, &loaded] {
+        loaded = false;
+        CanShowAppOpen = false;
+    };
+    steps.closed = [&loaded] { loaded = false; };
+    steps.failed = [this, &loaded] {
+        loaded = false;
+        if (rewardCallback) rewardCallback(false);
+    };
+    steps.rewarded = [this, rewardLine](double amount) {
+        if (rewardCallback) rewardCallback(true);
+        Print(rewardLine + std::to_string(amount));
+    };
+    return steps;
 }
 
 void GoogleAdsManager::LoadInterstitialAd() {
-    SimNetwork& net = Net(&SimAdNetworks::admob);
+    interstitialAd = false;
     if (Ids().InterstitialID.empty()) {
-        interstitialAd = false;
-        net.Forget(SimAdFormat::Interstitial);
+        Net(&SimAdNetworks::admob).Forget(SimAdFormat::Interstitial);
         return;
     }
-    interstitialAd = false;
-    engine::Ref<GoogleAdsManager> self(this);
-    net.Load(SimAdFormat::Interstitial, Ids().InterstitialID, [self, this](bool ok, const std::string& error) {
-        if (!self) return;
-        if (!ok) {
-            Print(error.empty() ? "Interstitial ad failed to load." : "Interstitial ad failed to load with error: " + error);
-            return;
-        }
-        Print("Interstitial ad loaded.");
-        interstitialAd = true;
+    LoadFullScreen(SimAdFormat::Interstitial, Ids().InterstitialID, "Interstitial", "Interstitial ad loaded.", [this](bool ok) {
+        if (ok) interstitialAd = true;
     });
 }
 
@@ -374,52 +441,23 @@ bool GoogleAdsManager::isInterstitialLoaded() const {
 
 void GoogleAdsManager::ShowInterstitialAd() {
     if (!isInterstitialLoaded()) return;
-    engine::Ref<GoogleAdsManager> self(this);
-    SimFullScreenEvents e;
-    e.opened = [self, this] {
-        if (!self) return;
-        Print("Interstitial ad opening.");
-        CanShowAppOpen = false;
-    };
-    e.closed = [self, this] {
-        if (!self) return;
-        Print("Interstitial ad closed.");
-        Manager().LoadAd();
-    };
-    e.impression = [self, this] { if (self) Print("Interstitial ad recorded an impression."); };
-    e.clicked = [self, this] { if (self) Print("Interstitial ad recorded a click."); };
-    e.failedToShow = [self, this](const std::string& msg) {
-        if (!self) return;
-        Print("Interstitial ad failed to show with error: " + msg);
-        Manager().LoadAd();
-    };
-    e.paid = [self, this](const std::string& currency, long long value) {
-        if (self) Print("Interstitial ad received a paid event. (currency: " + currency + ", value: " + std::to_string(value));
-    };
+    FullScreenSteps steps;
+    steps.name = "Interstitial";
+    steps.opened = [this] { CanShowAppOpen = false; };
     // Held until the network takes it: it refuses while another full-screen ad is up.
-    if (Net(&SimAdNetworks::admob).Show(SimAdFormat::Interstitial, std::move(e))) interstitialAd = false;
+    if (Net(&SimAdNetworks::admob).Show(SimAdFormat::Interstitial, FullScreenEvents(std::move(steps)))) interstitialAd = false;
 }
 
 void GoogleAdsManager::LoadRewardedAd() {
-    SimNetwork& net = Net(&SimAdNetworks::admob);
+    rewardedAd = false;
     if (Ids().RewardedID.empty()) {
-        rewardedAd = false;
         RewardedLoaded = false;
-        net.Forget(SimAdFormat::Rewarded);
+        Net(&SimAdNetworks::admob).Forget(SimAdFormat::Rewarded);
         return;
     }
-    rewardedAd = false;
-    engine::Ref<GoogleAdsManager> self(this);
-    net.Load(SimAdFormat::Rewarded, Ids().RewardedID, [self, this](bool ok, const std::string& error) {
-        if (!self) return;
-        if (!ok) {
-            Print(error.empty() ? "Rewarded ad failed to load." : "Rewarded ad failed to load with error: " + error);
-            RewardedLoaded = false;
-            return;
-        }
-        Print("Rewarded ad loaded.");
-        rewardedAd = true;
-        RewardedLoaded = true;
+    LoadFullScreen(SimAdFormat::Rewarded, Ids().RewardedID, "Rewarded", "Rewarded ad loaded.", [this](bool ok) {
+        if (ok) rewardedAd = true;
+        RewardedLoaded = ok;
     });
 }
 
@@ -429,64 +467,23 @@ void GoogleAdsManager::ShowRewardedAd(std::function<void(bool)> callback) {
         if (rewardCallback) rewardCallback(false);
         return;
     }
-    engine::Ref<GoogleAdsManager> self(this);
-    SimFullScreenEvents e;
-    e.opened = [self, this] {
-        if (!self) return;
-        Print("Rewarded ad opening.");
-        RewardedLoaded = false;
-        CanShowAppOpen = false;
-    };
-    e.closed = [self, this] {
-        if (!self) return;
-        Print("Rewarded ad closed.");
-        RewardedLoaded = false;
-        Manager().LoadAd();
-    };
-    e.impression = [self, this] { if (self) Print("Rewarded ad recorded an impression."); };
-    e.clicked = [self, this] { if (self) Print("Rewarded ad recorded a click."); };
-    e.failedToShow = [self, this](const std::string& msg) {
-        if (!self) return;
-        Print("Rewarded ad failed to show with error: " + msg);
-        RewardedLoaded = false;
-        if (rewardCallback) rewardCallback(false);
-        Manager().LoadAd();
-    };
-    e.rewarded = [self, this](double amount) {
-        if (!self) return;
-        if (rewardCallback) rewardCallback(true);
-        Print("Rewarded ad granted a reward: " + std::to_string(amount));
-    };
-    e.paid = [self, this](const std::string& currency, long long value) {
-        if (self) Print("Rewarded ad received a paid event. (currency: " + currency + ", value: " + std::to_string(value));
-    };
+    FullScreenSteps steps = RewardingSteps("Rewarded", RewardedLoaded, "Rewarded ad granted a reward: ");
     // Held until the network takes it: it refuses while another full-screen ad is up.
-    if (Net(&SimAdNetworks::admob).Show(SimAdFormat::Rewarded, std::move(e))) rewardedAd = false;
+    if (Net(&SimAdNetworks::admob).Show(SimAdFormat::Rewarded, FullScreenEvents(std::move(steps)))) rewardedAd = false;
 }
 
 void GoogleAdsManager::LoadRewardedInterstitialAd() {
-    SimNetwork& net = Net(&SimAdNetworks::admob);
+    rewardedInterstitialAd = false;
     if (Ids().RewardedInterstitial.empty()) {
-        rewardedInterstitialAd = false;
         RewardedInterstitialLoaded = false;
-        net.Forget(SimAdFormat::RewardedInterstitial);
+        Net(&SimAdNetworks::admob).Forget(SimAdFormat::RewardedInterstitial);
         return;
     }
-    rewardedInterstitialAd = false;
-    engine::Ref<GoogleAdsManager> self(this);
-    net.Load(SimAdFormat::RewardedInterstitial, Ids().RewardedInterstitial,
-             [self, this](bool ok, const std::string& error) {
-                 if (!self) return;
-                 if (!ok) {
-                     Print(error.empty() ? "Rewarded intersitial ad failed to load."
-                                         : "Rewarded intersitial ad failed to load with error: " + error);
-                     RewardedInterstitialLoaded = false;
-                     return;
-                 }
-                 Print("Rewarded interstitial ad loaded.");
-                 rewardedInterstitialAd = true;
-                 RewardedInterstitialLoaded = true;
-             });
+    LoadFullScreen(SimAdFormat::RewardedInterstitial, Ids().RewardedInterstitial, "Rewarded intersitial",
+                   "Rewarded interstitial ad loaded.", [this](bool ok) {
+                       if (ok) rewardedInterstitialAd = true;
+                       RewardedInterstitialLoaded = ok;
+                   });
 }
 
 void GoogleAdsManager::ShowRewardedInterstitialAd(std::function<void(bool)> callback) {
@@ -496,41 +493,11 @@ void GoogleAdsManager::ShowRewardedInterstitialAd(std::function<void(bool)> call
         if (rewardCallback) rewardCallback(false);
         return;
     }
-    engine::Ref<GoogleAdsManager> self(this);
-    SimFullScreenEvents e;
-    e.opened = [self, this] {
-        if (!self) return;
-        Print("Rewarded intersitial ad opening.");
-        RewardedInterstitialLoaded = false;
-        CanShowAppOpen = false;
-    };
-    e.closed = [self, this] {
-        if (!self) return;
-        Print("Rewarded intersitial ad closed.");
-        RewardedInterstitialLoaded = false;
-        Manager().LoadAd();
-    };
-    e.impression = [self, this] { if (self) Print("Rewarded intersitial ad recorded an impression."); };
-    e.clicked = [self, this] { if (self) Print("Rewarded intersitial ad recorded a click."); };
-    e.failedToShow = [self, this](const std::string& msg) {
-        if (!self) return;
-        Print("Rewarded intersitial ad failed to show with error: " + msg);
-        RewardedInterstitialLoaded = false;
-        if (rewardCallback) rewardCallback(false);
-        Manager().LoadAd();
-    };
-    e.rewarded = [self, this](double amount) {
-        if (!self) return;
-        if (rewardCallback) rewardCallback(true);
-        Print("Rewarded interstitial granded a reward: " + std::to_string(amount));
-    };
-    e.paid = [self, this](const std::string& currency, long long value) {
-        if (self)
-            Print("Rewarded intersitial ad received a paid event. (currency: " + currency + ", value: " +
-                  std::to_string(value));
-    };
+    FullScreenSteps steps =
+        RewardingSteps("Rewarded intersitial", RewardedInterstitialLoaded, "Rewarded interstitial granded a reward: ");
     // Held until the network takes it: it refuses while another full-screen ad is up.
-    if (Net(&SimAdNetworks::admob).Show(SimAdFormat::RewardedInterstitial, std::move(e))) rewardedInterstitialAd = false;
+    if (Net(&SimAdNetworks::admob).Show(SimAdFormat::RewardedInterstitial, FullScreenEvents(std::move(steps))))
+        rewardedInterstitialAd = false;
 }
 
 void GoogleAdsManager::LoadAppOpenAd() {
@@ -538,17 +505,12 @@ void GoogleAdsManager::LoadAppOpenAd() {
     if (IsAppOpenAdAvailable()) return;
     DestroyAppOpenAd();
     if (Ids().AppOpenID.empty()) return;
-    engine::Ref<GoogleAdsManager> self(this);
-    Net(&SimAdNetworks::admob).Load(SimAdFormat::AppOpen, Ids().AppOpenID, [self, this](bool ok, const std::string& error) {
-        if (!self) return;
-        if (!ok) {
-            Print(error.empty() ? "App open ad failed to load." : "App open ad failed to load with error: " + error);
-            return;
-        }
-        Print("App Open ad loaded. Please background the app and return.");
-        appOpenAd = true;
-        appOpenExpireTime = Now() + APPOPEN_TIMEOUT;
-    });
+    LoadFullScreen(SimAdFormat::AppOpen, Ids().AppOpenID, "App open", "App Open ad loaded. Please background the app and return.",
+                   [this](bool ok) {
+                       if (!ok) return;
+                       appOpenAd = true;
+                       appOpenExpireTime = Now() + APPOPEN_TIMEOUT;
+                   });
 }
 
 bool GoogleAdsManager::IsAppOpenAdAvailable() const {
@@ -560,34 +522,18 @@ bool GoogleAdsManager::IsAppOpenAdAvailable() const {
 void GoogleAdsManager::ShowAppOpenAd() {
     CanShowAppOpen = false;
     if (!IsAppOpenAdAvailable()) return;
-    engine::Ref<GoogleAdsManager> self(this);
-    SimFullScreenEvents e;
-    e.opened = [self, this] {
-        if (!self) return;
-        Print("App open ad opened.");
+    FullScreenSteps steps;
+    steps.name = "App open";
+    steps.openedWord = "opened";
+    steps.opened = [this] {
         CanShowAppOpen = false;
         HideBanner();
         if (LevelPlayAdsManager* l = LevelPlayAdsManager::GetInstance()) l->HideBanner();
         if (MaxAdsManager* m = MaxAdsManager::GetInstance()) m->HideBanner();
     };
-    e.closed = [self, this] {
-        if (!self) return;
-        Print("App open ad closed.");
-        Manager().LoadAd();
-        Manager().ShowBanner();
-    };
-    e.impression = [self, this] { if (self) Print("App open ad recorded an impression."); };
-    e.clicked = [self, this] { if (self) Print("App open ad recorded a click."); };
-    e.failedToShow = [self, this](const std::string& msg) {
-        if (!self) return;
-        Print("App open ad failed to show with error: " + msg);
-        Manager().LoadAd();
-    };
-    e.paid = [self, this](const std::string& currency, long long value) {
-        if (self) Print("App open ad received a paid event. (currency: " + currency + ", value: " + std::to_string(value));
-    };
+    steps.afterReload = [this] { Manager().ShowBanner(); };
     // Held until the network takes it: it refuses while another full-screen ad is up.
-    if (Net(&SimAdNetworks::admob).Show(SimAdFormat::AppOpen, std::move(e))) appOpenAd = false;
+    if (Net(&SimAdNetworks::admob).Show(SimAdFormat::AppOpen, FullScreenEvents(std::move(steps)))) appOpenAd = false;
 }
 
 void GoogleAdsManager::DestroyAppOpenAd() {

@@ -2,6 +2,8 @@
 // The three network adapters: each turns the orchestrator's requests into calls of its network
 // and the network's answers back into the orchestrator's state (the banner flag, the banner and
 // medium-rectangle chains, the app-open latch, the reward result, the restart of preloading).
+#include <array>
+#include <cstddef>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -56,6 +58,22 @@ protected:
     // The banner size the Banner setting asks for: {width, height}; full width for large.
     static std::pair<int, int> SmallSize();
     static int Clamp(int code, int lo, int hi, int fallback) { return code < lo || code > hi ? fallback : code; }
+    // The orchestrator's banner and medium-rectangle positions as enumeration values (`absent`
+    // without an orchestrator), and one looked up in a network's table of codes in that order
+    // (`fallback` for a value outside it).
+    int BannerPositionIndex(AdsManager::BannerPosition absent) const;
+    int NativePositionIndex(AdsManager::NativeBannerPosition absent) const;
+    template <std::size_t N>
+    static int CodeAt(const std::array<int, N>& codes, int index, int fallback) {
+        return index >= 0 && static_cast<std::size_t>(index) < N ? codes[static_cast<std::size_t>(index)] : fallback;
+    }
+    // After this network's banner (own letter `self`) failed: past the end of the chain the
+    // in-house banner and "Banner_Failed"; otherwise the next network of the banner order gets
+    // its turn (the chain stops at this network itself or an unknown letter). Some networks
+    // refresh the order before the end check, AdMob after it.
+    void NextBannerAfterFailure(char16_t self, bool refreshOrderFirst);
+    // The same for the medium rectangle, whose chain knows one other network (`other`).
+    void NextNativeAfterFailure(char16_t other);
 };
 
 class GoogleAdsManager : public AdNetworkAdapter {
@@ -121,6 +139,26 @@ private:
         inbox->Post(std::move(fn));
     }
     void MakeBanner(int width, int height, bool second);
+    // Before a banner request: nothing while banners are held off or one is up, and without a
+    // unit the chain moves on (false both times); otherwise the old view goes (true).
+    bool BeginBannerRequest();
+    // What one full-screen format does on the network's events besides the lines every format
+    // logs ("<name> ad opening.", "<name> ad closed.", ...): each step runs after its line; on
+    // close and on a failure to show, before preloading starts again.
+    struct FullScreenSteps {
+        std::string name;
+        std::string openedWord = "opening";
+        std::function<void()> opened, closed, afterReload, failed;
+        std::function<void(double)> rewarded;  // none: the format grants nothing
+    };
+    SimFullScreenEvents FullScreenEvents(FullScreenSteps steps);
+    // The steps of a format that rewards: `loaded` drops when it opens, closes or fails, the
+    // callback hears the reward (or the failure), and the reward is logged after rewardLine.
+    FullScreenSteps RewardingSteps(std::string name, bool& loaded, std::string rewardLine);
+    // Loads one full-screen format: logs the answer ("<name> ad failed to load..." or
+    // loadedLine) and hands it to `done`.
+    void LoadFullScreen(SimAdFormat format, const std::string& id, const std::string& name, std::string loadedLine,
+                        std::function<void(bool)> done);
     void Print(const std::string& text) { Say(DebugMode, text); }
     double Now() const;
 };

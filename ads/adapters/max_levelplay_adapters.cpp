@@ -55,34 +55,13 @@ void MaxAdsManager::Init() {
 }
 
 int MaxAdsManager::GetBannerPos() const {
-    using P = AdsManager::BannerPosition;
-    AdsManager* m = adsManager ? adsManager : AdsManager::GetInstance();
-    switch (m ? m->Position : P::Top) {
-        case P::Top: return 1;
-        case P::TopLeft: return 0;
-        case P::TopRight: return 2;
-        case P::Bottom: return 7;
-        case P::BottomLeft: return 6;
-        case P::BottomRight: return 8;
-    }
-    return 1;
+    static constexpr std::array<int, 6> codes{1, 0, 2, 7, 6, 8};
+    return CodeAt(codes, BannerPositionIndex(AdsManager::BannerPosition::Top), 1);
 }
 
 int MaxAdsManager::GetNativeBannerPos() const {
-    using P = AdsManager::NativeBannerPosition;
-    AdsManager* m = adsManager ? adsManager : AdsManager::GetInstance();
-    switch (m ? m->NativePosition : P::BottomLeft) {
-        case P::Top: return 1;
-        case P::TopLeft: return 0;
-        case P::TopRight: return 2;
-        case P::Bottom: return 7;
-        case P::BottomLeft: return 6;
-        case P::BottomRight: return 8;
-        case P::Center: return 3;
-        case P::CenterLeft: return 4;
-        case P::CenterRight: return 5;
-    }
-    return 4;
+    static constexpr std::array<int, 9> codes{1, 0, 2, 7, 6, 8, 3, 4, 5};
+    return CodeAt(codes, NativePositionIndex(AdsManager::NativeBannerPosition::BottomLeft), 4);
 }
 
 void MaxAdsManager::ShowBanner() {
@@ -257,44 +236,14 @@ void MaxAdsManager::AppOpenState(bool status) {
 engine::Routine MaxAdsManager::OnBannerFailed() {
     co_await engine::WaitRealtime(0.1);
     HideBanner();
-    AdsManager& m = Manager();
-    m.UpdateList();
-    if (m.currentbanner > 2) {
-        m.currentbanner = 0;
-        if (CanShowBanner()) {
-            ShowInHouse(AdType::Banner);
-            m.ShowingBanner = false;
-        }
-        LogEvent("Banner_Failed");
-        co_return;
-    }
-    switch (AdsManager::LetterAt(m.bannerOrder, m.currentbanner)) {
-        case u'I':
-            if (LevelPlayAdsManager* x = LevelPlayAdsManager::GetInstance()) x->ShowBanner();
-            break;
-        case u'A':
-            if (GoogleAdsManager* x = GoogleAdsManager::GetInstance()) x->ShowBanner();
-            break;
-        default: co_return;
-    }
-    ++m.currentbanner;
+    NextBannerAfterFailure(u'M', true);
 }
 
 engine::Routine MaxAdsManager::OnNativeFailed() {
     co_await engine::WaitRealtime(0.1);
     HideNativeBanner();
     DestroyNativeBanner();
-    AdsManager& m = Manager();
-    if (m.currentnative > 1) {
-        m.currentnative = 0;
-        if (CanShowNative()) ShowInHouse(AdType::Native);
-        LogEvent("N_Banner_Failed");
-        co_return;
-    }
-    m.UpdateList();
-    if (AdsManager::LetterAt(m.nativeOrder, m.currentnative) == u'A')
-        if (GoogleAdsManager* x = GoogleAdsManager::GetInstance()) x->ShowNativeBanner();
-    ++m.currentnative;
+    NextNativeAfterFailure(u'A');
 }
 
 // ---- LevelPlay ----
@@ -444,25 +393,5 @@ void LevelPlayAdsManager::AppOpenState(bool status) {
 engine::Routine LevelPlayAdsManager::OnBannerFailed() {
     co_await engine::WaitRealtime(0.1);
     HideBanner();
-    AdsManager& m = Manager();
-    m.UpdateList();
-    if (m.currentbanner > 2) {
-        m.currentbanner = 0;
-        if (CanShowBanner()) {
-            ShowInHouse(AdType::Banner);
-            m.ShowingBanner = false;
-        }
-        LogEvent("Banner_Failed");
-        co_return;
-    }
-    switch (AdsManager::LetterAt(m.bannerOrder, m.currentbanner)) {
-        case u'M':
-            if (MaxAdsManager* x = MaxAdsManager::GetInstance()) x->ShowBanner();
-            break;
-        case u'A':
-            if (GoogleAdsManager* x = GoogleAdsManager::GetInstance()) x->ShowBanner();
-            break;
-        default: co_return;
-    }
-    ++m.currentbanner;
+    NextBannerAfterFailure(u'I', true);
 }

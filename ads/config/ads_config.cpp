@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/core/json_depth.h"
 #include "engine/core/log.h"
 
 namespace {
@@ -91,7 +92,12 @@ std::shared_ptr<T> LoadConfig(const std::string& name) {
     }
     std::stringstream ss;
     ss << in.rdbuf();
-    engine::Json j = engine::Json::parse(ss.str(), nullptr, false);
+    const std::string text = ss.str();
+    if (std::string deep = engine::JsonDepthError(text); !deep.empty()) {
+        engine::Log::Error("Ads configuration " + path + " is not valid JSON: " + deep);
+        return nullptr;
+    }
+    engine::Json j = engine::Json::parse(text, nullptr, false);
     if (j.is_discarded()) {
         engine::Log::Error("Ads configuration " + path + " is not JSON");
         return nullptr;

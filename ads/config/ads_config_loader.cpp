@@ -11,6 +11,7 @@
 #include "ads/consent/version_checker.h"
 #include "ads/helpers/native_ads_manager.h"
 #include "ads/mediation/ads_manager.h"
+#include "engine/core/json_depth.h"
 #include "engine/core/log.h"
 #include "engine/platform/app_info.h"
 #include "engine/platform/http.h"
@@ -130,6 +131,10 @@ engine::Routine AdsConfigLoader::DownloadAdIdsFile() {
     if (!req->ok) {
         LoadIds();
         engine::Log::Error("Error downloading JSON file: " + req->error);
+        co_return;
+    }
+    if (std::string deep = engine::JsonDepthError(req->body); !deep.empty()) {
+        engine::Log::Error("The ids file " + AdIdsJson + " is not valid JSON: " + deep + "; the local ids stand");
         co_return;
     }
     engine::Json root = engine::Json::parse(req->body, nullptr, false);

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/core/json_depth.h"
 #include "engine/core/log.h"
 #include "ads/config/ads_config.h"
 #include "engine/platform/bootstrap.h"
@@ -33,7 +34,12 @@ std::shared_ptr<AppNotifications> LoadNotifications(const std::string& name) {
     if (!in) return nullptr;
     std::stringstream ss;
     ss << in.rdbuf();
-    engine::Json j = engine::Json::parse(ss.str(), nullptr, false);
+    const std::string text = ss.str();
+    if (std::string deep = engine::JsonDepthError(text); !deep.empty()) {
+        engine::Log::Error("Notification texts " + path + " are not valid JSON: " + deep);
+        return nullptr;
+    }
+    engine::Json j = engine::Json::parse(text, nullptr, false);
     auto list = j.is_object() ? j.find("Notifications") : j.end();
     if (j.is_discarded() || !j.is_object() || list == j.end() || !list->is_array()) {
         engine::Log::Error("Notification texts " + path + ": expected an object with a \"Notifications\" list");

@@ -2,6 +2,7 @@
 
 #include "ads/config/ads_config_loader.h"
 #include "ads/config/ads_network_hooks.h"
+#include "engine/core/json_depth.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/platform/http.h"
@@ -78,6 +79,10 @@ engine::Routine InHouseManager::DownloadDescriptor(std::string url) {
 
 bool InHouseManager::ParseDescriptor(const std::string& text, const std::string& listName, CrossPromoDescriptor& out,
                                      std::string& error) {
+    if (std::string deep = engine::JsonDepthError(text); !deep.empty()) {
+        error = "the catalogue is not valid JSON: " + deep;
+        return false;
+    }
     engine::Json j = engine::Json::parse(text, nullptr, false);
     if (j.is_discarded() || !j.is_object()) {
         error = j.is_discarded() ? "the catalogue is not valid JSON" : "the catalogue is not a JSON object";

@@ -1,9 +1,11 @@
 #include "ads/sdk/sim_network.h"
 
 #include <fstream>
+#include <sstream>
 
 #include "ads/config/ads_config.h"
 #include "engine/audio/audio_listener.h"
+#include "engine/core/json_depth.h"
 #include "engine/core/log.h"
 
 namespace {
@@ -305,7 +307,13 @@ bool SimAdNetworks::LoadFillScripts(const std::string& path, std::string& error)
         error = path + ": cannot be read";
         return false;
     }
-    engine::Json j = engine::Json::parse(in, nullptr, false);
+    std::stringstream text;
+    text << in.rdbuf();
+    if (std::string deep = engine::JsonDepthError(text.str()); !deep.empty()) {
+        error = path + ": not valid JSON: " + deep;
+        return false;
+    }
+    engine::Json j = engine::Json::parse(text.str(), nullptr, false);
     if (j.is_discarded() || !j.is_object()) {
         error = path + ": not a JSON object";
         return false;

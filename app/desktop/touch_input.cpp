@@ -119,19 +119,6 @@ void TouchTranslator::DropPointerCopies(std::vector<engine::InputEvent>& events)
     touchedThisBatch_ = anyFingerDown();
 }
 
-void ApplyTouch(engine::UISystem& ui, const Touch& t) {
-    switch (t.phase) {
-        case TouchPhase::Began: ui.TouchDown(t.fingerId, t.position); break;
-        case TouchPhase::Moved: ui.TouchMove(t.fingerId, t.position); break;
-        case TouchPhase::Ended: ui.TouchUp(t.fingerId); break;
-        case TouchPhase::Cancelled:
-            // The interface's touches have no cancel of their own, but a finger that comes down
-            // again while still held cancels its press (no click, the stick and the look area
-            // let go); it comes down far off screen, where lifting it touches nothing.
-            ui.TouchDown(t.fingerId, {-1.0e6f, -1.0e6f});
-            ui.TouchUp(t.fingerId);
-            break;
-    }
-}
+void ApplyTouch(engine::UISystem& ui, const Touch& t) { ui.Touch(t.fingerId, t.phase, t.position); }
 
 }  // namespace desktop

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "engine/input/input_system.h"
+#include "engine/input/touch_phase.h"
 #include "engine/math/math.h"
 
 namespace engine {
@@ -36,7 +37,7 @@ struct TouchRecord {
     bool raw = false;      // the device's raw event: counts as a finger, makes no touch
 };
 
-enum class TouchPhase { Began, Moved, Ended, Cancelled };
+using engine::TouchPhase;
 
 struct Touch {
     int fingerId = 0;

@@ -42,6 +42,8 @@ private:
 // frame's time step, right after input is read):
 //   Pressed()      does nothing while already pressed; otherwise marks pressed and records F.
 //   Released()     marks released and records F (also when it was not pressed).
+//   Cancel()       marks released without recording F: a press that was taken away (its touch
+//                  cancelled) lets go, yet reads as no "up", so nothing acts on the release.
 //   GetButton()    true while pressed.
 //   GetButtonDown  true only while frameCount == press frame + 1: a press made during frame F
 //                  (a touch handler in Update, a test between steps) reads as "down" in the whole
@@ -57,6 +59,7 @@ public:
 
     void Pressed();
     void Released();
+    void Cancel() { pressed_ = false; }
     bool GetButton() const { return pressed_; }
     bool GetButtonDown() const;
     bool GetButtonUp() const;

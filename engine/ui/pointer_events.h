@@ -17,13 +17,15 @@ struct PointerEvent {
     Vector2 pressPosition{};
     GameObject* pressedObject = nullptr;  // the element first hit by the press
     bool dragging = false;
+    bool cancelled = false;         // Up / EndDrag of a cancelled touch: no click follows
     bool used = false;              // a handler may mark it
+    Vector2 scrollDelta{};          // Scroll: this frame's wheel notches, y positive away from the user
 };
 
 class PointerHandler {
 public:
     enum Events : uint32_t {
-        Down = 1, Up = 2, Click = 4, BeginDrag = 8, Drag = 16, EndDrag = 32,
+        Down = 1, Up = 2, Click = 4, BeginDrag = 8, Drag = 16, EndDrag = 32, Scroll = 64,
     };
     virtual ~PointerHandler() = default;
     // Which of the events above this handler takes.
@@ -34,6 +36,7 @@ public:
     virtual void OnBeginDrag(PointerEvent&) {}
     virtual void OnDrag(PointerEvent&) {}
     virtual void OnEndDrag(PointerEvent&) {}
+    virtual void OnScroll(PointerEvent&) {}
 };
 
 }  // namespace engine

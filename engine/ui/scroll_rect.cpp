@@ -1,5 +1,7 @@
 #include "engine/ui/scroll_rect.h"
 
+#include "engine/ui/canvas.h"
+
 namespace engine {
 
 void ScrollRect::Bind(Binder<ScrollRect>& b) {
@@ -8,6 +10,7 @@ void ScrollRect::Bind(Binder<ScrollRect>& b) {
     b.Field("horizontal", &ScrollRect::horizontal);
     b.Field("vertical", &ScrollRect::vertical);
     b.Field("scrollSensitivity", &ScrollRect::scrollSensitivity);
+    b.Field("wheelStep", &ScrollRect::wheelStep);
     b.Field("onValueChanged", &ScrollRect::onValueChanged);
 }
 
@@ -90,5 +93,14 @@ void ScrollRect::ScrollBy(Vector2 d) {
 void ScrollRect::OnBeginDrag(PointerEvent&) {}
 void ScrollRect::OnDrag(PointerEvent& e) { ScrollBy(e.delta * scrollSensitivity); }
 void ScrollRect::OnEndDrag(PointerEvent&) {}
+
+void ScrollRect::OnScroll(PointerEvent& e) {
+    const Canvas* canvas = View()->canvas();
+    const float step = wheelStep * scrollSensitivity * (canvas ? canvas->EffectiveScale() : 1.0f);
+    // Away from the user shows what lies above (or to the left): the content moves down (right).
+    const float notches = e.scrollDelta.y;
+    if (vertical) ScrollBy({0, -notches * step});
+    else ScrollBy({notches * step, 0});
+}
 
 }  // namespace engine

@@ -121,7 +121,10 @@ void TouchLookArea::OnDrag(PointerEvent& e) {
 }
 
 void TouchLookArea::OnPointerUp(PointerEvent& e) {
-    if (e.pointerId == activePointer_) activePointer_ = -2;
+    if (e.pointerId != activePointer_) return;
+    activePointer_ = -2;
+    // A cancelled drag turns the view no further, not even by this frame's last movement.
+    if (e.cancelled) pending_ = {0, 0};
 }
 
 void TouchLookArea::Flush() {
@@ -157,8 +160,14 @@ void TouchButton::OnPointerDown(PointerEvent&) {
     if (presses_++ == 0 && button_) button_->Pressed();
 }
 
-void TouchButton::OnPointerUp(PointerEvent&) {
-    if (presses_ > 0 && --presses_ == 0 && button_) button_->Released();
+void TouchButton::OnPointerUp(PointerEvent& e) {
+    if (presses_ > 0 && --presses_ == 0 && button_) {
+        // A cancelled touch lets the button go without a release that something would act on.
+        if (e.cancelled)
+            button_->Cancel();
+        else
+            button_->Released();
+    }
 }
 
 }  // namespace engine

@@ -28,7 +28,8 @@ private:
 
 // A joystick: pressing inside it and dragging moves its handle up to movementRange pixels
 // from the centre (the press point when floating); the axes read the offset / movementRange,
-// -1..1 each (a dead zone fraction reads 0). Releasing recentres and zeroes the axes.
+// -1..1 each (a dead zone fraction reads 0). Releasing, or the touch being cancelled, recentres
+// and zeroes the axes.
 class TouchJoystick : public Component, public PointerHandler {
 public:
     static void Bind(Binder<TouchJoystick>& b);
@@ -64,7 +65,8 @@ private:
 
 // A look area: while pressed, each frame's drag movement (in pixels) feeds "Mouse X" and
 // "Mouse Y" as movement / dpi x sensitivity; frames without movement read 0. The mouse's
-// own movement already feeds those axes, so by default only touches feed them.
+// own movement already feeds those axes, so by default only touches feed them. A cancelled
+// touch drops the movement not yet fed.
 class TouchLookArea : public Component, public PointerHandler {
 public:
     static void Bind(Binder<TouchLookArea>& b);
@@ -97,7 +99,8 @@ private:
     int activePointer_ = -2;  // -2: not pressed
 };
 
-// A button: held while pressed, feeding a virtual button of buttonName that stands for key.
+// A button: held while pressed, feeding a virtual button of buttonName that stands for key. A
+// cancelled touch lets it go with no "up" (VirtualButton::Cancel), so no release acts.
 class TouchButton : public Component, public PointerHandler {
 public:
     static void Bind(Binder<TouchButton>& b);

@@ -356,13 +356,14 @@ void UISystem::Move(Pointer& p, int id) {
     p.lastPosition = p.position;
 }
 
-void UISystem::Release(Pointer& p, int id, bool cancelled) {
+void UISystem::Release(Pointer& p, int id, bool noClick, bool cancelled) {
     PointerEvent e = MakeEvent(p, id);
+    e.cancelled = cancelled;
     if (p.dragging)
         if (PointerHandler* h = AsHandler(p.dragHandler))
             if (h->HandledEvents() & PointerHandler::EndDrag) h->OnEndDrag(e);
     if (PointerHandler* h = AsHandler(p.downHandler)) h->OnPointerUp(e);
-    if (!cancelled && p.clickHandler) {
+    if (!noClick && p.clickHandler) {
         GameObject* hit = Raycast(p.position);
         if (hit && FindHandler(hit, PointerHandler::Click) == p.clickHandler.get())
             if (PointerHandler* h = AsHandler(p.clickHandler)) h->OnPointerClick(e);
@@ -370,9 +371,11 @@ void UISystem::Release(Pointer& p, int id, bool cancelled) {
     p = Pointer{};
 }
 
-void UISystem::TouchDown(int id, Vector2 point) { touchQueue_.push_back({id, 0, point}); }
-void UISystem::TouchMove(int id, Vector2 point) { touchQueue_.push_back({id, 1, point}); }
-void UISystem::TouchUp(int id) { touchQueue_.push_back({id, 2, {}}); }
+void UISystem::Touch(int id, TouchPhase phase, Vector2 point) { touchQueue_.push_back({id, phase, point}); }
+void UISystem::TouchDown(int id, Vector2 point) { Touch(id, TouchPhase::Began, point); }
+void UISystem::TouchMove(int id, Vector2 point) { Touch(id, TouchPhase::Moved, point); }
+void UISystem::TouchUp(int id) { Touch(id, TouchPhase::Ended, {}); }
+void UISystem::TouchCancel(int id) { Touch(id, TouchPhase::Cancelled, {}); }
 
 void UISystem::BeginFrame(World& w) {
     HookRenderer(w);
@@ -404,6 +407,14 @@ void UISystem::BeginFrame(World& w) {
         }
         mouse.position = pos;
         if (mouse.down && (in.GetMouseButtonUp(0) || !in.GetMouseButton(0))) Release(mouse, -1, false);
+        const Vector2 wheel = in.mouseScrollDelta();
+        if (wheel.x != 0 || wheel.y != 0)
+            if (PointerHandler* h = AsHandler(FindHandler(Raycast(pos), PointerHandler::Scroll))) {
+                PointerEvent e = MakeEvent(mouse, -1);
+                e.position = pos;
+                e.scrollDelta = wheel;
+                h->OnScroll(e);
+            }
     }
 
     // Touches.
@@ -411,16 +422,23 @@ void UISystem::BeginFrame(World& w) {
     events.swap(touchQueue_);
     for (const TouchEvent& t : events) {
         Pointer& p = pointers_[t.id];
-        if (t.phase == 0) {
-            if (p.down) Release(p, t.id, true);
-            p.position = t.point;
-            Press(p, t.id);
-        } else if (t.phase == 1) {
-            if (!p.down) continue;
-            p.position = t.point;
-            Move(p, t.id);
-        } else if (p.down) {
-            Release(p, t.id, false);
+        switch (t.phase) {
+            case TouchPhase::Began:
+                if (p.down) Release(p, t.id, true);
+                p.position = t.point;
+                Press(p, t.id);
+                break;
+            case TouchPhase::Moved:
+                if (!p.down) break;
+                p.position = t.point;
+                Move(p, t.id);
+                break;
+            case TouchPhase::Ended:
+                if (p.down) Release(p, t.id, false);
+                break;
+            case TouchPhase::Cancelled:
+                if (p.down) Release(p, t.id, true, true);
+                break;
         }
     }
     for (auto it = pointers_.begin(); it != pointers_.end();)

@@ -12,6 +12,8 @@
 //   release  Up to the pressed handler; Click to the nearest click handler upwards when the
 //            release is over the same element chain and no drag began. Buttons then check
 //            that they are still interactable.
+//   wheel    the nearest scroll handler upwards from the element under the mouse gets Scroll
+//            with the frame's wheel notches, pressed or not.
 // An element is hit when its graphic has raycastTarget set, its object is active, every group
 // over it blocks raycasts, its canvas is enabled and the point is inside its rectangle (and
 // every mask over it). A hit element with no handler still takes the press (it blocks what
@@ -28,10 +30,14 @@
 //
 // Pointers: the mouse (id -1, the primary button) from the input system, plus touches that a
 // touch-screen platform or a test injects (ids from 0); each press is followed independently.
+// A cancelled touch (the platform took it: focus lost, the screen gone) ends its press as a
+// release does, with the event's `cancelled` set, but clicks nothing and leaves the selection as
+// it was; a press the pointer lock ends is let go the same way, though not marked cancelled.
 #include <map>
 #include <vector>
 
 #include "engine/core/world.h"
+#include "engine/input/touch_phase.h"
 #include "engine/math/math.h"
 #include "engine/render/overlay.h"
 #include "engine/ui/pointer_events.h"
@@ -58,6 +64,9 @@ public:
     void TouchDown(int id, Vector2 screenPoint);
     void TouchMove(int id, Vector2 screenPoint);
     void TouchUp(int id);
+    void TouchCancel(int id);
+    // The same by phase (the point is ignored for Ended and Cancelled).
+    void Touch(int id, TouchPhase phase, Vector2 screenPoint);
 
     // ---- queries ----
     // Whether the pointer (mouse: -1) is over an element that the pointer hits.
@@ -128,12 +137,13 @@ private:
     };
     struct TouchEvent {
         int id;
-        int phase;  // 0 down, 1 move, 2 up
+        TouchPhase phase;
         Vector2 point;
     };
     void Press(Pointer& p, int id);
     void Move(Pointer& p, int id);
-    void Release(Pointer& p, int id, bool cancelled);
+    // noClick: the press ends without a click; cancelled: and the handlers are told so.
+    void Release(Pointer& p, int id, bool noClick, bool cancelled = false);
     PointerEvent MakeEvent(const Pointer& p, int id) const;
 
     void HookRenderer(World& w);

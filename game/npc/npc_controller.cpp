@@ -19,6 +19,8 @@ void NPC_Controller::Bind(engine::Binder<NPC_Controller>& b) {
     b.Field("lerpSound", &NPC_Controller::lerpSound);
     b.Field("isActive", &NPC_Controller::isActive);
     b.Field("handAnchor", &NPC_Controller::handAnchor);
+    b.Field("seatedColliderCenter", &NPC_Controller::seatedColliderCenter);
+    b.Field("seatedColliderHeight", &NPC_Controller::seatedColliderHeight);
     b.Method("GetHandPosition", &NPC_Controller::GetHandPosition);
     b.Method("HasGlassInHand", &NPC_Controller::HasGlassInHand);
     b.Method("PlayDrinkAnim", &NPC_Controller::PlayDrinkAnim);
@@ -31,9 +33,24 @@ void NPC_Controller::Awake() {
     if (!agent) agent = GetComponent<engine::NavMeshAgent>();
     if (!animator) animator = GetComponent<engine::Animator>();
     restLayer_ = gameObject().layer();
+    body_ = GetComponent<engine::CapsuleCollider>();
+    if (engine::CapsuleCollider* body = body_.get()) {
+        standingCenter_ = body->center();
+        standingHeight_ = body->height();
+    }
 }
 
-void NPC_Controller::OnEnable() { StartRoutine(BehaviourSequence()); }
+void NPC_Controller::OnEnable() {
+    ShapeBody(false);
+    StartRoutine(BehaviourSequence());
+}
+
+void NPC_Controller::ShapeBody(bool seated) {
+    engine::CapsuleCollider* body = body_.get();
+    if (!body) return;
+    body->SetCenter(seated ? seatedColliderCenter : standingCenter_);
+    body->SetHeight(seated ? seatedColliderHeight : standingHeight_);
+}
 
 void NPC_Controller::OnDisable() {
     // Only a passenger that is really sitting on its seat gives the seat back; one switched off
@@ -47,6 +64,7 @@ void NPC_Controller::OnDisable() {
     }
     isActive = false;
     phase_ = Phase::Off;
+    ShapeBody(false);
     StopAllRoutines();
 }
 
@@ -99,6 +117,7 @@ void NPC_Controller::HandleSeatReached() {
     // Exactly on the anchor, so that switching off here frees the seat.
     transform().SetParent(targetSeat->seatAnchor.get(), true);
     transform().SetLocalPositionAndRotation(engine::Vector3{}, engine::Quaternion::identity());
+    ShapeBody(true);
     phase_ = Phase::Seated;
     if (BoardingManager::Instance) BoardingManager::Instance->NotifyNPCSeated(this);
 }

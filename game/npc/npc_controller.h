@@ -12,6 +12,11 @@
 //   OnEnable   starts the behaviour sequence (every time the passenger is switched on).
 //   OnDisable  frees the seat it sits on, isActive = false, ends the sequence.
 //
+// Body: a passenger's capsule collider is its standing body. Sitting down reshapes it to the
+// seated body (seatedColliderCenter, seatedColliderHeight, in the passenger's own space, whose
+// origin is then the seat anchor), so that the crosshair reaches the bins and lights above the
+// seat; switching the passenger off gives it back its standing shape.
+//
 // Animator parameters: "Idle" (bool), "Walking" (bool), "Sit" (trigger), "Drink" (trigger).
 // The object carries the tag "NPC"; a glass in the hand carries "Glass".
 #include "engine/anim/animator.h"
@@ -20,6 +25,7 @@
 #include "engine/core/registry.h"
 #include "engine/core/routine.h"
 #include "engine/nav/nav_mesh_agent.h"
+#include "engine/physics/collider.h"
 #include "engine/render/particle_system.h"
 #include "game/npc/seat.h"
 
@@ -41,6 +47,9 @@ public:
     engine::Ref<engine::AudioSource> lerpSound;         // may be empty; while a glass flies here
     bool isActive = false;              // from the start of the sequence until switched off
     engine::TransformRef handAnchor;    // a served glass is a child of it
+    // The capsule while seated: from the cushion (the anchor) to the top of the head.
+    engine::Vector3 seatedColliderCenter{0, 0.45f, 0};
+    float seatedColliderHeight = 0.9f;
 
     void Awake() override;
     void OnEnable() override;
@@ -66,8 +75,13 @@ private:
     engine::Routine BehaviourSequence();
     bool ReachedSeat() const;
     void HandleSeatReached();
+    // The collider's seated or standing shape (nothing without a capsule collider).
+    void ShapeBody(bool seated);
 
     Phase phase_ = Phase::Off;
     bool seatHeld_ = false;  // targetSeat is marked occupied on this passenger's account
     engine::Layer restLayer_;     // the layer before any serve moved it (restored for the next flight)
+    engine::Ref<engine::CapsuleCollider> body_;  // the own capsule, if any
+    engine::Vector3 standingCenter_{};
+    float standingHeight_ = 0;
 };

@@ -80,4 +80,76 @@ TEST_F(Positions, AnEmptyUnitSwitchesAFormatOffAndSendsTheBannerDownTheChain) {
     EXPECT_TRUE(r.admob->isInterstitialLoaded());
 }
 
+// What the AdMob adapter logs (in debug mode) over each full-screen format's life: the load, the
+// show's events, and a load and a show that fail.
+class AdmobFullScreen : public Positions {};
+
+TEST_F(AdmobFullScreen, EveryFormatLogsEachStepOfItsLife) {
+    testsupport::AdsRig r = testsupport::AdsRig::Build(w, false);
+    r.admob->DebugMode = true;
+    r.Preloaded(w);
+    // The lines of one format, up to its close (the preloading that follows has its own pace).
+    auto lines = [&](const std::string& prefix) {
+        std::vector<std::string> out;
+        for (const engine::LogLine& l : log.Lines())
+            if (l.text.rfind(prefix, 0) == 0) {
+                out.push_back(l.text);
+                if (l.text.find(" ad closed.") != std::string::npos) break;
+            }
+        return out;
+    };
+    const std::string paid = " ad received a paid event. (currency: USD, value: 1500";
+    std::vector<bool> rewards;
+    auto reward = [&](bool granted) { rewards.push_back(granted); };
+
+    r.admob->ShowInterstitialAd();
+    w.RunFor(6);
+    EXPECT_EQ(lines("Interstitial ad"),
+              (std::vector<std::string>{"Interstitial ad loaded.", "Interstitial ad opening.",
+                                        "Interstitial ad recorded an impression.", "Interstitial" + paid,
+                                        "Interstitial ad closed."}));
+    r.admob->ShowRewardedAd(reward);
+    w.RunFor(6);
+    EXPECT_EQ(lines("Rewarded ad"),
+              (std::vector<std::string>{"Rewarded ad loaded.", "Rewarded ad opening.", "Rewarded ad recorded an impression.",
+                                        "Rewarded" + paid, "Rewarded ad granted a reward: 10.000000", "Rewarded ad closed."}));
+    r.admob->ShowRewardedInterstitialAd(reward);
+    w.RunFor(6);
+    EXPECT_EQ(lines("Rewarded int"),
+              (std::vector<std::string>{"Rewarded interstitial ad loaded.", "Rewarded intersitial ad opening.",
+                                        "Rewarded intersitial ad recorded an impression.", "Rewarded intersitial" + paid,
+                                        "Rewarded interstitial granded a reward: 10.000000",
+                                        "Rewarded intersitial ad closed."}));
+    EXPECT_EQ(rewards, (std::vector<bool>{true, true}));
+    r.admob->ShowAppOpenAd();
+    w.RunFor(6);
+    EXPECT_EQ(lines("App "), (std::vector<std::string>{"App Open ad loaded. Please background the app and return.",
+                                                       "App open ad opened.", "App open ad recorded an impression.",
+                                                       "App open" + paid, "App open ad closed."}));
+
+    // A show that fails, then a load with no fill.
+    SimFill fails;
+    fails.loadDelay = 0.2;
+    fails.showFails = true;
+    r.nets->admob.SetScript([&] {
+        SimFillScript s = testsupport::AdsRig::Script(true);
+        s.Push(SimAdFormat::Rewarded, fails);
+        SimFill none;
+        none.fill = false;
+        none.loadDelay = 0.2;
+        s.Push(SimAdFormat::Rewarded, none);
+        return s;
+    }());
+    log.Clear();
+    r.admob->LoadRewardedAd();
+    w.RunFor(1);
+    r.admob->ShowRewardedAd(reward);
+    w.RunFor(5);  // the failure asks for the preloading again
+    EXPECT_EQ(lines("Rewarded ad"),
+              (std::vector<std::string>{"Rewarded ad loaded.", "Rewarded ad failed to show with error: The ad could not be presented.",
+                                        "Rewarded ad failed to load with error: No fill."}));
+    EXPECT_EQ(rewards, (std::vector<bool>{true, true, false}));
+    EXPECT_FALSE(r.admob->isRewardedLoaded());
+}
+
 }  // namespace

@@ -200,6 +200,18 @@ TEST_F(IdsFile, AFailedDownloadKeepsTheLocalIdsAndTheTemplateFlags) {
     }
 }
 
+TEST_F(IdsFile, AnIdsFileNestedTooDeepIsRefusedAndTheSavedIdsStay) {
+    // Well-formed, with a usable entry: only the nesting refuses it.
+    const std::string deep = std::string(10000, '[') + std::string(10000, ']');
+    server.Serve("/deep.json", R"({"Android": [)" + Entry(R"("BannerID": "remote")") + R"(], "x": )" + deep + "}");
+    Package p(server.Url("/deep.json"), "BannerID X:X local\n");
+    ASSERT_TRUE(p.Finish());
+    EXPECT_EQ(p.config->BannerID, "local");
+    EXPECT_TRUE(p.ads->DisableInhouse);
+    EXPECT_TRUE(log.ContainsSubstring("The ids file " + server.Url("/deep.json") +
+                                      " is not valid JSON: nested deeper than 128 levels at byte "));
+}
+
 TEST_F(IdsFile, ABodyThatIsNotAnIdsFileAppliesNothing) {
     for (const char* body : {"not json", R"({"iOS": []})", R"({"Android": {"BannerID": "x"}})", "[1, 2]"}) {
         SCOPED_TRACE(body);

@@ -84,6 +84,10 @@ TEST_F(CatalogueTest, AppsLeftOut) {
               R"({"AppsList-Android":[)" + App("com.a", good + R"(,"http://cdn/corrupt.png")") + "," + App("com.b", good) + "]}",
               {"com.b"}, "Failed to create sprite from downloaded texture."},
              {"no JSON", "{oops", {}, "In-house catalogue http://cdn/apps.json: the catalogue is not valid JSON"},
+             {"nested too deep",
+              R"({"AppsList-Android":[)" + App("com.b", good) + R"(], "x": )" + std::string(10000, '[') +
+                  std::string(10000, ']') + "}",
+              {}, "the catalogue is not valid JSON: nested deeper than 128 levels at byte "},
          }) {
         SCOPED_TRACE(c.what);
         log.Clear();

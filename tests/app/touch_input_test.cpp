@@ -5,6 +5,7 @@
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -240,28 +241,50 @@ TEST_F(TouchControls, TwoFingersWalkAndLookAtOnceAndButtonsTap) {
     EXPECT_EQ(clicks, 1);
 }
 
-TEST_F(TouchControls, LosingFocusLetsGoWithoutAClickAndTheMouseStillWorks) {
-    Finger(Type::Begin, 1, 300, 150);    // on the button
-    Finger(Type::Begin, 2, 100, 500);    // on the stick
-    Finger(Type::Update, 2, 100, 450);   // half up
-    w.Step();
-    EXPECT_FLOAT_EQ(engine::Input::GetAxisRaw("Vertical"), 0.5f);
-    in->OnFocus(false);
-    w.Step();
-    EXPECT_FLOAT_EQ(engine::Input::GetAxisRaw("Vertical"), 0.0f);
-    Finger(Type::End, 1, 300, 150);  // the lifts after the focus loss are no clicks either
-    Finger(Type::End, 2, 100, 450);
-    w.Step();
-    EXPECT_EQ(clicks, 0);
-    EXPECT_FALSE(engine::UISystem::Of(w).IsPointerOverUI(0));
+// Focus lost or the touch screen gone: the fingers are cancelled, so the stick and the look
+// area let go, the button pressed is not clicked and stays selected, and the mouse works on.
+TEST_F(TouchControls, LosingTheFingersLetsGoWithoutAClickKeepsTheSelectionAndTheMouseStillWorks) {
+    struct Case {
+        const char* what;
+        std::function<void()> lose, regain;
+    } cases[] = {
+        {"focus lost", [&] { in->OnFocus(false); }, [&] { in->OnFocus(true); }},
+        {"touch screen unplugged", [&] { in->OnTouchDeviceGone(9); }, [] {}},
+    };
+    engine::UISystem& ui = engine::UISystem::Of(w);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        clicks = 0;
+        Finger(Type::Begin, 2, 100, 500);    // on the stick
+        Finger(Type::Update, 2, 100, 450);   // half up
+        Finger(Type::Begin, 3, 600, 300);    // on the look area
+        Finger(Type::Begin, 1, 300, 150);    // on the button, the selection
+        w.Step();
+        Finger(Type::Update, 3, 620, 300);   // still looking when the fingers go
+        EXPECT_FLOAT_EQ(engine::Input::GetAxisRaw("Vertical"), 0.5f);
+        engine::GameObject* selected = ui.currentSelectedGameObject();
+        ASSERT_NE(selected, nullptr);
+        c.lose();
+        w.Step();
+        EXPECT_FLOAT_EQ(engine::Input::GetAxisRaw("Vertical"), 0.0f);
+        EXPECT_FLOAT_EQ(engine::Input::GetAxisRaw("Mouse X"), 0.0f);
+        EXPECT_EQ(stick->value(), (engine::Vector2{0, 0}));
+        EXPECT_EQ(ui.currentSelectedGameObject(), selected);
+        Finger(Type::End, 1, 300, 150);  // the lifts after the loss are no clicks either
+        Finger(Type::End, 2, 100, 450);
+        Finger(Type::End, 3, 620, 300);
+        w.Step();
+        EXPECT_EQ(clicks, 0);
+        EXPECT_FALSE(ui.IsPointerOverUI(0));
 
-    in->OnFocus(true);
-    in->OnCursor(300, 150);
-    in->OnMouseButton(GLFW_MOUSE_BUTTON_LEFT, GLFW_PRESS);
-    w.Step();
-    in->OnMouseButton(GLFW_MOUSE_BUTTON_LEFT, GLFW_RELEASE);
-    w.Step();
-    EXPECT_EQ(clicks, 1);
+        c.regain();
+        in->OnCursor(300, 150);
+        in->OnMouseButton(GLFW_MOUSE_BUTTON_LEFT, GLFW_PRESS);
+        w.Step();
+        in->OnMouseButton(GLFW_MOUSE_BUTTON_LEFT, GLFW_RELEASE);
+        w.Step();
+        EXPECT_EQ(clicks, 1);
+    }
 }
 
 }  // namespace

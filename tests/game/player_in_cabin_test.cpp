@@ -16,6 +16,7 @@
 #include "game/flight/boarding_manager.h"
 #include "game/flight/flight_manager.h"
 #include "game/npc/npc_controller.h"
+#include "game/npc/npc_spawner.h"
 #include "game/others/timer.h"
 #include "game/session/game_manager.h"
 #include "game_world.h"
@@ -181,6 +182,23 @@ TEST_F(PlayerInCabin, TheTrayIsTakenFromTheCartAndASeatedPassengerServedThroughT
     if (engine::Physics::Raycast(eye, (torso - eye).Normalized(), hit, player->distance, player->LayersToCheck)) {
         EXPECT_NE(hit.collider, body);
     }
+
+    // From the same spot, over the served one, the middle and the window seat of that side.
+    const engine::Vector3 seat = guest->transform().position();
+    for (float x : {1.25f, 1.75f}) {
+        NPC_Controller* next = nullptr;
+        for (const auto& npc : boarding->seatedNPCsList) {
+            const engine::Vector3 p = npc->transform().position();
+            if (std::abs(p.z - seat.z) < 0.05f && std::abs(p.x - std::copysign(x, seat.x)) < 0.05f) next = npc.get();
+        }
+        ASSERT_NE(next, nullptr) << "seat at |x| " << x;
+        auto* nextBody = next->GetComponent<engine::Collider>();
+        AimAt((nextBody->boundsMin() + nextBody->boundsMax()) * 0.5f);
+        EXPECT_EQ(player->lastObj.get(), &next->gameObject()) << "seat at |x| " << x;
+        Press();
+        w.RunFor(1.1);
+        EXPECT_TRUE(next->HasGlassInHand()) << "seat at |x| " << x;
+    }
 }
 
 TEST_F(PlayerInCabin, TheBagIsCarriedAndThrownIntoTheCrewLocker) {
@@ -259,6 +277,52 @@ TEST_F(PlayerInCabin, SeatedPassengersSitOnTheCushionsNotInsideTheSeats) {
     }
 }
 
+
+// Over a full cabin, from the aisle, the crosshair rests on the bins and lamps above the seated
+// passengers, not on their heads; standing again they are their full height.
+TEST_F(PlayerInCabin, SeatedPassengersLeaveTheBinsAndLampsAboveThemInTheCrosshair) {
+    Load();
+    auto* spawner = w.Find("PassengerSpawner")->GetComponent<NPC_Spawner>();
+    spawner->minNPCs = spawner->maxNPCs = 30;  // every seat taken
+    for (int id = 1; id <= 3; ++id) {
+        WaitForTask(id);
+        tasks->CheckTask(tasks->FindTask(id)->ObjectiveName);
+    }
+    BoardingManager* boarding = BoardingManager::Instance.get();
+    w.RunUntil([&] { return boarding->totalNPCs == 30 && boarding->seatedNPCs == 30; }, 80);
+    ASSERT_EQ(boarding->seatedNPCs, 30);
+
+    struct Case {
+        float standZ;  // in the aisle
+        const char* target;
+    };
+    const Case cases[] = {
+        {1.0f, "Props/Live/OverheadBin1"},  // beside the row it is over
+        {1.9f, "Props/Live/OverheadBin2"},
+        {2.8f, "Props/Live/OverheadBin3"},
+        {0.1f, "Props/Live/ReadingLight"},  // from in front of the rows it hangs between
+        {1.0f, "Props/Live/ReadingLight"},
+        {2.8f, "Props/Live/CallLight"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.target) + " from z " + std::to_string(c.standZ));
+        WalkTo({0, 0, c.standZ}, 0.2f);
+        AimAt(Centre(c.target));
+        const engine::Transform& view = look->transform();
+        engine::RaycastHit hit;
+        ASSERT_TRUE(engine::Physics::Raycast(view.position(), view.forward(), hit, player->distance, player->LayersToCheck));
+        EXPECT_EQ(hit.collider->gameObject().Path(), c.target);
+    }
+
+    // The next flight's boarding starts from a standing passenger.
+    NPC_Controller* guest = boarding->seatedNPCsList.front().get();
+    auto* body = guest->GetComponent<engine::CapsuleCollider>();
+    ASSERT_NE(body, nullptr);
+    EXPECT_LT(body->boundsMax().y, 1.5f);
+    guest->ReturnToPool();
+    EXPECT_FLOAT_EQ(body->height(), 1.7f);
+    EXPECT_FLOAT_EQ(body->center().y, 0.85f);
+}
 
 TEST_F(PlayerInCabin, TheCrewBunkPutsThePlayerToSleepTillTheNextDay) {
     Load();

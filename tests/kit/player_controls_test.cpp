@@ -119,6 +119,29 @@ TEST_F(PlayerControlsTest, JoystickIgnoresSmallDeflectionsAndStopsTheBodyWhenLet
     EXPECT_NEAR((Feet() - released).Magnitude(), 0.0f, 1e-4f) << "no drift after the stick is released";
 }
 
+// The fingers taken away mid-walk (the window lost focus): the body stops where it is and the
+// interact control held at that moment does nothing.
+TEST_F(PlayerControlsTest, ACancelledTouchStopsTheWalkAndInteractsWithNothing) {
+    Build();
+    const engine::Rect pad = ScreenRect(controls->joystick);
+    Touch(1, pad.center());
+    Drag(1, pad.center() + engine::Vector2{0, pad.width * 0.4f});
+    Touch(2, ScreenRect(controls->interactButton).center());
+    w.RunFor(0.5);
+    ASSERT_GT(rig.controller->velocity().z, 1.0f);
+    ASSERT_TRUE(engine::Input::GetKey(engine::KeyCode::E));
+
+    ui().TouchCancel(1);
+    ui().TouchCancel(2);
+    w.Step();
+    EXPECT_EQ(engine::Input::GetAxisRaw("Vertical"), 0.0f);
+    EXPECT_FALSE(engine::Input::GetKey(engine::KeyCode::E));
+    EXPECT_FALSE(engine::Input::GetKeyUp(engine::KeyCode::E)) << "no release for the game to act on";
+    const engine::Vector3 stopped = Feet();
+    w.RunFor(0.5);
+    EXPECT_NEAR((Feet() - stopped).Magnitude(), 0.0f, 1e-4f);
+}
+
 TEST_F(PlayerControlsTest, InteractJumpAndSprintWorkAsKeysAndAsOnScreenButtons) {
     Build();
     const engine::Vector2 interact = ScreenRect(controls->interactButton).center();

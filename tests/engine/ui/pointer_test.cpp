@@ -242,6 +242,26 @@ TEST_F(ScrollList, DraggingScrollsAndCancelsTheClickButJitterDoesNot) {
     EXPECT_FLOAT_EQ(scroll->verticalNormalizedPosition(), 0.0f);
 }
 
+TEST_F(ScrollList, TheWheelOverTheListScrollsItAndNothingElse) {
+    auto wheel = [&](Vector2 at, float notches) {
+        input().QueuePointerPosition(at);
+        input().QueueScroll(notches);
+        w.Step();
+    };
+    wheel({150, 250}, -1);  // toward the user: a notch (60 units) further down the list
+    EXPECT_NEAR(scroll->verticalNormalizedPosition(), 1 - 60.0f / 400, 1e-4f);
+    wheel({150, 250}, -10);  // stops at the end
+    EXPECT_FLOAT_EQ(scroll->verticalNormalizedPosition(), 0.0f);
+    wheel({150, 250}, 2);
+    EXPECT_NEAR(scroll->verticalNormalizedPosition(), 120.0f / 400, 1e-4f);
+    wheel({500, 500}, 3);  // beside the list
+    input().SetLockState(CursorLockMode::Locked);
+    wheel({150, 250}, 3);  // a locked pointer is on no element
+    input().SetLockState(CursorLockMode::None);
+    EXPECT_NEAR(scroll->verticalNormalizedPosition(), 120.0f / 400, 1e-4f);
+    EXPECT_TRUE(clicked.empty());
+}
+
 TEST_F(Pointer, SceneBoundClicksSurviveRemoveAllListeners) {
     RegisterUITypes();
     GameObject* target = w.CreateGameObject("Target");

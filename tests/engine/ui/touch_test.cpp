@@ -124,3 +124,82 @@ TEST_F(Touch, ButtonHoldsItsKeyAndTwoFingersOnOneButtonReleaseOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// Records the pointer events it is sent, in order.
+class Recorder : public Component, public PointerHandler {
+public:
+    uint32_t HandledEvents() const override { return Down | Up | Click | BeginDrag | Drag | EndDrag; }
+    void OnPointerDown(PointerEvent&) override { seen += "down "; }
+    void OnPointerUp(PointerEvent& e) override { seen += e.cancelled ? "up(cancelled) " : "up "; }
+    void OnPointerClick(PointerEvent&) override { seen += "click "; }
+    void OnBeginDrag(PointerEvent&) override { seen += "begin "; }
+    void OnDrag(PointerEvent&) override { seen += "drag "; }
+    void OnEndDrag(PointerEvent& e) override { seen += e.cancelled ? "end(cancelled) " : "end "; }
+    std::string seen;
+};
+
+// A cancelled touch (focus lost, the screen gone) lets go of everything it held, clicks nothing
+// and leaves the selection where the press put it.
+TEST_F(Touch, ACancelledTouchLetsGoOfEveryControlClicksNothingAndKeepsTheSelection) {
+    Screen::SetDpi(100);
+    int clicks = 0;
+    Button* play = MakeButton("Play", {300, 450, 200, 100}, &clicks);
+    GameObject* pad = Element("Stick", {50, 50, 200, 200}, rig);
+    auto* stick = pad->AddComponent<TouchJoystick>();
+    GameObject* knob = Element("Knob", {75, 75, 50, 50}, pad);
+    stick->handle = &RectTransform::Of(*knob);
+    auto* look = Element("Look", {400, 0, 200, 400}, rig)->AddComponent<TouchLookArea>();
+    look->sensitivity = 1;
+    GameObject* jump = Element("Jump", {650, 50, 100, 100}, rig);
+    auto* jumpButton = jump->AddComponent<TouchButton>();
+    jumpButton->key = KeyCode::Space;
+    jumpButton->SetEnabled(false);  // re-enable so the key takes effect
+    jumpButton->SetEnabled(true);
+    auto* dragged = Element("Dragged", {300, 300, 50, 50})->AddComponent<Recorder>();
+
+    UISystem& ui = UISystem::Of(w);
+    ui.TouchDown(1, {150, 150});  // the stick
+    ui.TouchDown(2, {500, 200});  // the look area
+    ui.TouchDown(3, {700, 100});  // jump
+    ui.TouchDown(4, {320, 320});  // something being dragged
+    ui.TouchDown(0, {400, 500});  // the button, pressed last: it is the selection
+    w.Step();
+    ui.TouchMove(1, {250, 150});
+    ui.TouchMove(4, {330, 330});
+    w.Step();
+    ASSERT_EQ(ui.currentSelectedGameObject(), &play->gameObject());
+    ASSERT_FLOAT_EQ(Input::GetAxisRaw("Horizontal"), 1.0f);
+    ASSERT_TRUE(Input::GetKey(KeyCode::Space));
+
+    // The look area's last movement comes in the frame the touches are taken away.
+    ui.TouchMove(2, {540, 200});
+    for (int finger = 0; finger <= 4; ++finger) ui.Touch(finger, TouchPhase::Cancelled, {});
+    w.Step();
+    EXPECT_EQ(clicks, 0);
+    EXPECT_EQ(ui.currentSelectedGameObject(), &play->gameObject());
+    EXPECT_FLOAT_EQ(Input::GetAxisRaw("Horizontal"), 0.0f);
+    EXPECT_EQ(RectTransform::Of(*knob).GetScreenRect().center(), (Vector2{150, 150}));
+    EXPECT_FLOAT_EQ(Input::GetAxisRaw("Mouse X"), 0.0f);
+    EXPECT_FALSE(Input::GetKey(KeyCode::Space));
+    EXPECT_FALSE(Input::GetKeyUp(KeyCode::Space)) << "a cancelled press is no release to act on";
+    EXPECT_EQ(dragged->seen, "down begin drag end(cancelled) up(cancelled) ");
+    EXPECT_FALSE(ui.IsPointerOverUI(0));
+
+    // A cancel of a finger that is not down changes nothing; the next touches work as before.
+    ui.TouchCancel(0);
+    w.Step();
+    ui.TouchDown(0, {400, 500});
+    w.Step();
+    ui.TouchUp(0);
+    w.Step();
+    EXPECT_EQ(clicks, 1);
+    ui.TouchDown(3, {700, 100});
+    w.Step();
+    ui.TouchUp(3);
+    w.Step();
+    EXPECT_TRUE(Input::GetKeyUp(KeyCode::Space));
+}
+
+}  // namespace
