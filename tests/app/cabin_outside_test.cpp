@@ -3,11 +3,13 @@
 // looks out onto the sea below and the sky above with nothing of the cabin in the way.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -93,12 +95,10 @@ protected:
         }
         // The rest of the cabin a look outward could run into at window height (the seats sit
         // below the windows).
-        for (auto [object, model] : {std::pair{"LavatoryCubicle", "LavatoryCubicle"}}) {
-            std::string error;
-            auto mesh = engine::LoadModel(std::string(TTU_CONTENT_DIR) + "/models", model, error);
-            ASSERT_TRUE(mesh) << error;
-            cabin.Add(*mesh, Find(scene, {"Cabin", object}));
-        }
+        std::string error;
+        auto lavatory = engine::LoadModel(std::string(TTU_CONTENT_DIR) + "/models", "LavatoryCubicle", error);
+        ASSERT_TRUE(lavatory) << error;
+        cabin.Add(*lavatory, Find(scene, {"Cabin", "LavatoryCubicle"}));
     }
 
     // The openings of one side wall at the height of its window band: runs of z where a look
