@@ -3,6 +3,8 @@
 #include <epoxy/gl.h>
 #include <GLFW/glfw3.h>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <chrono>
 #include <vector>
@@ -298,6 +300,10 @@ void InstallCallbacks(GLFWwindow* window) {
 
 int main(int argc, char** argv) {
     const auto processStart = std::chrono::steady_clock::now();
+    // A software GL driver bins each frame's triangles in 64 KiB blocks and frees them once the
+    // frame is drawn; served from their own mappings, they go back to the system at once instead
+    // of leaving the heap at the busiest frame's size for the rest of the flight.
+    mallopt(M_MMAP_THRESHOLD, 64 * 1024);
     Options options;
     if (int status = ParseArgs(argc, argv, options); status >= 0) return status;
     if (!options.seeded) options.seed = std::random_device{}();
