@@ -423,6 +423,7 @@ int main(int argc, char** argv) {
     int status = 0;
     double firstFrameMs = 0;
     std::vector<double> frameMs;
+    double peakRssMb = 0;  // the most the process held, sampled over the timed frames
     bool firstFrame = true;
     bool shotTaken = false;
     auto last = std::chrono::steady_clock::now();
@@ -481,6 +482,7 @@ int main(int argc, char** argv) {
                 glFinish();  // the frame is drawn, not only queued
                 frameMs.push_back(
                     std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - frameStart).count());
+                if (frameMs.size() % 60 == 1) peakRssMb = std::max(peakRssMb, ResidentMegabytes());
                 if (static_cast<long long>(frameMs.size()) >= options.benchFrames) world.Quit();
             }
             if (firstFrame) {
@@ -517,7 +519,7 @@ int main(int argc, char** argv) {
         const double p99 = frameMs[std::min(frameMs.size() - 1, frameMs.size() * 99 / 100)];
         std::printf("render_frame_median_ms: %.2f ms\nrender_frame_p99_ms: %.2f ms\nstart_to_first_frame_ms: %.1f ms\n"
                     "rss_in_flight_mb: %.1f MB\n",
-                    median, p99, firstFrameMs, ResidentMegabytes());
+                    median, p99, firstFrameMs, std::max(peakRssMb, ResidentMegabytes()));
         std::fflush(stdout);
     }
     if (options.autopilot) {

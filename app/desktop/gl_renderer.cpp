@@ -16,6 +16,7 @@
 #include "engine/render/light.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
+#include "engine/render/model_description.h"
 #include "engine/render/outline.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/quality_settings.h"
@@ -35,6 +36,7 @@ constexpr int kMaxLights = 8;
 
 // Variant bits of the lit shader.
 constexpr int kSun = 1, kShadows = 2, kFog = 4, kTextured = 8, kUnlit = 16;
+constexpr int kFullMesh = kSun | kShadows | kFog | kTextured;
 
 // ---- shaders ----
 
@@ -47,8 +49,14 @@ uniform mat4 uModel;
 uniform mat4 uViewProj;
 uniform mat3 uNormalMat;
 uniform float uInflate;      // outline hull: push out along the normal, in world units
+// What changes from draw to draw lives here, not in the surface shader: a software rasteriser
+// keeps a copy of the surface shader's state for every change of its uniforms, and a frame
+// draws hundreds of objects.
+uniform vec4 uColor;
+uniform float uGloss;
+uniform vec4 uTexST;          // scale xy, offset zw
 out vec3 vWorld;
-out vec3 vNormal;
+out vec4 vNormal;             // xyz the normal, w the gloss
 out vec4 vColor;
 out vec2 vUV;
 void main() {
@@ -56,9 +64,9 @@ void main() {
     vec3 n = normalize(uNormalMat * aNormal);
     world.xyz += n * uInflate;
     vWorld = world.xyz;
-    vNormal = n;
-    vColor = aColor;
-    vUV = aUV;
+    vNormal = vec4(n, uGloss);
+    vColor = uColor * aColor;
+    vUV = aUV * uTexST.xy + uTexST.zw;
     gl_Position = uViewProj * world;
 }
 )";
@@ -69,14 +77,11 @@ void main() {
 //   picture (else the white texture is not sampled); UNLIT: flat colour (outline hulls).
 const char* kMeshFS = R"(
 in vec3 vWorld;
-in vec3 vNormal;
+in vec4 vNormal;
 in vec4 vColor;
 in vec2 vUV;
-uniform vec4 uColor;
 uniform vec3 uEmission;
 uniform sampler2D uTex;
-uniform vec4 uTexST;          // scale xy, offset zw
-uniform float uGloss;
 uniform vec3 uSkyAmbient;
 uniform vec3 uGroundAmbient;
 uniform vec3 uSunDir;         // towards the sun
@@ -109,20 +114,21 @@ float Shadow(vec3 world, vec3 n) {
 
 void main() {
 #if TEXTURED
-    vec4 base = uColor * vColor * texture(uTex, vUV * uTexST.xy + uTexST.zw);
+    vec4 base = vColor * texture(uTex, vUV);
 #else
-    vec4 base = uColor * vColor;
+    vec4 base = vColor;
 #endif
 #if UNLIT
     fragColor = base;
 #else
-    vec3 n = normalize(vNormal);
+    vec3 n = normalize(vNormal.xyz);
     if (!gl_FrontFacing) n = -n;
     vec3 v = normalize(uCamPos - vWorld);
+    float gloss = vNormal.w;
     // Soft light: a sky-to-ground ambient, wrapped diffuse, a gentle highlight.
     vec3 light = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
     vec3 spec = vec3(0.0);
-    float shininess = mix(8.0, 64.0, uGloss);
+    float shininess = mix(8.0, 64.0, gloss);
 #if SUN
     {
         float w = max((dot(n, uSunDir) + 0.4) / 1.4, 0.0);
@@ -133,7 +139,7 @@ void main() {
 #endif
         light += uSunColor * w * sh;
         vec3 h = normalize(uSunDir + v);
-        spec += uSunColor * pow(max(dot(n, h), 0.0), shininess) * uGloss * 0.5 * sh;
+        spec += uSunColor * pow(max(dot(n, h), 0.0), shininess) * gloss * 0.5 * sh;
     }
 #endif
     for (int i = 0; i < uLightCount; ++i) {
@@ -146,7 +152,7 @@ void main() {
         float w = max((dot(n, l) + 0.5) / 1.5, 0.0);
         light += uLightColor[i] * w * fall;
         vec3 h = normalize(l + v);
-        spec += uLightColor[i] * pow(max(dot(n, h), 0.0), shininess) * uGloss * 0.4 * fall;
+        spec += uLightColor[i] * pow(max(dot(n, h), 0.0), shininess) * gloss * 0.4 * fall;
     }
     vec3 c = base.rgb * light + spec;
     // A gentle shoulder: bright lamps near a wall roll off instead of clipping to white.
@@ -212,25 +218,10 @@ void main() {
 }
 )";
 
+// The interface and particles: one vertex layout and one program for the screen's overlay
+// (pixel positions, z left at 0, mapped by a pixel-to-screen matrix), canvases placed in the
+// world and particles (world positions through the camera).
 const char* kOverlayVS = R"(#version 330 core
-layout(location = 0) in vec2 aPos;
-layout(location = 1) in vec2 aUV;
-layout(location = 2) in vec4 aColor;
-layout(location = 3) in float aMode;
-uniform vec2 uScreen;
-out vec2 vUV;
-out vec4 vColor;
-out float vMode;
-void main() {
-    vUV = aUV;
-    vColor = aColor;
-    vMode = aMode;
-    gl_Position = vec4(aPos.x / uScreen.x * 2.0 - 1.0, 1.0 - aPos.y / uScreen.y * 2.0, 0.0, 1.0);
-}
-)";
-
-// Interface canvases placed in the world: the overlay's vertices with world positions.
-const char* kWorldUiVS = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec2 aUV;
 layout(location = 2) in vec4 aColor;
@@ -300,6 +291,10 @@ GLuint Link(const char* vs, const char* fs, std::string& error) {
     glAttachShader(p, v);
     glAttachShader(p, f);
     glLinkProgram(p);
+    // Detached, the shaders are freed now instead of living as long as the program: the driver
+    // keeps each one's compiled form until then.
+    glDetachShader(p, v);
+    glDetachShader(p, f);
     glDeleteShader(v);
     glDeleteShader(f);
     GLint ok = 0;
@@ -318,7 +313,27 @@ struct GpuMesh {
     GLuint vao = 0, vbo = 0, ebo = 0;
     uint64_t version = 0;
     std::vector<std::pair<GLsizei, GLsizei>> slots;  // first index, count
+    Vector3 boundsMin{}, boundsMax{};                 // of the positions, in the mesh's space
 };
+
+// Whether a box in model space lies wholly outside one side of the clip volume. The outline
+// hull grows a little past the box; `margin` (clip units of w) keeps it.
+bool OutsideClip(const Matrix4x4& clipFromModel, Vector3 lo, Vector3 hi, float margin = 0) {
+    int outside[6] = {0, 0, 0, 0, 0, 0};
+    for (int i = 0; i < 8; ++i) {
+        const Vector4 c = clipFromModel * Vector4{i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z, 1};
+        const float w = c.w * (1 + margin) + margin;
+        outside[0] += c.x < -w;
+        outside[1] += c.x > w;
+        outside[2] += c.y < -w;
+        outside[3] += c.y > w;
+        outside[4] += c.z < -w;
+        outside[5] += c.z > w;
+    }
+    for (int n : outside)
+        if (n == 8) return true;
+    return false;
+}
 
 struct GpuTexture {
     GLuint id = 0;
@@ -350,6 +365,21 @@ struct OverlayVertex {
 struct WorldUiVertex {
     float x, y, z, u, v, r, g, b, a, mode;
 };
+
+// A vertex array of interface vertices: position (`positionSize` floats), uv, colour, mode.
+void MakeInterfaceArray(GLuint& vao, GLuint& vbo, GLint positionSize, GLsizei stride) {
+    glGenVertexArrays(1, &vao);
+    glGenBuffers(1, &vbo);
+    glBindVertexArray(vao);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    const GLint sizes[4] = {positionSize, 2, 4, 1};
+    size_t offset = 0;
+    for (GLuint i = 0; i < 4; ++i) {
+        glEnableVertexAttribArray(i);
+        glVertexAttribPointer(i, sizes[i], GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offset * sizeof(float)));
+        offset += static_cast<size_t>(sizes[i]);
+    }
+}
 
 Matrix4x4 Mul(const Matrix4x4& a, const Matrix4x4& b) { return a * b; }
 
@@ -385,7 +415,7 @@ float Hash01(uint32_t x) {
 }  // namespace
 
 struct GlRenderer::Impl {
-    GLuint meshProg = 0, depthProg = 0, skyProg = 0, overlayProg = 0, worldUiProg = 0;
+    GLuint depthProg = 0, skyProg = 0, overlayProg = 0;
     // The lit shader's variants by their bits (kSun...), built when first needed.
     std::unordered_map<int, GLuint> meshVariants;
     // Uniform locations by program and name (the names are literals, so their addresses do).
@@ -409,9 +439,9 @@ struct GlRenderer::Impl {
         if (it != meshVariants.end()) return it->second;
         std::string error;
         GLuint p = Link(kMeshVS, MeshSource(bits).c_str(), error);
-        if (!p) {
+        if (!p && bits != kFullMesh) {
             Log::Error("renderer: shader variant " + std::to_string(bits) + " failed, drawing with the full one: " + error);
-            p = meshProg;
+            p = MeshVariant(kFullMesh);
         }
         meshVariants.emplace(bits, p);
         return p;
@@ -447,6 +477,11 @@ struct GlRenderer::Impl {
     std::unordered_map<const Texture2D*, GpuTexture> textures;
     std::map<const Renderer*, int> variants;  // the order renderers were first seen
     std::map<std::string, std::shared_ptr<Mesh>> models;
+    std::map<std::string, std::shared_ptr<Mesh>> farModels;  // their far versions (null: none)
+    // Our own models seen smaller than this (the radius of their bounds, in pixels) are drawn
+    // from their far version: a crowd down the aisle and on the minimap has many triangles
+    // that cover less than a pixel each, and a software rasteriser keeps every one for a frame.
+    static constexpr float kFarModelPixels = 80;
     // Pictures that cameras draw into: a colour texture that interface images sample directly.
     struct Target {
         GLuint fbo = 0, color = 0, depth = 0;
@@ -565,6 +600,8 @@ struct GlRenderer::Impl {
         glEnableVertexAttribArray(3);
         glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(10 * sizeof(float)));
         glBindVertexArray(0);
+        g.boundsMin = m.boundsMin();
+        g.boundsMax = m.boundsMax();
         g.version = m.version();
         return g;
     }
@@ -682,6 +719,15 @@ struct GlRenderer::Impl {
         sunShadows = false;
         lightCount = 0;
         bool haveSun = false;
+        // A lamp, while there is room for one more.
+        auto addLamp = [this](Vector3 p, float range, Color c) {
+            if (lightCount >= kMaxLights) return;
+            float* lp = &lightPos[lightCount * 4];
+            lp[0] = p.x, lp[1] = p.y, lp[2] = p.z, lp[3] = range;
+            float* lc = &lightColor[lightCount * 3];
+            lc[0] = c.r, lc[1] = c.g, lc[2] = c.b;
+            ++lightCount;
+        };
         for (const Light* l : rs.lights()) {
             if (!l->isActiveAndEnabled() || l->intensity <= 0) continue;
             const Color c = l->color * l->intensity;
@@ -694,13 +740,8 @@ struct GlRenderer::Impl {
                 sunDir = (-l->transform().forward()).Normalized();
                 sunColor = Linear(c);
                 sunShadows = l->shadows != LightShadows::None;
-            } else if (lightCount < kMaxLights) {
-                const Vector3 p = l->transform().position();
-                float* lp = &lightPos[lightCount * 4];
-                lp[0] = p.x, lp[1] = p.y, lp[2] = p.z, lp[3] = l->range;
-                float* lc = &lightColor[lightCount * 3];
-                lc[0] = c.r, lc[1] = c.g, lc[2] = c.b;
-                ++lightCount;
+            } else {
+                addLamp(l->transform().position(), l->range, c);
             }
         }
         for (const SceneLight& l : contentLights) {
@@ -711,12 +752,8 @@ struct GlRenderer::Impl {
                 sunDir = -l.direction;
                 sunColor = Linear(c);
                 sunShadows = l.shadows && QualitySettings::GetQualityLevel() >= l.shadowsFromLevel;
-            } else if (lightCount < kMaxLights) {
-                float* lp = &lightPos[lightCount * 4];
-                lp[0] = l.position.x, lp[1] = l.position.y, lp[2] = l.position.z, lp[3] = l.range;
-                float* lc = &lightColor[lightCount * 3];
-                lc[0] = c.r, lc[1] = c.g, lc[2] = c.b;
-                ++lightCount;
+            } else {
+                addLamp(l.position, l.range, c);
             }
         }
         const Color amb = fl.ambientLight * fl.ambientIntensity;
@@ -804,8 +841,27 @@ struct GlRenderer::Impl {
             }
             glDrawElements(GL_TRIANGLES, g.slots[s].second, GL_UNSIGNED_INT,
                            reinterpret_cast<void*>(static_cast<size_t>(g.slots[s].first) * sizeof(uint32_t)));
+
             if (stats) ++stats->meshDraws;
         }
+    }
+
+    // How large a draw's bounds look from this camera: their radius in the camera's pixels.
+    float SeenPixels(const Draw& d) {
+        const GpuMesh& g = Upload(*d.mesh);
+        const Matrix4x4& m = d.model;
+        const float scale = std::sqrt(std::max({m(0, 0) * m(0, 0) + m(1, 0) * m(1, 0) + m(2, 0) * m(2, 0),
+                                                m(0, 1) * m(0, 1) + m(1, 1) * m(1, 1) + m(2, 1) * m(2, 1),
+                                                m(0, 2) * m(0, 2) + m(1, 2) * m(1, 2) + m(2, 2) * m(2, 2)}));
+        const float radius = (g.boundsMax - g.boundsMin).Magnitude() * 0.5f * scale;
+        const bool orthographic = std::fabs(view.projection(3, 3) - 1) < 1e-4f;
+        const float perUnit = view.projection(1, 1) * view.pixelRect.height * 0.5f;
+        return radius * perUnit / (orthographic ? 1.0f : std::max(d.viewDepth, 0.01f));
+    }
+
+    bool InView(const Draw& d, const Matrix4x4& viewProj) {
+        const GpuMesh& g = Upload(*d.mesh);
+        return !OutsideClip(viewProj * d.model, g.boundsMin, g.boundsMax, d.outline ? 0.05f : 0.0f);
     }
 
     // A light-space matrix that covers the camera's surroundings up to the shadow distance.
@@ -885,10 +941,10 @@ struct GlRenderer::Impl {
         glDepthMask(GL_FALSE);
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glUseProgram(worldUiProg);
-        currentProgram = worldUiProg;
-        glUniformMatrix4fv(U(worldUiProg, "uViewProj"), 1, GL_FALSE, viewProj.m);
-        glUniform1i(U(worldUiProg, "uTex"), 0);
+        glUseProgram(overlayProg);
+        currentProgram = overlayProg;
+        glUniformMatrix4fv(U(overlayProg, "uViewProj"), 1, GL_FALSE, viewProj.m);
+        glUniform1i(U(overlayProg, "uTex"), 0);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, TextureOf(nullptr));
         glBindVertexArray(worldUiVao);
@@ -929,7 +985,7 @@ struct GlRenderer::Impl {
             glUniformMatrix4fv(U(depthProg, "uViewProj"), 1, GL_FALSE, shadowMat.m);
             glUniform1f(U(depthProg, "uInflate"), 0);
             for (const Draw& d : draws)
-                if (d.castShadows && !d.transparent) Submit(depthProg, d, true);
+                if (d.castShadows && !d.transparent && InView(d, shadowMat)) Submit(depthProg, d, true);
         }
 
         glBindFramebuffer(GL_FRAMEBUFFER, destination);
@@ -967,8 +1023,14 @@ struct GlRenderer::Impl {
         glActiveTexture(GL_TEXTURE0);
 
         // Opaque front to back, then the outlines, then see-through things back to front.
-        std::vector<const Draw*> opaque, clear2;
-        for (const Draw& d : draws) (d.transparent ? clear2 : opaque).push_back(&d);
+        // What lies outside the camera's view is left out before the driver sees it: each
+        // draw costs a software rasteriser its state and vertices even when nothing of it shows.
+        std::vector<const Draw*> opaque, clear2, outlined;
+        for (const Draw& d : draws) {
+            if (!InView(d, viewProj)) continue;
+            (d.transparent ? clear2 : opaque).push_back(&d);
+            if (d.outline && d.outline->isActiveAndEnabled() && d.outline->OutlineWidth > 0) outlined.push_back(&d);
+        }
         std::sort(opaque.begin(), opaque.end(), [](const Draw* a, const Draw* b) { return a->viewDepth < b->viewDepth; });
         std::sort(clear2.begin(), clear2.end(), [](const Draw* a, const Draw* b) { return a->viewDepth > b->viewDepth; });
         glDisable(GL_BLEND);
@@ -997,8 +1059,8 @@ struct GlRenderer::Impl {
 
         // The aimed object's highlight: its back faces pushed out and drawn flat behind it.
         glCullFace(GL_FRONT);
-        for (const Draw& d : draws) {
-            if (!d.outline || !d.outline->isActiveAndEnabled() || d.outline->OutlineWidth <= 0) continue;
+        for (const Draw* outlinedDraw : outlined) {
+            const Draw& d = *outlinedDraw;
             const Color c = d.outline->OutlineColor;
             // Pixels to world units at the object's distance.
             const float fovScale = view.projection(1, 1) > 0 ? 2.0f / (view.projection(1, 1) * static_cast<float>(vh)) : 0.002f;
@@ -1028,47 +1090,22 @@ GlRenderer::~GlRenderer() = default;
 
 bool GlRenderer::Init(std::string& error) {
     Impl& s = *impl_;
-    // The full variant checks that the context runs the lit shader at all; the others follow
-    // when a frame first needs them.
-    s.meshProg = Link(kMeshVS, MeshSource(kSun | kShadows | kFog | kTextured).c_str(), error);
-    if (!s.meshProg) return false;
+    // The full variant checks that the context runs the lit shader at all, then goes: a program
+    // no frame draws with still holds the driver's copies of it. The variants follow when a
+    // frame first needs them.
+    const GLuint full = Link(kMeshVS, MeshSource(kFullMesh).c_str(), error);
+    if (!full) return false;
+    glDeleteProgram(full);
     s.depthProg = Link(kMeshVS, kDepthFS, error);
     if (!s.depthProg) return false;
     s.skyProg = Link(kSkyVS, kSkyFS, error);
     if (!s.skyProg) return false;
     s.overlayProg = Link(kOverlayVS, kOverlayFS, error);
     if (!s.overlayProg) return false;
-    s.worldUiProg = Link(kWorldUiVS, kOverlayFS, error);
-    if (!s.worldUiProg) return false;
-    glGenVertexArrays(1, &s.worldUiVao);
-    glGenBuffers(1, &s.worldUiVbo);
-    glBindVertexArray(s.worldUiVao);
-    glBindBuffer(GL_ARRAY_BUFFER, s.worldUiVbo);
-    {
-        const GLsizei ws = sizeof(WorldUiVertex);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, ws, reinterpret_cast<void*>(0));
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, ws, reinterpret_cast<void*>(3 * sizeof(float)));
-        glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, ws, reinterpret_cast<void*>(5 * sizeof(float)));
-        glEnableVertexAttribArray(3);
-        glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, ws, reinterpret_cast<void*>(9 * sizeof(float)));
-    }
+    // Both vertex kinds feed the one interface layout: a screen vertex leaves z to its default 0.
+    MakeInterfaceArray(s.worldUiVao, s.worldUiVbo, 3, sizeof(WorldUiVertex));
+    MakeInterfaceArray(s.overlayVao, s.overlayVbo, 2, sizeof(OverlayVertex));
     glGenVertexArrays(1, &s.skyVao);
-    glGenVertexArrays(1, &s.overlayVao);
-    glGenBuffers(1, &s.overlayVbo);
-    glBindVertexArray(s.overlayVao);
-    glBindBuffer(GL_ARRAY_BUFFER, s.overlayVbo);
-    const GLsizei stride = sizeof(OverlayVertex);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(2 * sizeof(float)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(4 * sizeof(float)));
-    glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(8 * sizeof(float)));
     glBindVertexArray(0);
     // Our meshes keep cross(b - a, c - a) along the outward normal; the world is left-handed
     // and the view flips z, so those triangles wind clockwise on screen.
@@ -1118,6 +1155,7 @@ void GlRenderer::DrawMesh(const MeshDraw& d) {
     draw.mesh = d.meshAsset ? d.meshAsset : Mesh::Primitive(d.mesh).get();
     draw.model = d.model;
     draw.material = d.material;
+    bool ownModel = false;
     draw.renderer = dynamic_cast<const MeshRenderer*>(d.renderer);
     draw.outline = d.outline;
     if (d.renderer) {
@@ -1133,6 +1171,7 @@ void GlRenderer::DrawMesh(const MeshDraw& d) {
             auto [m, first] = s.models.try_emplace(draw.look.model);
             if (first) m->second = AssetLibrary::Get().Find<Mesh>(draw.look.model);
             if (m->second) draw.mesh = m->second.get();
+            ownModel = m->second != nullptr;
         }
     }
     Color c = draw.look.color;
@@ -1140,6 +1179,11 @@ void GlRenderer::DrawMesh(const MeshDraw& d) {
     draw.transparent = c.a < 0.99f || (d.material && d.material->renderQueue >= 3000);
     const Vector3 center = d.model.MultiplyPoint(Vector3::zero());
     draw.viewDepth = -s.view.view.MultiplyPoint(center).z;
+    if (ownModel && s.SeenPixels(draw) < Impl::kFarModelPixels) {
+        auto [far, first] = s.farModels.try_emplace(draw.look.model);
+        if (first) far->second = FindFarModel(draw.look.model);
+        if (far->second) draw.mesh = far->second.get();
+    }
     s.draws.push_back(draw);
 }
 
@@ -1373,9 +1417,9 @@ void GlRenderer::DrawOverlay(const OverlayDrawList& list) {
                 glDisable(GL_CULL_FACE);
                 glEnable(GL_BLEND);
                 glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-                glUseProgram(s.worldUiProg);
-                glUniformMatrix4fv(s.U(s.worldUiProg, "uViewProj"), 1, GL_FALSE, s.screenViewProj.m);
-                glUniform1i(s.U(s.worldUiProg, "uTex"), 0);
+                glUseProgram(s.overlayProg);
+                glUniformMatrix4fv(s.U(s.overlayProg, "uViewProj"), 1, GL_FALSE, s.screenViewProj.m);
+                glUniform1i(s.U(s.overlayProg, "uTex"), 0);
                 glBindVertexArray(s.worldUiVao);
                 glBindBuffer(GL_ARRAY_BUFFER, s.worldUiVbo);
                 glActiveTexture(GL_TEXTURE0);
@@ -1425,8 +1469,13 @@ void GlRenderer::DrawOverlay(const OverlayDrawList& list) {
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glUseProgram(s.overlayProg);
-    glUniform2f(s.U(s.overlayProg, "uScreen"), static_cast<float>(s.fbWidth),
-                static_cast<float>(s.fbHeight));
+    // Pixels (y down) to the screen's -1..1.
+    Matrix4x4 pixels = Matrix4x4::identity();
+    pixels(0, 0) = 2.0f / static_cast<float>(s.fbWidth);
+    pixels(0, 3) = -1;
+    pixels(1, 1) = -2.0f / static_cast<float>(s.fbHeight);
+    pixels(1, 3) = 1;
+    glUniformMatrix4fv(s.U(s.overlayProg, "uViewProj"), 1, GL_FALSE, pixels.m);
     glUniform1i(s.U(s.overlayProg, "uTex"), 0);
     glBindVertexArray(s.overlayVao);
     glBindBuffer(GL_ARRAY_BUFFER, s.overlayVbo);

@@ -1,8 +1,13 @@
 #include "engine/render/model_description.h"
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <sstream>
 
+#include "engine/core/json_depth.h"
 #include "engine/core/log.h"
 #include "engine/render/gltf_loader.h"
 
@@ -60,7 +65,12 @@ bool ReadColor(const Json& j, Color& out) {
 
 }  // namespace
 
-std::shared_ptr<Mesh> BuildModel(const Json& d, const std::string& name, std::string& error) {
+std::shared_ptr<Mesh> BuildModel(const Json& d, const std::string& name, std::string& error, float detail) {
+    detail = std::clamp(detail, 0.0f, 1.0f);
+    // Fewer sides and rings from afar, but never fewer than `least`.
+    auto coarser = [detail](int n, int least) {
+        return std::max(std::min(n, least), static_cast<int>(std::lround(static_cast<float>(n) * detail)));
+    };
     if (!d.is_object()) {
         error = "model '" + name + "': the description is not an object";
         return nullptr;
@@ -131,12 +141,13 @@ std::shared_ptr<Mesh> BuildModel(const Json& d, const std::string& name, std::st
             }
             if (!number("height", 1, h)) return fail("\"height\" must be a number from 0");
             if (!sides(16, n)) return fail("\"sides\" must be a whole number 3..64");
-            b.Frustum(center, r0, r1, h, color, n, rotation);
+            b.Frustum(center, r0, r1, h, color, coarser(n, 6), rotation);
         } else if (shape == "sphere") {
             Vector3 size{1, 1, 1};
             if (part.contains("size") && !ReadVec3(part["size"], size)) return fail("\"size\" must be 3 numbers");
             int n = 12;
             if (!sides(12, n)) return fail("\"sides\" must be a whole number 3..64");
+            n = coarser(n, 6);
             b.Sphere(center, size, color, std::max(2, n * 2 / 3), n, rotation);
         } else if (shape == "capsule") {
             float r = 0.5f, h = 2;
@@ -144,7 +155,7 @@ std::shared_ptr<Mesh> BuildModel(const Json& d, const std::string& name, std::st
                 return fail("\"radius\" and \"height\" must be numbers from 0");
             int n = 12;
             if (!sides(12, n)) return fail("\"sides\" must be a whole number 3..64");
-            b.Capsule(center, r, h, color, 4, n, rotation);
+            b.Capsule(center, r, h, color, coarser(4, 2), coarser(n, 6), rotation);
         } else if (shape == "quad") {
             Vector2 size{1, 1};
             if (part.contains("size") && !ReadVec2(part["size"], size)) return fail("\"size\" must be 2 numbers");
@@ -156,30 +167,80 @@ std::shared_ptr<Mesh> BuildModel(const Json& d, const std::string& name, std::st
     return b.Build();
 }
 
-std::shared_ptr<Mesh> LoadModel(const std::string& folder, const std::string& name, std::string& error) {
+std::shared_ptr<Mesh> LoadModel(const std::string& folder, const std::string& name, std::string& error, float detail) {
     namespace fs = std::filesystem;
     std::error_code ec;
+    // Text read whole, so that a file nested too deeply is refused before a parser recurses into it.
+    auto readText = [](const std::string& path, std::string& text) {
+        std::ifstream in(path, std::ios::binary);
+        if (!in) return false;
+        std::ostringstream all;
+        all << in.rdbuf();
+        text = all.str();
+        return true;
+    };
+    std::string text;
     for (const char* ext : {".gltf", ".glb"}) {
         const std::string path = folder + "/" + name + ext;
-        if (fs::exists(path, ec)) return LoadGltfMesh(path, name, error);
+        if (!fs::exists(path, ec)) continue;
+        if (std::string(ext) == ".gltf" && readText(path, text)) {
+            if (std::string deep = JsonDepthError(text); !deep.empty()) {
+                error = path + ": " + deep;
+                return nullptr;
+            }
+        }
+        return LoadGltfMesh(path, name, error);
     }
     const std::string path = folder + "/" + name + ".json";
-    std::ifstream in(path);
-    if (!in) {
+    if (!readText(path, text)) {
         error = "model '" + name + "': no " + name + ".json, .gltf or .glb in " + folder;
         return nullptr;
     }
-    Json d = Json::parse(in, nullptr, false);
+    if (std::string deep = JsonDepthError(text); !deep.empty()) {
+        error = path + ": " + deep;
+        return nullptr;
+    }
+    Json d = Json::parse(text, nullptr, false);
     if (d.is_discarded()) {
         error = path + ": not valid JSON";
         return nullptr;
     }
-    auto mesh = BuildModel(d, name, error);
+    auto mesh = BuildModel(d, name, error, detail);
     if (!mesh) error = path + ": " + error;
     return mesh;
 }
 
+namespace {
+
+struct FarModels {
+    std::string folder;
+    std::map<std::string, std::shared_ptr<Mesh>> built;  // null: none for that name
+};
+
+FarModels& Far() {
+    static FarModels far;
+    return far;
+}
+
+}  // namespace
+
+std::shared_ptr<Mesh> FindFarModel(const std::string& name) {
+    FarModels& far = Far();
+    if (far.folder.empty()) return nullptr;
+    auto [it, fresh] = far.built.try_emplace(name);
+    if (!fresh) return it->second;
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    for (const char* ext : {".gltf", ".glb"})
+        if (fs::exists(far.folder + "/" + name + ext, ec)) return nullptr;
+    std::string error;
+    it->second = LoadModel(far.folder, name, error, kFarModelDetail);  // its full version logged any error
+    return it->second;
+}
+
 void UseModelFolder(const std::string& folder) {
+    Far().folder = folder;
+    Far().built.clear();
     AssetLibrary::SetDefaultLoader<Mesh>([folder](const std::string& name) -> std::shared_ptr<Mesh> {
         std::string error;
         auto mesh = LoadModel(folder, name, error);

@@ -23,14 +23,24 @@
 namespace engine {
 
 // Builds the mesh a description names; null with an error naming the part and the key.
-std::shared_ptr<Mesh> BuildModel(const nlohmann::json& description, const std::string& name, std::string& error);
+// `detail` below 1 builds round shapes with that share of their sides and rings (never fewer
+// than a shape needs to stay round), for a model seen from afar; the slots stay as they are.
+std::shared_ptr<Mesh> BuildModel(const nlohmann::json& description, const std::string& name, std::string& error,
+                                 float detail = 1.0f);
 
 // Loads NAME from a folder: NAME.gltf / NAME.glb first, then NAME.json. Null with an error
-// naming the file when it is missing or malformed.
-std::shared_ptr<Mesh> LoadModel(const std::string& folder, const std::string& name, std::string& error);
+// naming the file when it is missing or malformed, or nested deeper than other content files
+// may be. `detail` is BuildModel's (a glTF model has only its own).
+std::shared_ptr<Mesh> LoadModel(const std::string& folder, const std::string& name, std::string& error,
+                                float detail = 1.0f);
 
 // Makes mesh assets load from the folder (AssetLibrary::Get().Find<Mesh>(name)); a model
 // that cannot be loaded logs one error naming it and its file.
 void UseModelFolder(const std::string& folder);
+
+// The far version of a model from that folder (built once, at kFarModelDetail), or null where
+// there is none: no folder in use, a glTF model, or one that cannot be loaded.
+constexpr float kFarModelDetail = 0.5f;
+std::shared_ptr<Mesh> FindFarModel(const std::string& name);
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/core/asset.h"
 #include "engine/core/world.h"
 #include "engine/render/camera.h"
 #include "engine/render/mesh.h"
@@ -119,6 +120,14 @@ TEST(Mesh, ModelFilesLoadFromJsonAndGltf) {
         "bufferViews": [{"buffer": 0, "byteLength": 36}],
         "buffers": [{"byteLength": 36, "uri": "data:application/octet-stream;base64,)" << b64 << R"("}]})";
     std::ofstream(dir / "Bad.gltf") << R"({"asset": {"version": "2.0"}, "meshes": [{"primitives": [{"attributes": {}}]}]})";
+    // Nested past the limit other content files have: refused by name before any parser recurses.
+    const std::string deep = R"({"parts": [{"shape": "box", "note": )" + std::string(200, '[') + std::string(200, ']') + "}]}";
+    std::ofstream(dir / "Deep.json") << deep;
+    std::ofstream(dir / "DeepTree.gltf") << R"({"asset": {"version": "2.0"}, "extras": )" << std::string(5000, '[')
+                                         << std::string(5000, ']') << "}";
+    // Within the limit, brackets in strings and all, it still builds.
+    std::ofstream(dir / "Nested.json") << R"({"parts": [{"shape": "box", "note": )" << std::string(100, '[')
+                                       << std::string(100, ']') << R"(, "label": "[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[["}]})";
 
     std::string error;
     auto crate = LoadModel(dir.string(), "Crate", error);
@@ -133,10 +142,31 @@ TEST(Mesh, ModelFilesLoadFromJsonAndGltf) {
                                         tri->positions[tri->submeshes[0][2]] - tri->positions[tri->submeshes[0][0]]);
     EXPECT_LT(face.z, 0);  // still facing where it faced, seen from the same side
 
-    for (const char* name : {"Broken", "Bad", "Missing"}) {
+    auto nested = LoadModel(dir.string(), "Nested", error);
+    EXPECT_NE(nested, nullptr) << error;
+
+    // Far versions come from descriptions only, built once; a glTF model has none.
+    std::ofstream(dir / "Ball.json") << R"({"parts": [{"shape": "sphere", "sides": 16}, {"shape": "box", "slot": 1}]})";
+    World world;  // the asset library is the world's
+    UseModelFolder(dir.string());
+    auto ball = AssetLibrary::Get().Find<Mesh>("Ball");
+    auto farBall = FindFarModel("Ball");
+    ASSERT_NE(ball, nullptr);
+    ASSERT_NE(farBall, nullptr);
+    EXPECT_EQ(FindFarModel("Ball"), farBall);
+    EXPECT_LT(farBall->submeshes[0].size() * 3, ball->submeshes[0].size());  // 8 sides and 5 rings, not 16 and 10
+    EXPECT_EQ(farBall->submeshes[1].size(), ball->submeshes[1].size());      // a box has nothing to spare
+    EXPECT_EQ(FindFarModel("Tri"), nullptr);
+    EXPECT_EQ(FindFarModel("Missing"), nullptr);
+
+    for (const char* name : {"Broken", "Bad", "Missing", "Deep", "DeepTree"}) {
         error.clear();
         EXPECT_EQ(LoadModel(dir.string(), name, error), nullptr) << name;
         EXPECT_NE(error.find(name), std::string::npos) << error;
+    }
+    for (const char* name : {"Deep", "DeepTree"}) {
+        LoadModel(dir.string(), name, error);
+        EXPECT_NE(error.find("nested deeper than 128 levels"), std::string::npos) << error;
     }
     std::filesystem::remove_all(dir);
 }
@@ -228,6 +258,16 @@ TEST(Mesh, EveryShippedModelBuilds) {
         auto mesh = LoadModel(dir.string(), entry.path().stem().string(), error);
         ASSERT_NE(mesh, nullptr) << error;
         ExpectOutward(*mesh);
+        // Its far version: as many slots, each with something in it where the full one has,
+        // never more triangles, and still closed the right way out.
+        auto far = LoadModel(dir.string(), entry.path().stem().string(), error, kFarModelDetail);
+        ASSERT_NE(far, nullptr) << error;
+        ExpectOutward(*far);
+        ASSERT_EQ(far->submeshes.size(), mesh->submeshes.size()) << mesh->name();
+        for (size_t i = 0; i < mesh->submeshes.size(); ++i) {
+            EXPECT_EQ(far->submeshes[i].empty(), mesh->submeshes[i].empty()) << mesh->name() << " slot " << i;
+            EXPECT_LE(far->submeshes[i].size(), mesh->submeshes[i].size()) << mesh->name() << " slot " << i;
+        }
         ++seen;
     }
     EXPECT_GE(seen, 1);
