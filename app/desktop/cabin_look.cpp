@@ -21,6 +21,7 @@ struct LookRules::Rule {
     float gloss = 0.15f;
     bool castShadows = true;
     std::string model;
+    int queue = 2000;
     struct Slot {
         std::vector<engine::Color> colors;
         size_t step = 1, offset = 0;
@@ -119,6 +120,9 @@ std::string ReadRule(const Json& j, LookRules::Rule& r) {
         } else if (key == "model") {
             if (!v.is_string()) return "\"model\" needs a model name";
             r.model = v.get<std::string>();
+        } else if (key == "queue") {
+            if (!v.is_number_integer() || v.get<long long>() < 0 || v.get<long long>() > 5000) return "\"queue\" needs a whole number from 0 to 5000";
+            r.queue = v.get<int>();
         } else if (key == "slots") {
             if (!v.is_array()) return "\"slots\" needs a list";
             for (const Json& s : v) {
@@ -195,6 +199,7 @@ Look LookRules::For(const std::string& name, const std::string& parent, int vari
         l.gloss = r.gloss;
         l.castShadows = r.castShadows;
         l.model = r.model;
+        l.queue = r.queue;
         for (const Rule::Slot& s : r.slots) l.slotColors.push_back(s.colors[Pick(variant, s.step, s.offset, s.colors.size())]);
         break;
     }

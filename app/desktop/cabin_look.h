@@ -12,6 +12,9 @@
 //       variant (objects of one kind look different); "alpha": 0..1 see-through
 //   "emission": "#rrggbb", "gloss": 0 (matte) .. 1 (shiny), "castShadows": true/false
 //   "model": a model of content/models drawn in place of the primitive
+//   "queue": when an opaque thing is drawn, 0..5000 (default 2000, earlier first; within a
+//       queue near before far): things far outside whose centres lie close by, like clouds
+//       below the cabin, come after the cabin, which hides most of their pixels
 //   "slots": colours of the model's later material slots, [{"colors": [..], "step": N,
 //       "offset": N}, ...]: slot k + 1 takes colors[(variant * step + offset) % size]
 #include <memory>
@@ -29,6 +32,7 @@ struct Look {
     float gloss = 0.15f;  // 0 matte .. 1 shiny
     bool castShadows = true;
     std::string model;    // a model of content/models drawn in place of the primitive
+    int queue = 2000;     // opaque drawing order: earlier queues first
     // Colours of the model's later material slots (slot 1 onwards); white where missing.
     std::vector<engine::Color> slotColors;
 };

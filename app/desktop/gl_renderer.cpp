@@ -776,7 +776,10 @@ struct GlRenderer::Impl {
         const Vector3 t = Linear(tint) * 2.0f;  // grey 0.5 is neutral
         zenith = Vector3::Scale(Linear(skyTint), t) * exposure;
         horizon = Vector3::Scale(Vector3{0.86f, 0.9f, 0.95f}, t) * exposure;
-        ground = Vector3::Scale(Vector3{0.42f, 0.4f, 0.38f}, t) * exposure;
+        // Below the horizon: "_GroundColor" when the sky has one (a cabin in flight looks down on
+        // the distant sea there), else a plain earthy grey.
+        ground = Vector3::Scale(sky.HasProperty("_GroundColor") ? Linear(sky.GetColor("_GroundColor")) : Vector3{0.42f, 0.4f, 0.38f}, t) *
+                 exposure;
     }
 
     void SetLightingUniforms(GLuint p) {
@@ -1031,7 +1034,13 @@ struct GlRenderer::Impl {
             (d.transparent ? clear2 : opaque).push_back(&d);
             if (d.outline && d.outline->isActiveAndEnabled() && d.outline->OutlineWidth > 0) outlined.push_back(&d);
         }
-        std::sort(opaque.begin(), opaque.end(), [](const Draw* a, const Draw* b) { return a->viewDepth < b->viewDepth; });
+        // Front to back within a render queue; a later queue (a material's, or a look's: the sea and
+        // the clouds far below) waits for the nearer things, whatever its centre's depth, so the
+        // cabin hides most of its pixels before they are shaded.
+        auto queue = [](const Draw* d) { return d->material && d->material->renderQueue >= 0 ? d->material->renderQueue : d->look.queue; };
+        std::sort(opaque.begin(), opaque.end(), [&](const Draw* a, const Draw* b) {
+            return queue(a) != queue(b) ? queue(a) < queue(b) : a->viewDepth < b->viewDepth;
+        });
         std::sort(clear2.begin(), clear2.end(), [](const Draw* a, const Draw* b) { return a->viewDepth > b->viewDepth; });
         glDisable(GL_BLEND);
         for (const Draw* d : opaque) Submit(0, *d, false);

@@ -135,6 +135,9 @@ void CivilianController::SpeakwithHero() {
 void CivilianController::GoToHome(engine::TransformRef door) {
     isGoingHome = true;
     hasPath = false;
+    // A wander waiting out its pause would pick a new point afterwards and lead the walker away
+    // from the door for good.
+    if (wander_) StopRoutine(wander_);
     if (!gameObject().activeInHierarchy()) return;
     engine::NavMeshAgent* a = agent.get();
     engine::Transform* to = door.get();

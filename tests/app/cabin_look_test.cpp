@@ -77,6 +77,7 @@ TEST(LookRules, FaultsAreNamedAndKeepTheRulesHeld) {
         {R"({"rules": [{"object": "*"}, {"object": "*", "gloss": 3}]})", "rule 2 \"gloss\""},
         {R"({"rules": [{"object": "*", "colour": "#ffffff"}]})", "unknown key \"colour\""},
         {R"({"rules": [{"object": "*", "slots": [{"colors": ["#ffffff"], "step": -1}]}]})", "\"step\""},
+        {R"({"rules": [{"object": "*", "queue": 2.5}]})", "rule 1 \"queue\""},
     };
     LookRules rules;
     std::string error;
@@ -98,6 +99,9 @@ TEST(LookRules, ShippedFileDressesTheCabin) {
     EXPECT_FALSE(rules.For("WallLeft", "Cabin", 0).castShadows);
     EXPECT_EQ(rules.For("Passenger", "", 4).slotColors.size(), 2u);
     EXPECT_GT(rules.For("Aisle", "Cabin", 0).color.r, 0.6f);  // the red carpet the smoke test looks for
+    // The clouds and wings far outside are drawn after the cabin that hides most of them.
+    EXPECT_GT(rules.For("Clouds", "Outside", 0).queue, rules.For("WallLeft", "Cabin", 0).queue);
+    EXPECT_GT(rules.For("Wings", "Outside", 0).queue, rules.For("Floor", "Cabin", 0).queue);
 }
 
 }  // namespace

@@ -23,9 +23,11 @@
 #include "game_world.h"
 #include "tests/support/cabin_driver.h"
 #include "kit/camera/camera_script.h"
+#include "kit/doors/door_script.h"
 #include "kit/camera/fps_hand_rotator.h"
 #include "kit/hud/game_canvas.h"
 #include "kit/items/item_script.h"
+#include "kit/items/task_props.h"
 #include "kit/player/hero_player_script.h"
 #include "kit/player/tool_keys.h"
 #include "kit/tasks/task_manager.h"
@@ -367,6 +369,77 @@ TEST_F(PlayerInCabin, TheCrewBunkPutsThePlayerToSleepTillTheNextDay) {
     Press();
     w.RunFor(3);
     EXPECT_EQ(clock->day, day + 1);
+}
+
+// The lavatory at the back: its door opens on the interact key, the player walks in past it and
+// out again, and the key shuts it.
+TEST_F(PlayerInCabin, TheLavatoryDoorOpensAndThePlayerWalksInAndOut) {
+    Load();
+    // An empty cabin: nobody boards, nobody strolls through the passage.
+    w.Find("FlightEvents/BoardingStart")->SetActive(false);
+    w.Find("Strollers")->SetActive(false);
+    auto* door = w.Find("Props/Live/Lavatory")->GetComponent<Corvale::DoorScript>();
+    ASSERT_NE(door, nullptr);
+    const engine::Vector3 shut = Centre("Props/Live/Lavatory");
+
+    WalkTo({0, 0, 5.45f}, 0.2f);
+    WalkTo({1.4f, 0, 5.45f}, 0.2f);
+    AimAt(shut);
+    EXPECT_EQ(Hud()->InfoText(), "Lavatory");
+    Press();
+    w.RunFor(1.5);
+    EXPECT_TRUE(door->isOpened);
+    EXPECT_GT((Centre("Props/Live/Lavatory") - shut).Magnitude(), 0.4f) << "the door has swung out of the doorway";
+
+    auto at = [&] { return player->transform().position(); };
+    WalkTo({1.45f, 0, 6.25f}, 0.1f);
+    EXPECT_GT(at().z, 6.1f) << "inside, past the front wall";
+    WalkTo({1.45f, 0, 5.45f}, 0.2f);
+    WalkTo({0, 0, 5.45f}, 0.2f);
+    EXPECT_LT(std::abs(at().x), 0.3f) << "back in the aisle";
+
+    WalkTo({1.4f, 0, 5.45f}, 0.2f);
+    AimAt(shut + engine::Vector3{-0.43f, 0, 0.45f});  // the open door, along the cubicle's side
+    ASSERT_EQ(Hud()->InfoText(), "Lavatory");
+    Press();
+    w.RunFor(1.5);
+    EXPECT_FALSE(door->isOpened);
+    EXPECT_LT((Centre("Props/Live/Lavatory") - shut).Magnitude(), 0.05f);
+}
+
+// The bins task opens a bin over every seat row and counts every one of them; closing one swings
+// its door down against the bin.
+TEST_F(PlayerInCabin, AnOpenBinOverEveryRowSwingsShutWhenClosed) {
+    Load();
+    w.Find("FlightEvents/BoardingStart")->SetActive(false);
+    w.Find("Strollers")->SetActive(false);
+    auto* bins = w.Find("Props/Live/BinsProps")->GetComponent<Corvale::TaskProps>();
+    ASSERT_NE(bins, nullptr);
+    Corvale::TaskItem* task = nullptr;
+    for (int id = 1; id <= 15 && !task; ++id)
+        if (Corvale::TaskItem* t = tasks->FindTask(id); t && t->ObjectiveName == "OverheadBin") task = t;
+    ASSERT_NE(task, nullptr);
+    EXPECT_EQ(task->TotalAmount, static_cast<int>(bins->items.size())) << "every open bin counts, and the task can finish";
+    for (int row = 1; row <= 5; ++row) {
+        const float z = w.Find("Cabin/Row" + std::to_string(row))->transform().position().z;
+        int above = 0;
+        for (const auto& bin : bins->items)
+            if (bin && std::abs(bin->transform().position().z - z) < 0.3f && bin->transform().position().y > 1.9f) ++above;
+        EXPECT_EQ(above, 1) << "row " << row;
+    }
+
+    // Row 2's bin is on the right: close it from the aisle.
+    bins->Show();
+    const engine::Vector3 open = Centre("Props/Live/OverheadBin2");
+    ASSERT_GT(open.x, 1.0f);
+    WalkTo({0, 0, open.z - 0.6f}, 0.2f);
+    AimAt(open);
+    ASSERT_EQ(Hud()->InfoText(), "OverheadBin2");
+    Press();
+    w.RunFor(0.6);
+    const engine::Vector3 shut = Centre("Props/Live/OverheadBin2");
+    EXPECT_LT(shut.y, open.y - 0.1f) << "the door swung down";
+    EXPECT_GT(shut.x, open.x + 0.1f) << "against the bin, out of the aisle's headroom";
 }
 
 }  // namespace
