@@ -49,6 +49,8 @@ void GameCanvas::Bind(engine::Binder<GameCanvas>& b) {
     b.Field("image_Blinking", &GameCanvas::image_Blinking);
     b.Field("Panel_GameUI", &GameCanvas::Panel_GameUI);
     b.Field("Text_Info", &GameCanvas::Text_Info);
+    b.Field("infoPlate", &GameCanvas::infoPlate);
+    b.Field("shownNames", &GameCanvas::shownNames);
     b.Field("isGameOver", &GameCanvas::isGameOver);
     b.Field("isPaused", &GameCanvas::isPaused);
     b.Field("Crosshair", &GameCanvas::Crosshair);
@@ -144,7 +146,59 @@ void GameCanvas::Show_SpendGet(int amount) {
 void GameCanvas::SetText(const std::string& text) {
     if (text == infoText_ && !infoText_.empty()) return;  // set every frame by the player's aim
     infoText_ = text;
-    if (engine::Text* info = Text_Info.get()) info->SetText(text);
+    const std::string shown = ShownName(text);
+    if (engine::Text* info = Text_Info.get()) info->SetText(shown);
+    if (engine::GameObject* plate = infoPlate.get()) {
+        const bool named = shown.find_first_not_of(' ') != std::string::npos;
+        if (plate->activeSelf() != named) plate->SetActive(named);
+    }
+}
+
+namespace {
+bool IsUpper(char c) { return c >= 'A' && c <= 'Z'; }
+bool IsLower(char c) { return c >= 'a' && c <= 'z'; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+char Lower(char c) { return IsUpper(c) ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// "SupplyDrawer" -> "Supply drawer", "OverheadBin2" -> "Overhead bin", "TV" -> "TV": a word
+// starts at each capital that follows a small letter (or ends a run of capitals); the first
+// word keeps its capital, later ones are lowered unless they are all capitals; a trailing
+// number (a copy's index) is dropped. Names with spaces are already readable.
+std::string Readable(const std::string& name) {
+    if (name.find(' ') != std::string::npos) return name;
+    std::string base = name;
+    while (!base.empty() && IsDigit(base.back())) base.pop_back();
+    if (base.empty()) return name;
+    std::vector<std::string> words;
+    for (size_t i = 0; i < base.size(); ++i) {
+        const char c = base[i];
+        const bool starts = i > 0 && IsUpper(c) &&
+                            (IsLower(base[i - 1]) || IsDigit(base[i - 1]) ||
+                             (i + 1 < base.size() && IsLower(base[i + 1])));
+        if (words.empty() || starts || c == '_') words.emplace_back();
+        if (c != '_') words.back() += c;
+    }
+    std::string out;
+    for (size_t w = 0; w < words.size(); ++w) {
+        std::string word = words[w];
+        if (word.empty()) continue;
+        const bool acronym = word.size() > 1 && IsUpper(word[0]) && IsUpper(word[1]);
+        if (w > 0 && !acronym) word[0] = Lower(word[0]);
+        if (!out.empty()) out += ' ';
+        out += word;
+    }
+    return out;
+}
+}  // namespace
+
+std::string GameCanvas::ShownName(const std::string& name) const {
+    if (name.find_first_not_of(' ') == std::string::npos) return name;
+    for (const std::string& entry : shownNames) {
+        const size_t eq = entry.find('=');
+        if (eq != std::string::npos && entry.compare(0, eq, name) == 0 && eq == name.size())
+            return entry.substr(eq + 1);
+    }
+    return Readable(name);
 }
 
 void GameCanvas::ShowActionButton(bool shown) {

@@ -36,6 +36,11 @@ public:
     engine::Ref<engine::GameObject> image_Blinking;  // the eyes opening / falling asleep
     engine::Ref<engine::GameObject> Panel_GameUI;
     engine::Ref<engine::Text> Text_Info;
+    // A backing plate behind the info text, shown only while it names something (optional).
+    engine::Ref<engine::GameObject> infoPlate;
+    // What the info text shows for an object, as "ObjectName=Shown name" entries. An object
+    // without an entry is shown by its name made readable ("SupplyDrawer2" as "Supply drawer").
+    std::vector<std::string> shownNames;
     bool isGameOver = false;
     bool isPaused = false;
     engine::Ref<engine::GameObject> Crosshair;
@@ -69,8 +74,11 @@ public:
     void SetText(const std::string& text);
     // Shows or hides the contextual action button (actionBtn).
     void ShowActionButton(bool shown);
-    // The info text as last set.
+    // The info text as last set (the aimed object's name; the player reads ShownName of it).
     const std::string& InfoText() const { return infoText_; }
+    // The words the player reads for an object name: its shownNames entry, else the name made
+    // readable. A blank name stays as it is.
+    std::string ShownName(const std::string& name) const;
     // Plays the blink on the blinking image.
     void Blink();
     // Shows the blinking image, plays that clip on it and hides the image again when the clip

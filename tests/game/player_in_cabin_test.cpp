@@ -8,6 +8,7 @@
 
 #include "engine/core/layers.h"
 #include "engine/input/input_system.h"
+#include "engine/nav/nav_mesh_agent.h"
 #include "engine/physics/physics.h"
 #include "engine/render/register_types.h"
 #include "engine/scene/scene_manager.h"
@@ -320,8 +321,39 @@ TEST_F(PlayerInCabin, SeatedPassengersLeaveTheBinsAndLampsAboveThemInTheCrosshai
     ASSERT_NE(body, nullptr);
     EXPECT_LT(body->boundsMax().y, 1.5f);
     guest->ReturnToPool();
-    EXPECT_FLOAT_EQ(body->height(), 1.7f);
-    EXPECT_FLOAT_EQ(body->center().y, 0.85f);
+    // The standing capsule again, in the passenger's own space (its origin rides 0.9 above the floor).
+    EXPECT_FLOAT_EQ(body->height(), 1.88f);
+    EXPECT_FLOAT_EQ(body->center().y, -0.05f);
+}
+
+TEST_F(PlayerInCabin, WalkingPassengersStandOnTheFloorAtAPersonsHeight) {
+    Load();
+    WaitForTask(1);
+    tasks->CheckTask(tasks->FindTask(1)->ObjectiveName);
+    // Check every passenger seen walking to its seat during boarding: the capsule drawn for it
+    // (a unit-radius, two-high shape about the origin) and its collider both stand on the floor,
+    // whose walkable top is about 5 cm up.
+    int seen = 0;
+    w.RunUntil(
+        [&] {
+            for (NPC_Controller* npc : w.FindObjectsOfType<NPC_Controller>()) {
+                if (npc->phase() != NPC_Controller::Phase::Walking) continue;
+                auto* agent = npc->GetComponent<engine::NavMeshAgent>();
+                if (!agent || !agent->isActiveAndEnabled()) continue;
+                ++seen;
+                const float feet = npc->transform().position().y - npc->transform().lossyScale().y;
+                const float head = npc->transform().position().y + npc->transform().lossyScale().y;
+                EXPECT_NEAR(feet, 0.05f, 0.05f) << npc->gameObject().name();
+                EXPECT_GT(head, 1.6f);
+                EXPECT_LT(head, 1.95f);
+                auto* body = npc->GetComponent<engine::CapsuleCollider>();
+                EXPECT_NEAR(body->boundsMin().y, 0.05f, 0.05f);
+                EXPECT_NEAR(body->boundsMax().y, 1.75f, 0.05f);
+            }
+            return seen >= 20;
+        },
+        40);
+    EXPECT_GE(seen, 20);
 }
 
 TEST_F(PlayerInCabin, TheCrewBunkPutsThePlayerToSleepTillTheNextDay) {

@@ -45,6 +45,34 @@ TEST_F(HudTest, MoneyPopupShowsSignedAmountInItsColour) {
     EXPECT_FALSE(popup->activeSelf());
 }
 
+TEST_F(HudTest, InfoTextKeepsTheObjectNameAndShowsItReadably) {
+    engine::Text* info = Make<engine::Text>("Info", &hud->transform());
+    engine::GameObject* plate = w.CreateGameObject("Plate", &hud->transform());
+    plate->SetActive(false);
+    hud->Text_Info = info;
+    hud->infoPlate = plate;
+    hud->shownNames = {"Seller=Purser Vale", "Broken entry"};
+
+    struct Case {
+        const char* name;
+        const char* shown;
+    };
+    for (const Case& c : {Case{"SupplyDrawer", "Supply drawer"}, Case{"OverheadBin2", "Overhead bin"},
+                          Case{"TrayOnCart", "Tray on cart"}, Case{"Seller", "Purser Vale"},
+                          Case{"SellerDesk", "Seller desk"}, Case{"Plastic Barrel Trash", "Plastic Barrel Trash"},
+                          Case{"TVScreen", "TV screen"}, Case{"Window", "Window"}, Case{"Row12", "Row"}, Case{"12", "12"}}) {
+        hud->SetText(c.name);
+        EXPECT_EQ(hud->InfoText(), c.name);  // the name the player's aim reported stays as it was
+        EXPECT_EQ(info->text, c.shown) << c.name;
+        EXPECT_TRUE(plate->activeSelf()) << c.name;
+    }
+
+    // Aiming at nothing leaves a single space and takes the plate away.
+    hud->SetText(" ");
+    EXPECT_EQ(info->text, " ");
+    EXPECT_FALSE(plate->activeSelf());
+}
+
 TEST_F(HudTest, EscapePausesAndResumesInFreeMode) {
     Key(KeyCode::Escape);
     EXPECT_TRUE(hud->isPaused);
