@@ -109,7 +109,16 @@ struct PhysicsWorld::Impl {
     ~Impl();
 
     PhysicsWorld& self;
-    btDefaultCollisionConfiguration config;
+    // Bullet's default pools hold 4096 contact manifolds and 4096 pair algorithms, written through
+    // when made: megabytes for a cabin where a few dozen bodies touch at once. A step that needs
+    // more takes them from the heap, so the smaller pools only cost an allocation past them.
+    static btDefaultCollisionConstructionInfo PoolSizes() {
+        btDefaultCollisionConstructionInfo info;
+        info.m_defaultMaxPersistentManifoldPoolSize = 256;
+        info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+        return info;
+    }
+    btDefaultCollisionConfiguration config{PoolSizes()};
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;

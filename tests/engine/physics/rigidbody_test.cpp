@@ -21,6 +21,20 @@ TEST_F(Bodies, FallUnderGravityAndRestOnTheFloor) {
     EXPECT_LT(Quaternion::Angle(crate->transform().rotation(), Quaternion::identity()), 0.5f) << "a flat landing does not tip it";
 }
 
+// More resting contacts than the collision pools hold at once: the rest come from the heap.
+TEST_F(Bodies, ACrowdBeyondTheContactPoolsStillRests) {
+    Floor();
+    std::vector<Rigidbody*> crates;
+    for (int x = 0; x < 20; ++x)
+        for (int z = 0; z < 20; ++z)
+            crates.push_back(BoxBody("Crate", {x * 1.5f - 15, 0.6f, z * 1.5f - 15}));
+    world.RunFor(2.0);
+    for (Rigidbody* crate : crates) {
+        ASSERT_NEAR(crate->transform().position().y, 0.5f, 0.02f) << "every crate stands on the floor";
+        ASSERT_NEAR(crate->velocity().Magnitude(), 0, 0.05f);
+    }
+}
+
 TEST_F(Bodies, GravityAndKinematicSwitches) {
     Rigidbody* floating = BoxBody("Floating", {0, 5, 0});
     floating->SetUseGravity(false);
