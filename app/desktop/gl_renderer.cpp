@@ -1099,12 +1099,15 @@ GlRenderer::~GlRenderer() = default;
 
 bool GlRenderer::Init(std::string& error) {
     Impl& s = *impl_;
-    // The full variant checks that the context runs the lit shader at all, then goes: a program
-    // no frame draws with still holds the driver's copies of it. The variants follow when a
-    // frame first needs them.
-    const GLuint full = Link(kMeshVS, MeshSource(kFullMesh).c_str(), error);
-    if (!full) return false;
-    glDeleteProgram(full);
+    // The lit shader's full source must compile here, or the context cannot draw the cabin at
+    // all. It is compiled, not linked: a linked program no frame draws with leaves the driver's
+    // copies of it behind. The variants are linked when a frame first needs them.
+    for (GLenum type : {GL_VERTEX_SHADER, GL_FRAGMENT_SHADER}) {
+        const std::string source = type == GL_VERTEX_SHADER ? std::string(kMeshVS) : MeshSource(kFullMesh);
+        const GLuint shader = Compile(type, source.c_str(), error);
+        if (!shader) return false;
+        glDeleteShader(shader);
+    }
     s.depthProg = Link(kMeshVS, kDepthFS, error);
     if (!s.depthProg) return false;
     s.skyProg = Link(kSkyVS, kSkyFS, error);
