@@ -416,6 +416,19 @@ float Hash01(uint32_t x) {
 
 struct GlRenderer::Impl {
     GLuint depthProg = 0, skyProg = 0, overlayProg = 0;
+    bool depthProgFailed = false;
+    // The shadow map's program, linked when shadows are first drawn: the presets without them
+    // never hold it. Should it fail, the picture goes on without shadows.
+    bool EnsureDepthProgram() {
+        if (depthProg || depthProgFailed) return depthProg != 0;
+        std::string error;
+        depthProg = Link(kMeshVS, kDepthFS, error);
+        if (!depthProg) {
+            depthProgFailed = true;
+            Log::Error("renderer: the shadow map's shader failed, drawing without shadows: " + error);
+        }
+        return depthProg != 0;
+    }
     // The lit shader's variants by their bits (kSun...), built when first needed.
     std::unordered_map<int, GLuint> meshVariants;
     // Uniform locations by program and name (the names are literals, so their addresses do).
@@ -972,7 +985,7 @@ struct GlRenderer::Impl {
         const Matrix4x4 viewProj = Mul(view.projection, view.view);
 
         // Shadows from the sun, into their own map, before the camera's picture.
-        const bool shadows = shadowsOn && sunShadows && dot(sunColor) > 0;
+        const bool shadows = shadowsOn && sunShadows && dot(sunColor) > 0 && EnsureDepthProgram();
         Matrix4x4 shadowMat = Matrix4x4::identity();
         if (shadows) {
             EnsureShadowMap();
@@ -1108,8 +1121,6 @@ bool GlRenderer::Init(std::string& error) {
         if (!shader) return false;
         glDeleteShader(shader);
     }
-    s.depthProg = Link(kMeshVS, kDepthFS, error);
-    if (!s.depthProg) return false;
     s.skyProg = Link(kSkyVS, kSkyFS, error);
     if (!s.skyProg) return false;
     s.overlayProg = Link(kOverlayVS, kOverlayFS, error);
