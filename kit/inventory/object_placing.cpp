@@ -81,7 +81,10 @@ void ObjectPlacing::Update() {
 }
 
 void ObjectPlacing::Tint(bool fits) {
+    // The glow over a dark body of the same hue: lit white plus a red glow washes out to pink,
+    // a dark red body under it stays a full red.
     const engine::Color colour = fits ? engine::Color{0, 1, 0, 1} : engine::Color{1, 0, 0, 1};
+    const engine::Color body = fits ? engine::Color{0.02f, 0.3f, 0.08f, 1} : engine::Color{0.3f, 0.01f, 0.01f, 1};
     if (IsPoster()) {
         if (engine::SpriteRenderer* sprite = spriteRenderer.get()) sprite->color = colour;
         return;
@@ -91,6 +94,10 @@ void ObjectPlacing::Tint(bool fits) {
             auto materials = r->materials();
             if (materials.empty()) materials.push_back(r->material());  // a bare piece still glows
             for (const auto& material : materials) {
+                const bool known = std::any_of(ownColours_.begin(), ownColours_.end(),
+                                               [&](const auto& own) { return own.first == material; });
+                if (!known) ownColours_.emplace_back(material, material->color());
+                material->SetColor(body);
                 material->EnableKeyword("_EMISSION");
                 material->SetColor("_EmissionColor", colour);
             }
@@ -117,6 +124,8 @@ void ObjectPlacing::OnDestroy() {
         for (const auto& ref : meshRenderers)
             if (engine::MeshRenderer* r = ref.get())
                 for (const auto& material : r->materials()) material->DisableKeyword("_EMISSION");
+        for (const auto& [material, colour] : ownColours_) material->SetColor(colour);
+        ownColours_.clear();
     }
     list.clear();
 }

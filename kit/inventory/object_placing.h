@@ -2,7 +2,9 @@
 // The fit test of a hologram being placed. A decoration fits while it touches the shop floor
 // (tag "Shop") and nothing else but the player; a poster fits while it touches a wall (tag
 // "Wall") and takes the wall's rotation. Every 0.2 s of game time CanLocate follows the
-// contacts and the piece glows green where it fits, red where it does not.
+// contacts and the piece glows green where it fits, red where it does not: a deep, saturated
+// colour over the whole piece (its own colour held back while it glows), so either state reads
+// on the red aisle carpet as well as on the pale cabin walls.
 //
 // It sits on every equipment template; the hologram keeps it, placed and rebuilt copies lose it.
 //
@@ -12,13 +14,17 @@
 //   Update    the 0.2 s fit check.
 //   OnDisable forgets the contacts.
 //   OnDestroy the piece's normal colours come back.
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/core/game_object.h"
 #include "engine/core/registry.h"
+#include "engine/math/color.h"
 
 namespace engine {
 class Collider;
+class Material;
 class MeshRenderer;
 class Rigidbody;
 class SpriteRenderer;
@@ -57,6 +63,9 @@ private:
     bool IsPoster() const;
     void Tint(bool fits);
     void Remove(engine::GameObject* go);
+
+    // Each tinted material's own main colour, given back when the hologram is done.
+    std::vector<std::pair<std::shared_ptr<engine::Material>, engine::Color>> ownColours_;
 };
 
 }  // namespace Corvale

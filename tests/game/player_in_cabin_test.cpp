@@ -3,9 +3,13 @@
 // number keys for the tool. These are the steps an autopilot plays a flight with.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 
+#include "engine/audio/audio_backend.h"
+#include "engine/audio/audio_system.h"
 #include "engine/core/layers.h"
 #include "engine/input/input_system.h"
 #include "engine/nav/nav_mesh_agent.h"
@@ -28,6 +32,7 @@
 #include "kit/hud/game_canvas.h"
 #include "kit/items/item_script.h"
 #include "kit/items/task_props.h"
+#include "kit/movement/player_input.h"
 #include "kit/player/hero_player_script.h"
 #include "kit/player/tool_keys.h"
 #include "kit/tasks/task_manager.h"
@@ -354,6 +359,53 @@ TEST_F(PlayerInCabin, WalkingPassengersStandOnTheFloorAtAPersonsHeight) {
         },
         40);
     EXPECT_GE(seen, 20);
+}
+
+// Jumping and running answer at once: the jump sounds and lifts the view off the floor; running
+// sounds its footsteps and covers more of the aisle than walking does in the same half second.
+TEST_F(PlayerInCabin, AJumpAndARunAreHeardAndSeenWithinHalfASecond) {
+    auto recording = std::make_unique<engine::RecordingAudioBackend>();
+    engine::RecordingAudioBackend& heard = *recording;
+    engine::AudioSystem::Of(w).SetBackend(std::move(recording));
+    Load();
+    w.RunFor(1);
+    engine::Transform& body = player->transform();
+
+    const float floor = body.position().y;
+    heard.Clear();
+    input().QueueKeyDown(Corvale::PlayerInput::JumpKey);
+    w.Step();
+    input().QueueKeyUp(Corvale::PlayerInput::JumpKey);
+    float highest = floor;
+    for (int frame = 0; frame < 30; ++frame) {
+        w.Step();
+        highest = std::max(highest, body.position().y);
+    }
+    EXPECT_EQ(heard.PlayCount("jump"), 1);
+    EXPECT_GT(highest, floor + 0.2f) << "the jump lifts the player";
+    w.RunFor(1.5);
+
+    // Half a second of walking, then of running, along the same stretch of the aisle.
+    const auto stride = [&](bool run) {
+        const engine::Vector3 from = body.position();
+        heard.Clear();
+        if (run) input().QueueKeyDown(Corvale::PlayerInput::SprintKey);
+        input().SetAxisOverride(Corvale::PlayerInput::MoveY, 1);
+        for (int frame = 0; frame < 30; ++frame) w.Step();
+        input().ClearAxisOverrides();
+        if (run) input().QueueKeyUp(Corvale::PlayerInput::SprintKey);
+        w.RunFor(0.5);
+        int steps = 0;
+        for (const auto& voice : heard.voices()) steps += voice.clip.rfind("footstep", 0) == 0;
+        EXPECT_GT(steps, 0) << (run ? "running" : "walking") << " is heard";
+        engine::Vector3 d = body.position() - from;
+        d.y = 0;
+        return d.Magnitude();
+    };
+    const float walked = stride(false);
+    const float ran = stride(true);
+    EXPECT_GT(walked, 0.3f);
+    EXPECT_GT(ran, walked * 1.2f) << "running is seen to be faster";
 }
 
 TEST_F(PlayerInCabin, TheCrewBunkPutsThePlayerToSleepTillTheNextDay) {

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "engine/render/material.h"
 #include "engine/scene/instantiate.h"
 #include "hud_world.h"
 #include "kit/inventory/panel_inventory_tabs_selector.h"
@@ -202,6 +203,8 @@ protected:
 TEST_F(FitTest, DecorationFitsOnTheShopFloorAloneAfterTheCheckPeriod) {
     Open();
     Corvale::ObjectPlacing* holo = Hologram(lamp);
+    const std::shared_ptr<engine::Material> material = holo->meshRenderers[0]->material();
+    const engine::Color own = material->color();
     w.RunFor(0.3);
     engine::Collider& shopFloor = Touch("ShopFloor", "Shop");
     engine::Collider& wall = Touch("Wall", "Wall");
@@ -210,6 +213,10 @@ TEST_F(FitTest, DecorationFitsOnTheShopFloorAloneAfterTheCheckPeriod) {
     w.RunFor(0.25);
     EXPECT_FALSE(holo->CanLocate);
     EXPECT_EQ(Emission(holo), (engine::Color{1, 0, 0, 1}));
+    // Under the glow the piece turns a dark shade of it, not a lit white washed pink.
+    EXPECT_LT(material->color().g, 0.1f);
+    EXPECT_LT(material->color().r, 0.5f);
+    EXPECT_GT(material->color().r, material->color().g);
 
     holo->OnTriggerExit(wall);
     w.Step();
@@ -217,12 +224,19 @@ TEST_F(FitTest, DecorationFitsOnTheShopFloorAloneAfterTheCheckPeriod) {
     w.RunFor(0.2);
     EXPECT_TRUE(holo->CanLocate);
     EXPECT_EQ(Emission(holo), (engine::Color{0, 1, 0, 1}));
+    EXPECT_GT(material->color().g, material->color().r);
+    EXPECT_LT(material->color().g, 0.5f);
 
     // The player's own body does not count against the fit.
     engine::Collider& body = Touch("Body", "Player");
     holo->OnTriggerEnter(body);
     w.RunFor(0.25);
     EXPECT_TRUE(holo->CanLocate);
+
+    // Done placing: the piece has its own colour again.
+    w.Destroy(holo);
+    w.Step();
+    EXPECT_EQ(material->color(), own);
 }
 
 TEST_F(FitTest, PosterTakesTheWallsRotationAndTurnsGreen) {
