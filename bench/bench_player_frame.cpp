@@ -61,7 +61,7 @@ void BM_player_frame_us(benchmark::State& state) {
             w.RunFor(0.3);
         }
     }
-    w.RunUntil([&] { return RowShown(tasks, 14); }, 30);
+    w.RunUntil([&] { return RowShown(tasks, 14); }, 180);  // after the cruise countdown
     if (!RowShown(tasks, 14)) {
         state.SkipWithError("the coffee service was never assigned");
         return;
