@@ -423,40 +423,58 @@ TEST_F(PlayerInCabin, TheCrewBunkPutsThePlayerToSleepTillTheNextDay) {
     EXPECT_EQ(clock->day, day + 1);
 }
 
-// The lavatory at the back: its door opens on the interact key, the player walks in past it and
-// out again, and the key shuts it.
-TEST_F(PlayerInCabin, TheLavatoryDoorOpensAndThePlayerWalksInAndOut) {
+// The two lavatories, at the back on the right and at the front on the left: each door opens on
+// the interact key, the player walks in past it and out again, and the key shuts it.
+TEST_F(PlayerInCabin, EachLavatoryDoorOpensAndThePlayerWalksInAndOut) {
+    struct Cubicle {
+        const char* door;
+        float aisleZ;      // where the passage in front of the door meets the aisle
+        float doorwayX;    // in line with the doorway
+        float insideZ;     // a step inside, past the front wall
+        float inward;      // +1 when the cubicle lies towards the back of the cabin
+    };
+    const Cubicle cubicles[] = {
+        {"Props/Live/Lavatory", 5.45f, 1.45f, 6.25f, 1},
+        {"Props/Live/FrontLavatory/Lavatory", -1.75f, -1.45f, -2.45f, -1},
+    };
     Load();
     // An empty cabin: nobody boards, nobody strolls through the passage.
     w.Find("FlightEvents/BoardingStart")->SetActive(false);
     w.Find("Strollers")->SetActive(false);
-    auto* door = w.Find("Props/Live/Lavatory")->GetComponent<Corvale::DoorScript>();
-    ASSERT_NE(door, nullptr);
-    const engine::Vector3 shut = Centre("Props/Live/Lavatory");
-
-    WalkTo({0, 0, 5.45f}, 0.2f);
-    WalkTo({1.4f, 0, 5.45f}, 0.2f);
-    AimAt(shut);
-    EXPECT_EQ(Hud()->InfoText(), "Lavatory");
-    Press();
-    w.RunFor(1.5);
-    EXPECT_TRUE(door->isOpened);
-    EXPECT_GT((Centre("Props/Live/Lavatory") - shut).Magnitude(), 0.4f) << "the door has swung out of the doorway";
-
     auto at = [&] { return player->transform().position(); };
-    WalkTo({1.45f, 0, 6.25f}, 0.1f);
-    EXPECT_GT(at().z, 6.1f) << "inside, past the front wall";
-    WalkTo({1.45f, 0, 5.45f}, 0.2f);
-    WalkTo({0, 0, 5.45f}, 0.2f);
-    EXPECT_LT(std::abs(at().x), 0.3f) << "back in the aisle";
+    for (const Cubicle& c : cubicles) {
+        SCOPED_TRACE(c.door);
+        engine::GameObject* object = w.Find(c.door);
+        ASSERT_NE(object, nullptr);
+        auto* door = object->GetComponent<Corvale::DoorScript>();
+        ASSERT_NE(door, nullptr);
+        const engine::Vector3 shut = Centre(c.door);
+        const float side = c.doorwayX > 0 ? 1.0f : -1.0f;  // the doorway's side of the aisle
 
-    WalkTo({1.4f, 0, 5.45f}, 0.2f);
-    AimAt(shut + engine::Vector3{-0.43f, 0, 0.45f});  // the open door, along the cubicle's side
-    ASSERT_EQ(Hud()->InfoText(), "Lavatory");
-    Press();
-    w.RunFor(1.5);
-    EXPECT_FALSE(door->isOpened);
-    EXPECT_LT((Centre("Props/Live/Lavatory") - shut).Magnitude(), 0.05f);
+        WalkTo({0, 0, c.aisleZ}, 0.2f);
+        WalkTo({c.doorwayX - 0.05f * side, 0, c.aisleZ}, 0.2f);
+        AimAt(shut);
+        EXPECT_EQ(Hud()->InfoText(), "Lavatory");
+        Press();
+        w.RunFor(1.5);
+        EXPECT_TRUE(door->isOpened);
+        EXPECT_GT((Centre(c.door) - shut).Magnitude(), 0.4f) << "the door has swung out of the doorway";
+
+        WalkTo({c.doorwayX, 0, c.insideZ}, 0.1f);
+        EXPECT_GT((at().z - shut.z) * c.inward, 0.05f) << "inside, past the front wall";
+        WalkTo({c.doorwayX, 0, c.aisleZ}, 0.2f);
+        WalkTo({0, 0, c.aisleZ}, 0.2f);
+        EXPECT_LT(std::abs(at().x), 0.3f) << "back in the aisle";
+
+        WalkTo({c.doorwayX - 0.05f * side, 0, c.aisleZ}, 0.2f);
+        // the open door, along the cubicle's side to the aisle
+        AimAt(shut + engine::Vector3{-0.43f * side, 0, 0.45f * c.inward});
+        ASSERT_EQ(Hud()->InfoText(), "Lavatory");
+        Press();
+        w.RunFor(1.5);
+        EXPECT_FALSE(door->isOpened);
+        EXPECT_LT((Centre(c.door) - shut).Magnitude(), 0.05f);
+    }
 }
 
 // The bins task opens a bin over every seat row and counts every one of them; closing one swings
