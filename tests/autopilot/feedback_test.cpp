@@ -166,12 +166,8 @@ TEST(Feedback, EveryActionOverThreeFlightsIsHeardAndSeen) {
         }
         return false;
     };
-    // Answered elsewhere, not through a clip of the scene: the number keys switch the hand in the
-    // player's own code, which has no sound of its own (the Tools panel's buttons click); a tap
-    // on the loading screen over the menu meets no button.
-    const auto known = [](const Action& a) {
-        return a.what.rfind("tool key", 0) == 0 || a.what == "touch on the menu's loading screen";
-    };
+    // A tap on the loading screen over the menu meets no button.
+    const auto known = [](const Action& a) { return a.what == "touch on the menu's loading screen"; };
     const auto close = [&](const Action& a) {
         ++checked;
         if (known(a)) return;
