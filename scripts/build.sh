@@ -25,4 +25,5 @@ export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD}
 export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
 
 cmake -S . -B "$build_dir" -G Ninja --log-level=WARNING "$@"
-cmake --build "$build_dir" -j "$(nproc)"
+# TTU_JOBS caps the parallel jobs (several checkouts building on one machine).
+cmake --build "$build_dir" -j "${TTU_JOBS:-$(nproc)}"
