@@ -29,6 +29,7 @@ void AdsManager::Bind(engine::Binder<AdsManager>& b) {
     b.Field("StoreHost", &AdsManager::StoreHost);
     b.Method("ShowAds", &AdsManager::ShowAds);
     b.Method("ShowRewardedAds", static_cast<void (AdsManager::*)()>(&AdsManager::ShowRewardedAds));
+    b.Method("IsRewardedReady", &AdsManager::IsRewardedReady);
     b.Method("RateUs", &AdsManager::RateUs);
     b.Method("MoreGames", &AdsManager::MoreGames);
     b.Method("OpenPrivacyPolicy", &AdsManager::OpenPrivacyPolicy);
@@ -323,6 +324,26 @@ void AdsManager::RewardedAds(std::function<void()> rewardedAction) {
     SetLatch(true);
     LoadAd();
     Event("Rewarded_Failed");
+}
+
+bool AdsManager::IsRewardedReady() {
+    if (Disable || !ordersAssigned) return false;
+    for (const AdsOrder& o : rewardedOrder) {
+        switch (o.Character) {
+            case u'M':
+                if (maxAdsManager && maxAdsManager->isRewardedLoaded()) return true;
+                break;
+            case u'I':
+                if (levelPlayAdsManager && levelPlayAdsManager->isRewardedLoaded()) return true;
+                break;
+            case u'A':
+                if (googleAdsManager && (googleAdsManager->isRewardedInterLoaded() || googleAdsManager->isRewardedLoaded()))
+                    return true;
+                break;
+            default: break;
+        }
+    }
+    return false;
 }
 
 void AdsManager::WatchCompleteAdPopUp() {
