@@ -11,7 +11,9 @@ namespace autopilot {
 
 namespace {
 
-bool Pressable(const engine::Button* b) { return b && b->interactable && b->gameObject().activeInHierarchy(); }
+bool Pressable(const engine::Button* b) {
+    return b && b->interactable && b->gameObject().activeInHierarchy() && !b->gameObject().IsDestroyPending();
+}
 
 engine::Button* ButtonAt(engine::World& world, const char* path) {
     engine::GameObject* go = world.Find(path);
@@ -28,12 +30,12 @@ AdErrand::Step AdErrand::Next(engine::World& world) {
         what_ = "close the full-screen ad";
         return Step::Touch;
     }
-    // The studio's own full-screen ad.
+    // The studio's own full-screen ad and app-open screen.
     if (InHouseAdsController* inHouse = InHouseAdsController::GetInstance())
-        if (engine::GameObject* view = inHouse->currentInHouse.get())
-            if (const InHouse_AD* ad = view->GetComponent<InHouse_AD>(); ad && Pressable(ad->OkBtn.get())) {
+        for (engine::GameObject* view : {inHouse->currentInHouse.get(), inHouse->currentAppOpen.get()})
+            if (const InHouse_AD* ad = view ? view->GetComponent<InHouse_AD>() : nullptr; ad && Pressable(ad->OkBtn.get())) {
                 button_ = ad->OkBtn.get();
-                what_ = "close the in-house ad";
+                what_ = view == inHouse->currentInHouse.get() ? "close the in-house ad" : "close the in-house app-open screen";
                 return Step::Touch;
             }
     // Up, but its close control is not there yet (the test creative is drawn next frame).

@@ -1,6 +1,7 @@
 #pragma once
 // The autopilot's dealings with ads, as a player's: a full-screen ad is closed through its own
-// close control (a network's test creative has its X, the studio's own ad its close button),
+// close control (a network's test creative has its X, the studio's own full-screen ad and
+// app-open screen their close buttons),
 // and once a run the level-complete panel's "Double your pay" is taken. It reads the screen and
 // names the control to touch; the autopilot touches it.
 #include <string>

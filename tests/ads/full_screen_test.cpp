@@ -30,44 +30,18 @@ protected:
     }
 
     // The package with every network filled (or none), preloaded, app-open ads allowed, the
-    // first interstitial of the session already skipped, and the studio's full-screen view
-    // drawing from a catalogue of `apps` apps.
+    // first interstitial of the session already skipped, and the studio's views drawing from a
+    // catalogue of `apps` apps.
     AdsRig Ready(bool fill, int apps = 2) {
         AdsRig r = AdsRig::Build(w, false, fill);
         r.Preloaded(w);
         store().SetInt("EnableAds", 1);
         store().SetInt("MissFirstAd", 1);
-        engine::GameObject* catalogue = w.CreateGameObject("Render", &r.inHouse->transform());
-        render = catalogue->AddComponent<InHouseManager>();
-        render->ImageType = InHouseImageType::Render;
-        w.Step();  // its start empties the list: the apps come after
-        for (int i = 0; i < apps; ++i) {
-            auto app = std::make_shared<AppItem>();
-            app->Id = "com.studio.app" + std::to_string(i);
-            app->AppTitle = "App " + std::to_string(i);
-            app->AdImage = {std::make_shared<engine::Sprite>("picture")};
-            app->m_Probability.m_ChanceWeight = 1;
-            render->Apps.push_back(app);
-        }
-        r.inHouse->Render = render;
-        // The full-screen template: a promo panel whose close button is revealed at once.
-        engine::GameObject* view = w.CreateGameObject("InHouseAd");
-        view->SetActive(false);
-        auto* ad = view->AddComponent<InHouse_AD>();
-        ad->inHouse = Kind::InhouseAd;
-        ad->ImageType = InHouseImageType::Render;
-        ad->PromoWindow = w.CreateGameObject("PromoWindow", &view->transform());
-        ad->OkBtn = w.CreateGameObject("Close", &view->transform())->AddComponent<engine::Button>();
-        view->AddComponent<InhouseAd>()->delay = 0;
-        r.inHouse->InHouseAd = view;
+        render = r.GiveInHouseViews(w, apps);
         return r;
     }
 
-    // The studio's full-screen view on screen now, or none.
-    InHouse_AD* InHouseView(const AdsRig& r) const {
-        engine::GameObject* go = r.inHouse->currentInHouse.get();
-        return go ? go->GetComponent<InHouse_AD>() : nullptr;
-    }
+    InHouse_AD* InHouseView(const AdsRig& r) const { return r.InHouseView(Kind::InhouseAd); }
     void CloseInHouse(const AdsRig& r) {
         InHouse_AD* view = InHouseView(r);
         ASSERT_NE(view, nullptr);

@@ -8,6 +8,8 @@
 
 #include "ads/mediation/ads_manager.h"
 #include "ads/mediation/full_screen_hold.h"
+#include "ads/sdk/sim_ad_screen.h"
+#include "app/autopilot/ad_errand.h"
 #include "app/autopilot/run.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -18,6 +20,7 @@
 #include "engine/setup/engine_setup.h"
 #include "engine/store/store.h"
 #include "game/register_types.h"
+#include "tests/support/ads_rig.h"
 
 namespace {
 
@@ -61,6 +64,44 @@ TEST(AdErrand, ClosesEveryFullScreenAdAndTakesTheDoubledPayOnce) {
     EXPECT_FALSE(adLeftUp);
     for (const engine::LogLine& line : log.Lines())
         EXPECT_EQ(line.level, engine::LogLevel::Info) << line.text;
+}
+
+// Whichever full-screen ad is up, the errand names its close control, and touching it closes it.
+TEST(AdErrand, NamesTheCloseControlOfWhicheverFullScreenAdIsUp) {
+    RegisterAllTypes();
+    engine::World w;
+    engine::SetStore(w, engine::MakeMemoryStore());
+    testsupport::AdsRig r = testsupport::AdsRig::Build(w, false);
+    r.Preloaded(w);
+    engine::StoreOf(w).SetInt("EnableAds", 1);
+    engine::StoreOf(w).SetInt("MissFirstAd", 1);
+    r.GiveInHouseViews(w, 1);
+    w.CreateGameObject("Screen")->AddComponent<SimAdScreen>();
+    autopilot::AdErrand errand;
+    using Step = autopilot::AdErrand::Step;
+    EXPECT_EQ(errand.Next(w), Step::None);
+
+    // A network's test creative: its X, once drawn.
+    r.ads->ShowAds();
+    ASSERT_NE(r.FullScreen(), nullptr);
+    EXPECT_EQ(errand.Next(w), Step::Wait);
+    w.Step();
+    ASSERT_EQ(errand.Next(w), Step::Touch);
+    EXPECT_TRUE(errand.button()->Press());
+    EXPECT_EQ(r.FullScreen(), nullptr);
+    w.Step();  // the creative goes from the screen
+
+    // The studio's full-screen ad and its app-open screen: their close buttons.
+    for (InHouse_AD::InHouse kind : {InHouse_AD::InHouse::InhouseAd, InHouse_AD::InHouse::AppOpen}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        ASSERT_TRUE(r.inHouse->ShowInHouseAD(kind));
+        ASSERT_EQ(errand.Next(w), Step::Touch);
+        EXPECT_EQ(errand.button(), r.InHouseView(kind)->OkBtn.get());
+        EXPECT_TRUE(errand.button()->Press());
+        EXPECT_EQ(r.InHouseView(kind), nullptr);
+        w.Step();
+    }
+    EXPECT_EQ(errand.Next(w), Step::None);
 }
 
 }  // namespace
