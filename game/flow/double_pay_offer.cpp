@@ -12,6 +12,7 @@
 void DoublePayOffer::Bind(engine::Binder<DoublePayOffer>& b) {
     b.Field("button", &DoublePayOffer::button);
     b.Field("amountText", &DoublePayOffer::amountText);
+    b.Field("doneText", &DoublePayOffer::doneText);
     b.Method("DoublePay", &DoublePayOffer::DoublePay);
     b.Method("NewFlight", &DoublePayOffer::NewFlight);
 }
@@ -19,6 +20,7 @@ void DoublePayOffer::Bind(engine::Binder<DoublePayOffer>& b) {
 void DoublePayOffer::Awake() {
     engine::ClaimSingletonIfEmpty(Instance, this);
     if (engine::Button* b = button.get()) b->gameObject().SetActive(false);
+    if (engine::Text* done = doneText.get()) done->gameObject().SetActive(false);
 }
 
 void DoublePayOffer::Start() {
@@ -68,6 +70,11 @@ void DoublePayOffer::Update() {
         if (Corvale::AdvancedGameManager* profile = Corvale::AdvancedGameManager::Instance.get())
             profile->Get(Corvale::CollactableType::Money, pay);
         engine::Log::Info("Double your pay: +" + std::to_string(pay));
+        if (engine::Text* done = doneText.get()) done->SetText("Pay doubled: +$" + std::to_string(pay));
+    }
+    if (engine::Text* done = doneText.get()) {
+        const bool paid = doubled && pendingPay_ == 0;
+        if (done->gameObject().activeSelf() != paid) done->gameObject().SetActive(paid);
     }
     engine::Button* b = button.get();
     if (!b) return;

@@ -10,7 +10,8 @@
 //   Start   listens for the next flight (the flight manager's onFlightChanged), which starts
 //           the count over. The session's GameManager feeds it each task's pay.
 //   Update  shows or hides the button and writes the amount; pays a granted reward once the
-//           ad has gone, so the notice and the coin sound are seen and heard.
+//           ad has gone, so the notice and the coin sound are seen and heard, and then says so
+//           in the button's place.
 #include <string>
 
 #include "engine/core/game_object.h"
@@ -29,6 +30,7 @@ public:
     // ---- fields (scene) ----
     engine::Ref<engine::Button> button;   // on the level-complete panel
     engine::Ref<engine::Text> amountText; // "Watch an ad: +$N", may be empty
+    engine::Ref<engine::Text> doneText;   // in the button's place once paid, may be empty
 
     void Awake() override;
     void Start() override;

@@ -115,6 +115,9 @@ TEST_F(LevelCompleteAds, DoubleYourPayPaysTheFlightsRewardsOnceMoreWhenTheAdRewa
     EXPECT_EQ(Corvale::GameCanvas::Instance->spendGetShown.back(), paid);
     EXPECT_EQ(offer->totalDoubled, paid);
     EXPECT_FALSE(button->gameObject().activeInHierarchy());
+    engine::GameObject* done = w.Find("FlowUI/LevelCompleteFlight/DoublePayDone");
+    ASSERT_NE(done, nullptr) << "the panel says the pay was doubled";
+    EXPECT_EQ(done->GetComponent<engine::Text>()->text, "Pay doubled: +$" + std::to_string(paid));
     offer->DoublePay();
     w.RunFor(2);
     EXPECT_EQ(rig.FullScreen(), nullptr);
@@ -124,6 +127,8 @@ TEST_F(LevelCompleteAds, DoubleYourPayPaysTheFlightsRewardsOnceMoreWhenTheAdRewa
     ASSERT_TRUE(Next()->Press());
     EXPECT_EQ(offer->flightPay, 0);
     EXPECT_FALSE(offer->doubled);
+    w.Step();
+    EXPECT_FALSE(done->activeSelf());
 }
 
 TEST_F(LevelCompleteAds, NoOfferWithoutARewardedAdOrWithoutPay) {
