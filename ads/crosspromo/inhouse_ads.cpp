@@ -202,7 +202,13 @@ bool InHouseAdsController::HasAppFor(const engine::Ref<engine::GameObject>& orig
     const InHouseManager* catalogue = view->ImageType == InHouseImageType::Icon     ? Icon.get()
                                       : view->ImageType == InHouseImageType::Render ? Render.get()
                                                                                      : nullptr;
-    return catalogue && !catalogue->Apps.empty();
+    if (!catalogue) return false;
+    // An app is shown only with a picture (an app may list none).
+    for (const auto& app : catalogue->Apps)
+        if (app)
+            for (const auto& picture : app->AdImage)
+                if (picture) return true;
+    return false;
 }
 
 bool InHouseAdsController::ShowInHouseAD(InHouse_AD::InHouse kind) {

@@ -87,7 +87,8 @@ public:
 
 private:
     engine::Ref<engine::GameObject>* Slot(InHouse_AD::InHouse kind);
-    // Whether the catalogue a template's view draws from has an app to show.
+    // Whether the catalogue a template's view draws from has an app it can show (one with a
+    // picture).
     bool HasAppFor(const engine::Ref<engine::GameObject>& original);
     engine::GameObject* Copy(const engine::Ref<engine::GameObject>& original);
 };

@@ -155,10 +155,16 @@ TEST_F(FullScreenTest, AnEmptyCatalogueMakesNoFullScreenView) {
     EXPECT_EQ(r.Events("Inter_Failed"), 1);
     EXPECT_TRUE(r.admob->CanShowAppOpen);
 
-    // Once an app is in, the same request shows it.
+    // An app without a picture cannot be shown either.
+    render->Apps.push_back(std::make_shared<AppItem>());
+    r.ads->ShowAds();
+    EXPECT_EQ(r.inHouse->currentInHouse, nullptr);
+    EXPECT_EQ(r.Events("Inter_Failed"), 2);
+
+    // Once an app with a picture is in, the same request shows it.
     auto app = std::make_shared<AppItem>();
     app->AdImage = {std::make_shared<engine::Sprite>("picture")};
-    render->Apps.push_back(app);
+    render->Apps = {app};
     r.ads->ShowAds();
     ASSERT_NE(InHouseView(r), nullptr);
     EXPECT_EQ(InHouseView(r)->Ad, app);
