@@ -66,10 +66,13 @@ void FlightManager::ProceedToNextLevel() {
     int startingMoney = profile ? profile->StartingMoneyAmount : DefaultStartingMoney;
     int money = store.GetInt("Money", startingMoney);
     // What the money bought lasts as long as the money: the pieces owned and placed keep their
-    // keys (the next flight stands the placed ones up again); everything else starts over.
+    // keys (the next flight stands the placed ones up again). The ads package's count of
+    // interstitial requests goes on from flight to flight too, so the interstitial after the next
+    // button follows its rules (the first skipped, then every other) instead of starting over,
+    // and skipped, at every flight. Everything else starts over.
     const Corvale::InventoryManager* inventory = Corvale::InventoryManager::Instance.get();
     for (const std::string& key : store.Keys())
-        if (!inventory || !inventory->OwnsKey(key)) store.DeleteKey(key);
+        if (key != MissFirstAdKey && (!inventory || !inventory->OwnsKey(key))) store.DeleteKey(key);
     store.SetInt("Money", money);
     store.Save();
 
