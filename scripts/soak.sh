@@ -38,7 +38,7 @@ status=0
 for seed in "${seeds[@]}"; do
   rc=$(cat "$logs/$seed.rc")
   landed=$(grep -oE '^Run: [0-9]+ flights landed' "$logs/$seed.log" | grep -oE '[0-9]+' | tail -n 1 || true)
-  money=$(grep -oE 'money [0-9]+ \(start [0-9]+, rewards [0-9]+, spent [0-9]+\)' "$logs/$seed.log" | tail -n 1 || true)
+  money=$(grep -E '^Run: ' "$logs/$seed.log" | grep -oE 'money [0-9]+ \([^)]*\)' | tail -n 1 || true)
   verdict=$(tail -n 1 "$logs/$seed.log")
   echo "seed $seed: ${landed:-0} of $flights flights landed, $money: $verdict"
   if [[ $rc != 0 ]]; then
