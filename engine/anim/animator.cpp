@@ -21,13 +21,14 @@ const char* TypeText(AnimatorParameterType t) {
 void Animator::Bind(Binder<Animator>& b) {
     b.Field("controller", &Animator::controller);
     b.Field("speed", &Animator::speed);
-    b.Method("SetBool", &Animator::SetBool);
-    b.Method("GetBool", &Animator::GetBool);
-    b.Method("SetFloat", &Animator::SetFloat);
-    b.Method("GetFloat", &Animator::GetFloat);
-    b.Method("SetInteger", &Animator::SetInteger);
+    using Name = const std::string&;
+    b.Method("SetBool", static_cast<void (Animator::*)(Name, bool)>(&Animator::SetBool));
+    b.Method("GetBool", static_cast<bool (Animator::*)(Name) const>(&Animator::GetBool));
+    b.Method("SetFloat", static_cast<void (Animator::*)(Name, float)>(&Animator::SetFloat));
+    b.Method("GetFloat", static_cast<float (Animator::*)(Name) const>(&Animator::GetFloat));
+    b.Method("SetInteger", static_cast<void (Animator::*)(Name, int)>(&Animator::SetInteger));
     b.Method("GetInteger", &Animator::GetInteger);
-    b.Method("SetTrigger", &Animator::SetTrigger);
+    b.Method("SetTrigger", static_cast<void (Animator::*)(Name)>(&Animator::SetTrigger));
     b.Method("ResetTrigger", &Animator::ResetTrigger);
     b.Method("Play", static_cast<void (Animator::*)(const std::string&)>(&Animator::Play));
 }
@@ -40,6 +41,36 @@ void Animator::Sync() const {
     for (const AnimatorParameter& p : controller->parameters) fresh[p.name] = {p.type, p.defaultValue};
     params_ = std::move(fresh);
     warned_.clear();
+    resolvedValid_ = false;
+}
+
+// Map nodes stay where they are while the map lives, so the slots below hold until Sync makes
+// params_ anew (which clears resolvedValid_).
+void Animator::Resolve() const {
+    const AnimatorController& c = *controller;
+    if (resolvedValid_ && resolved_.size() == c.transitions.size() && resolvedStates_ == c.states.size() &&
+        byIndex_.size() == c.parameters.size())
+        return;
+    auto slot = [&](const std::string& name) -> Param* {
+        auto it = params_.find(name);
+        return it == params_.end() ? nullptr : &it->second;
+    };
+    auto stateIndex = [&](const std::string& name) {
+        const AnimatorState* s = c.FindState(name);
+        return s ? static_cast<int>(s - c.states.data()) : kNoState;
+    };
+    byIndex_.clear();
+    for (const AnimatorParameter& p : c.parameters) byIndex_.push_back(slot(p.name));
+    resolved_.clear();
+    conditionParams_.clear();
+    for (const AnimatorTransition& t : c.transitions) {
+        Resolved r{t.from == AnimatorController::kAnyState ? kAnyFrom : stateIndex(t.from), stateIndex(t.to),
+                   static_cast<unsigned>(conditionParams_.size()), static_cast<unsigned>(t.conditions.size())};
+        for (const AnimatorCondition& cond : t.conditions) conditionParams_.push_back(slot(cond.parameter));
+        resolved_.push_back(r);
+    }
+    resolvedStates_ = c.states.size();
+    resolvedValid_ = true;
 }
 
 void Animator::Warn(const std::string& name, const std::string& what) const {
@@ -82,6 +113,37 @@ const Animator::Param* Animator::Find(const std::string& name, AnimatorParameter
     }
     return &it->second;
 }
+
+Animator::Param* Animator::Lookup(const AnimatorParameterRef& ref, AnimatorParameterType type) {
+    Sync();
+    if (!controller) return Lookup(ref.name, type, true);
+    const std::vector<AnimatorParameter>& list = controller->parameters;
+    const auto at = static_cast<size_t>(ref.index);
+    if (ref.index < 0 || at >= list.size() || list[at].name != ref.name) {
+        const AnimatorParameter* p = controller->FindParameter(ref.name);
+        if (!p) return Lookup(ref.name, type, false);  // warns
+        ref.index = static_cast<int>(p - list.data());
+    }
+    Resolve();
+    Param* p = byIndex_[static_cast<size_t>(ref.index)];
+    if (!p || p->type != type) return Lookup(ref.name, type, false);  // warns about the type
+    return p;
+}
+
+void Animator::SetBool(const AnimatorParameterRef& ref, bool value) {
+    if (Param* p = Lookup(ref, AnimatorParameterType::Bool)) p->value = value ? 1.0f : 0.0f;
+}
+void Animator::SetFloat(const AnimatorParameterRef& ref, float value) {
+    if (Param* p = Lookup(ref, AnimatorParameterType::Float)) p->value = value;
+}
+void Animator::SetInteger(const AnimatorParameterRef& ref, int value) {
+    if (Param* p = Lookup(ref, AnimatorParameterType::Int)) p->value = static_cast<float>(value);
+}
+void Animator::SetTrigger(const AnimatorParameterRef& ref) {
+    if (Param* p = Lookup(ref, AnimatorParameterType::Trigger)) p->value = 1;
+}
+bool Animator::GetBool(const AnimatorParameterRef& ref) const { return GetBool(ref.name); }
+float Animator::GetFloat(const AnimatorParameterRef& ref) const { return GetFloat(ref.name); }
 
 void Animator::SetBool(const std::string& name, bool value) {
     if (Param* p = Lookup(name, AnimatorParameterType::Bool, true)) p->value = value ? 1.0f : 0.0f;
@@ -142,6 +204,13 @@ void Animator::Enter(const std::string& state, float nt) {
     ++changes_;
 }
 
+void Animator::EnterIndex(int state) {
+    state_ = controller->states[static_cast<size_t>(state)].name;
+    stateIndex_ = state;
+    stateTime_ = 0;
+    ++changes_;
+}
+
 void Animator::Play(const std::string& stateName, float nt) {
     Sync();
     if (controller && !controller->FindState(stateName)) {
@@ -152,13 +221,14 @@ void Animator::Play(const std::string& stateName, float nt) {
     started_ = true;
 }
 
-bool Animator::Holds(const AnimatorTransition& t, float normalized) const {
-    if (t.conditions.empty() && !t.hasExitTime) return false;
+bool Animator::Holds(const AnimatorTransition& t, const Resolved& r, float normalized) const {
+    if (r.count == 0 && !t.hasExitTime) return false;
     if (t.hasExitTime && normalized < t.exitTime) return false;
-    for (const AnimatorCondition& c : t.conditions) {
-        auto it = params_.find(c.parameter);
-        if (it == params_.end()) return false;
-        const float v = it->second.value;
+    for (unsigned i = 0; i < r.count; ++i) {
+        const Param* p = conditionParams_[r.first + i];
+        if (!p) return false;
+        const AnimatorCondition& c = t.conditions[i];
+        const float v = p->value;
         bool ok = false;
         switch (c.mode) {
             case ConditionMode::If: ok = v != 0; break;
@@ -173,10 +243,10 @@ bool Animator::Holds(const AnimatorTransition& t, float normalized) const {
     return true;
 }
 
-void Animator::Consume(const AnimatorTransition& t) {
-    for (const AnimatorCondition& c : t.conditions) {
-        auto it = params_.find(c.parameter);
-        if (it != params_.end() && it->second.type == AnimatorParameterType::Trigger) it->second.value = 0;
+void Animator::Consume(const Resolved& r) {
+    for (unsigned i = 0; i < r.count; ++i) {
+        Param* p = conditionParams_[r.first + i];
+        if (p && p->type == AnimatorParameterType::Trigger) p->value = 0;
     }
 }
 
@@ -194,14 +264,24 @@ void Animator::Tick(float dt) {
     const float normalized = length > 0 ? stateTime_ / length : 0.0f;
 
     // "Any State" transitions take precedence over the current state's own.
+    Resolve();
+    const int here = stateIndex_;  // CurrentState() above found it
+    const std::vector<AnimatorTransition>& transitions = controller->transitions;
     for (int pass = 0; pass < 2; ++pass) {
-        for (const AnimatorTransition& t : controller->transitions) {
-            const bool any = t.from == AnimatorController::kAnyState;
-            if (pass == 0 ? !any : (any || t.from != state_)) continue;
-            if (any && t.to == state_ && !t.canTransitionToSelf) continue;
-            if (!Holds(t, normalized)) continue;
-            Consume(t);
-            Enter(t.to, 0);
+        for (size_t i = 0; i < transitions.size(); ++i) {
+            const AnimatorTransition& t = transitions[i];
+            if (resolved_[i].count != t.conditions.size()) {  // conditions edited in place
+                resolvedValid_ = false;
+                Resolve();
+            }
+            const Resolved& r = resolved_[i];
+            const bool any = r.from == kAnyFrom;
+            if (pass == 0 ? !any : (any || r.from != here)) continue;
+            if (any && r.to == here && !t.canTransitionToSelf) continue;
+            if (!Holds(t, r, normalized)) continue;
+            Consume(r);
+            if (r.to >= 0) EnterIndex(r.to);
+            else Enter(t.to, 0);
             return;
         }
     }

@@ -17,8 +17,14 @@
 // Lifecycle: OnEnable registers with the animation system and, the first time, enters the
 // default state (or the first state); OnDisable leaves the system (state and parameters stay).
 // A controller assigned later takes effect at the next frame, starting in its default state.
+//
+// Per frame the machine reads no parameter by name: the controller's parameters, transition
+// states and conditions are resolved to slots once, again whenever the controller is swapped or
+// its lists change length. Code that sets a parameter every frame can do the same with an
+// AnimatorParameterRef, which finds the parameter by name once per controller.
 #include <map>
 #include <set>
+#include <vector>
 #include <memory>
 #include <string>
 
@@ -27,6 +33,15 @@
 #include "engine/core/registry.h"
 
 namespace engine {
+
+// A parameter named once and found by position afterwards. One ref may serve many animators:
+// it remembers where the name sat in the last controller it was used with and checks the name
+// there before trusting the position, so a swapped or edited controller is looked up again.
+struct AnimatorParameterRef {
+    explicit AnimatorParameterRef(std::string n) : name(std::move(n)) {}
+    std::string name;
+    mutable int index = -1;
+};
 
 class Animator : public Component {
 public:
@@ -47,6 +62,14 @@ public:
     void ResetTrigger(const std::string& name);
     bool IsTriggerSet(const std::string& name) const;
     bool HasParameter(const std::string& name) const;
+    // The same through a ref (no name look-up once resolved); without a controller they fall
+    // back to the name.
+    void SetBool(const AnimatorParameterRef& ref, bool value);
+    void SetFloat(const AnimatorParameterRef& ref, float value);
+    void SetInteger(const AnimatorParameterRef& ref, int value);
+    void SetTrigger(const AnimatorParameterRef& ref);
+    bool GetBool(const AnimatorParameterRef& ref) const;
+    float GetFloat(const AnimatorParameterRef& ref) const;
 
     // ---- states ----
     // Jumps to the named state at normalizedTime (0 = its start); a warning naming the object
@@ -73,18 +96,36 @@ private:
         AnimatorParameterType type;
         float value;
     };
+    // A transition with its states and its conditions' parameters resolved.
+    struct Resolved {
+        int from;  // state index, kAnyFrom, or kNoState
+        int to;    // state index or kNoState
+        unsigned first;  // into conditionParams_
+        unsigned count;
+    };
+    static constexpr int kAnyFrom = -2;
+    static constexpr int kNoState = -3;
     Param* Lookup(const std::string& name, AnimatorParameterType type, bool create);
+    Param* Lookup(const AnimatorParameterRef& ref, AnimatorParameterType type);
+    void Resolve() const;
     const Param* Find(const std::string& name, AnimatorParameterType type) const;
     void Sync() const;  // parameters follow the controller
     void Enter(const std::string& state, float normalizedTime);
-    bool Holds(const AnimatorTransition& t, float normalized) const;
-    void Consume(const AnimatorTransition& t);
+    void EnterIndex(int state);
+    bool Holds(const AnimatorTransition& t, const Resolved& r, float normalized) const;
+    void Consume(const Resolved& r);
 
     void Warn(const std::string& name, const std::string& what) const;
     const AnimatorState* CurrentState() const;
 
     mutable std::map<std::string, Param> params_;
     mutable std::shared_ptr<AnimatorController> built_;  // the controller params_ were made for
+    // params_ by the controller's parameter order; the transitions resolved against built_.
+    mutable std::vector<Param*> byIndex_;
+    mutable std::vector<Resolved> resolved_;
+    mutable std::vector<Param*> conditionParams_;  // null: a parameter the animator lacks
+    mutable bool resolvedValid_ = false;
+    mutable size_t resolvedStates_ = 0;  // controller->states.size() when resolved
     mutable std::set<std::string> warned_;
     std::string state_;
     // Where state_ was last found in the controller's states, so the state is not looked up

@@ -151,7 +151,66 @@ void InputSystem::ApplyScriptFrame() {
     if (scriptStep_ >= steps.size()) scriptActive_ = false;
 }
 
-void InputSystem::SetAxisOverride(const std::string& axis, float value) { overrides_[axis] = value; }
+void InputSystem::SetAxisOverride(const std::string& axis, float value) {
+    Channel& c = At(NameId(axis));
+    c.override = value;
+    c.hasOverride = true;
+}
+
+void InputSystem::ClearAxisOverrides() {
+    for (Channel& c : channels_) {
+        c.override = 0;
+        c.hasOverride = false;
+    }
+}
+
+int InputSystem::NameId(const std::string& name) {
+    auto it = ids_.find(name);
+    if (it != ids_.end()) return it->second;
+    Channel c;
+    c.name = name;
+    if (name == kHorizontal) c.builtin = Builtin::Horizontal;
+    else if (name == kVertical) c.builtin = Builtin::Vertical;
+    else if (name == kMouseX) c.builtin = Builtin::MouseX;
+    else if (name == kMouseY) c.builtin = Builtin::MouseY;
+    else if (name == kScroll) c.builtin = Builtin::Scroll;
+    if (name == "Jump") c.standardKey = KeyCode::Space;
+    else if (name == "Fire1") c.standardKey = KeyCode::Mouse0;
+    else if (name == "Submit") c.standardKey = KeyCode::Return;
+    else if (name == "Cancel") c.standardKey = KeyCode::Escape;
+    const int id = static_cast<int>(channels_.size());
+    channels_.push_back(std::move(c));
+    ids_.emplace(name, id);
+    indexDirty_ = true;  // the new channel's controls
+    return id;
+}
+
+InputSystem::Channel& InputSystem::At(int id) {
+    Reindex();
+    return channels_[static_cast<size_t>(id)];
+}
+
+void InputSystem::Reindex() const {
+    if (!indexDirty_) return;
+    indexDirty_ = false;
+    for (Channel& c : channels_) {
+        c.axes.clear();
+        c.buttons.clear();
+    }
+    for (auto& list : byKey_) list.clear();
+    auto channel = [&](const std::string& name) -> Channel* {
+        auto it = ids_.find(name);
+        return it == ids_.end() ? nullptr : &channels_[static_cast<size_t>(it->second)];
+    };
+    for (const auto& w : axes_)
+        if (auto a = w.lock())
+            if (Channel* c = channel(a->Name())) c->axes.push_back(w);
+    for (const auto& w : buttons_)
+        if (auto b = w.lock()) {
+            if (Channel* c = channel(b->Name())) c->buttons.push_back(w);
+            if (ValidKey(b->key())) byKey_[Index(b->key())].push_back(w);
+        }
+}
 
 void InputSystem::SmoothAxes(float dt) {
     auto step = [&](float& v, float raw) {
@@ -180,6 +239,7 @@ void InputSystem::Add(const std::shared_ptr<VirtualAxis>& axis) {
     if (!axis) return;
     Remove(axis.get());
     axes_.push_back(axis);
+    indexDirty_ = true;
 }
 
 void InputSystem::Add(const std::shared_ptr<VirtualButton>& button) {
@@ -187,9 +247,11 @@ void InputSystem::Add(const std::shared_ptr<VirtualButton>& button) {
     Remove(button.get());
     button->world_ = world_ ? world_ : World::CurrentOrNull();
     buttons_.push_back(button);
+    indexDirty_ = true;
 }
 
 void InputSystem::Remove(const VirtualAxis* axis) {
+    indexDirty_ = true;
     std::erase_if(axes_, [axis](const std::weak_ptr<VirtualAxis>& w) {
         auto p = w.lock();
         return !p || p.get() == axis;
@@ -197,6 +259,7 @@ void InputSystem::Remove(const VirtualAxis* axis) {
 }
 
 void InputSystem::Remove(const VirtualButton* button) {
+    indexDirty_ = true;
     std::erase_if(buttons_, [button](const std::weak_ptr<VirtualButton>& w) {
         auto p = w.lock();
         return !p || p.get() == button;
@@ -204,8 +267,9 @@ void InputSystem::Remove(const VirtualButton* button) {
 }
 
 void InputSystem::Prune() {
-    std::erase_if(axes_, [](const std::weak_ptr<VirtualAxis>& w) { return w.expired(); });
-    std::erase_if(buttons_, [](const std::weak_ptr<VirtualButton>& w) { return w.expired(); });
+    if (std::erase_if(axes_, [](const std::weak_ptr<VirtualAxis>& w) { return w.expired(); }) > 0) indexDirty_ = true;
+    if (std::erase_if(buttons_, [](const std::weak_ptr<VirtualButton>& w) { return w.expired(); }) > 0)
+        indexDirty_ = true;
 }
 
 void InputSystem::SetTouchRigEnabled(bool on) {
@@ -219,59 +283,58 @@ void InputSystem::SetTouchRigEnabled(bool on) {
     rigEnabled_ = on;
 }
 
-float InputSystem::Contribution(const std::string& axis) {
+float InputSystem::Contribution(const Channel& c) const {
     float sum = 0;
     if (rigEnabled_)
-        for (auto& w : axes_)
-            if (auto a = w.lock())
-                if (a->Name() == axis) sum += a->GetValue();
-    auto it = overrides_.find(axis);
-    if (it != overrides_.end()) sum += it->second;
+        for (auto& w : c.axes)
+            if (auto a = w.lock()) sum += a->GetValue();
+    if (c.hasOverride) sum += c.override;
     return sum;
 }
 
-bool InputSystem::KnownAxis(const std::string& name) const {
-    if (name == kHorizontal || name == kVertical || name == kMouseX || name == kMouseY || name == kScroll)
-        return true;
-    if (overrides_.count(name)) return true;
-    for (auto& w : axes_)
-        if (auto a = w.lock())
-            if (a->Name() == name) return true;
+bool InputSystem::KnownAxis(const Channel& c) const {
+    if (c.builtin != Builtin::None || c.hasOverride) return true;
+    for (auto& w : c.axes)
+        if (!w.expired()) return true;
     return false;
 }
 
-void InputSystem::WarnOnce(const std::string& what, const std::string& name) {
-    if (warned_.insert(what + ":" + name).second)
-        Log::Warning("Input " + what + " \"" + name + "\" is not set up; it reads as nothing.");
+void InputSystem::Warn(const char* what, const std::string& name) {
+    Log::Warning(std::string("Input ") + what + " \"" + name + "\" is not set up; it reads as nothing.");
 }
 
 // ---- reading ----
 
-float InputSystem::GetAxisRaw(const std::string& name) {
-    if (!KnownAxis(name)) {
-        WarnOnce("axis", name);
+float InputSystem::GetAxisRaw(int id) {
+    Channel& c = At(id);
+    if (!KnownAxis(c)) {
+        if (!c.warnedAxis) Warn("axis", c.name);
+        c.warnedAxis = true;
         return 0;
     }
-    float extra = Contribution(name);
-    if (name == kHorizontal)
-        return Mathf::Clamp(MovementKeys(false) + extra, -1.0f, 1.0f);
-    if (name == kVertical)
-        return Mathf::Clamp(MovementKeys(true) + extra, -1.0f, 1.0f);
-    if (name == kMouseX) return pointerDelta_.x * pointerSensitivity + extra;
-    if (name == kMouseY) return pointerDelta_.y * pointerSensitivity + extra;
-    if (name == kScroll) return scroll_.y * scrollSensitivity + extra;
+    const float extra = Contribution(c);
+    switch (c.builtin) {
+        case Builtin::Horizontal: return Mathf::Clamp(MovementKeys(false) + extra, -1.0f, 1.0f);
+        case Builtin::Vertical: return Mathf::Clamp(MovementKeys(true) + extra, -1.0f, 1.0f);
+        case Builtin::MouseX: return pointerDelta_.x * pointerSensitivity + extra;
+        case Builtin::MouseY: return pointerDelta_.y * pointerSensitivity + extra;
+        case Builtin::Scroll: return scroll_.y * scrollSensitivity + extra;
+        case Builtin::None: break;
+    }
     return extra;
 }
 
-float InputSystem::GetAxis(const std::string& name) {
-    if (name == kHorizontal) return Mathf::Clamp(smoothH_ + Contribution(name), -1.0f, 1.0f);
-    if (name == kVertical) return Mathf::Clamp(smoothV_ + Contribution(name), -1.0f, 1.0f);
-    return GetAxisRaw(name);
+float InputSystem::GetAxis(int id) {
+    Channel& c = At(id);
+    if (c.builtin == Builtin::Horizontal) return Mathf::Clamp(smoothH_ + Contribution(c), -1.0f, 1.0f);
+    if (c.builtin == Builtin::Vertical) return Mathf::Clamp(smoothV_ + Contribution(c), -1.0f, 1.0f);
+    return GetAxisRaw(id);
 }
 
 bool InputSystem::VirtualKey(KeyCode k, int what) const {
-    if (!rigEnabled_ || k == KeyCode::None) return false;
-    for (auto& w : buttons_) {
+    if (!rigEnabled_ || !ValidKey(k)) return false;
+    Reindex();
+    for (auto& w : byKey_[Index(k)]) {
         auto b = w.lock();
         if (!b || b->key() != k) continue;
         if (what == 0 ? b->GetButton() : what == 1 ? b->GetButtonDown() : b->GetButtonUp()) return true;
@@ -289,48 +352,29 @@ bool InputSystem::GetKeyUp(KeyCode k) const {
     return (ValidKey(k) && keys_[Index(k)].upFrame == frame_) || VirtualKey(k, 2);
 }
 
-KeyCode InputSystem::StandardButtonKey(const std::string& name) const {
-    if (name == "Jump") return KeyCode::Space;
-    if (name == "Fire1") return KeyCode::Mouse0;
-    if (name == "Submit") return KeyCode::Return;
-    if (name == "Cancel") return KeyCode::Escape;
-    return KeyCode::None;
-}
-
-namespace {
-template <class F>
-bool AnyNamed(const std::vector<std::weak_ptr<VirtualButton>>& list, const std::string& name, bool& known, F test) {
-    bool hit = false;
-    for (auto& w : list)
-        if (auto b = w.lock())
-            if (b->Name() == name) {
-                known = true;
-                if (test(*b)) hit = true;
-            }
-    return hit;
-}
-}  // namespace
-
-bool InputSystem::ButtonState(const std::string& name, bool (VirtualButton::*virtualTest)() const,
+bool InputSystem::ButtonState(int id, bool (VirtualButton::*virtualTest)() const,
                               bool (InputSystem::*keyTest)(KeyCode) const) {
-    KeyCode k = StandardButtonKey(name);
+    Channel& c = At(id);
+    const KeyCode k = c.standardKey;
     bool known = k != KeyCode::None;
-    bool v = AnyNamed(buttons_, name, known, [virtualTest](const VirtualButton& b) { return std::invoke(virtualTest, b); });
-    if (!known) WarnOnce("button", name);
+    bool v = false;
+    for (auto& w : c.buttons)
+        if (auto b = w.lock()) {
+            known = true;
+            if (std::invoke(virtualTest, *b)) v = true;
+        }
+    if (!known && !c.warnedButton) {
+        Warn("button", c.name);
+        c.warnedButton = true;
+    }
     return (v && rigEnabled_) || (k != KeyCode::None && std::invoke(keyTest, this, k));
 }
 
-bool InputSystem::GetButton(const std::string& name) {
-    return ButtonState(name, &VirtualButton::GetButton, &InputSystem::GetKey);
+bool InputSystem::GetButton(int id) { return ButtonState(id, &VirtualButton::GetButton, &InputSystem::GetKey); }
+bool InputSystem::GetButtonDown(int id) {
+    return ButtonState(id, &VirtualButton::GetButtonDown, &InputSystem::GetKeyDown);
 }
-
-bool InputSystem::GetButtonDown(const std::string& name) {
-    return ButtonState(name, &VirtualButton::GetButtonDown, &InputSystem::GetKeyDown);
-}
-
-bool InputSystem::GetButtonUp(const std::string& name) {
-    return ButtonState(name, &VirtualButton::GetButtonUp, &InputSystem::GetKeyUp);
-}
+bool InputSystem::GetButtonUp(int id) { return ButtonState(id, &VirtualButton::GetButtonUp, &InputSystem::GetKeyUp); }
 
 bool InputSystem::anyKey() const {
     for (int i = 1; i < kKeyCodeCount; ++i)

@@ -18,10 +18,15 @@
 // Buttons by name: every registered VirtualButton's name, plus "Jump" (Space), "Fire1" (Mouse0),
 // "Submit" (Return) and "Cancel" (Escape). An unknown name logs one warning and reads false.
 // Keys: the keyboard's state OR any virtual button standing for that key code.
+//
+// Names are resolved to ids: NameId gives a name's id once (ids stay valid for the system's
+// life), and the id overloads of the readers skip the name look-up. The name overloads look the
+// id up in a hash table; neither scans the virtual controls of other names or keys.
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/world.h"
@@ -83,7 +88,7 @@ public:
     void StopScript() { scriptActive_ = false; }
     // Holds an axis at a value, added like a virtual axis, until set again or cleared.
     void SetAxisOverride(const std::string& axis, float value);
-    void ClearAxisOverrides() { overrides_.clear(); }
+    void ClearAxisOverrides();
 
     // ---- virtual controls ----
     void Add(const std::shared_ptr<VirtualAxis>& axis);
@@ -96,14 +101,21 @@ public:
     bool touchRigEnabled() const { return rigEnabled_; }
 
     // ---- reading ----
-    float GetAxis(const std::string& name);
-    float GetAxisRaw(const std::string& name);
+    // The id of an axis or button name (made on first use; any name has one).
+    int NameId(const std::string& name);
+    float GetAxis(const std::string& name) { return GetAxis(NameId(name)); }
+    float GetAxisRaw(const std::string& name) { return GetAxisRaw(NameId(name)); }
+    float GetAxis(int id);
+    float GetAxisRaw(int id);
     bool GetKey(KeyCode k) const;
     bool GetKeyDown(KeyCode k) const;
     bool GetKeyUp(KeyCode k) const;
-    bool GetButton(const std::string& name);
-    bool GetButtonDown(const std::string& name);
-    bool GetButtonUp(const std::string& name);
+    bool GetButton(const std::string& name) { return GetButton(NameId(name)); }
+    bool GetButtonDown(const std::string& name) { return GetButtonDown(NameId(name)); }
+    bool GetButtonUp(const std::string& name) { return GetButtonUp(NameId(name)); }
+    bool GetButton(int id);
+    bool GetButtonDown(int id);
+    bool GetButtonUp(int id);
     bool GetMouseButton(int button) const { return GetKey(MouseButtonKey(button)); }
     bool GetMouseButtonDown(int button) const { return GetKeyDown(MouseButtonKey(button)); }
     bool GetMouseButtonUp(int button) const { return GetKeyUp(MouseButtonKey(button)); }
@@ -131,21 +143,35 @@ private:
         long long downFrame = -1;
         long long upFrame = -1;
     };
+    enum class Builtin { None, Horizontal, Vertical, MouseX, MouseY, Scroll };
+    // Everything known under one name: the virtual controls registered by it (in registration
+    // order), an override, the standard axis or key the name stands for.
+    struct Channel {
+        std::string name;
+        Builtin builtin = Builtin::None;
+        KeyCode standardKey = KeyCode::None;
+        std::vector<std::weak_ptr<VirtualAxis>> axes;
+        std::vector<std::weak_ptr<VirtualButton>> buttons;
+        float override = 0;
+        bool hasOverride = false;
+        bool warnedAxis = false;
+        bool warnedButton = false;
+    };
+    Channel& At(int id);
+    void Reindex() const;  // the per-name and per-key lists follow axes_ and buttons_
     void Apply(const InputEvent& e);
     void ApplyScriptFrame();
     void SmoothAxes(float dt);
     // The movement keys alone: A / D and the side arrows for Horizontal, S / W and the up and
     // down arrows for Vertical; -1, 0 or 1.
     float MovementKeys(bool verticalAxis) const;
-    float Contribution(const std::string& axis);  // virtual axes + overrides
-    bool KnownAxis(const std::string& name) const;
-    KeyCode StandardButtonKey(const std::string& name) const;
+    float Contribution(const Channel& c) const;  // virtual axes + override
+    bool KnownAxis(const Channel& c) const;
     bool VirtualKey(KeyCode k, int what) const;  // 0 held, 1 down, 2 up
     // A button by name: its virtual buttons (while the touch rig is on) or the standard key the
     // name stands for; warns once for a name neither knows.
-    bool ButtonState(const std::string& name, bool (VirtualButton::*virtualTest)() const,
-                     bool (InputSystem::*keyTest)(KeyCode) const);
-    void WarnOnce(const std::string& what, const std::string& name);
+    bool ButtonState(int id, bool (VirtualButton::*virtualTest)() const, bool (InputSystem::*keyTest)(KeyCode) const);
+    void Warn(const char* what, const std::string& name);
     void Prune();
 
     World* world_ = nullptr;
@@ -157,9 +183,13 @@ private:
     bool scriptActive_ = false;
     int scriptFrame_ = 0;
     size_t scriptStep_ = 0;
-    std::map<std::string, float> overrides_;
     std::vector<std::weak_ptr<VirtualAxis>> axes_;
     std::vector<std::weak_ptr<VirtualButton>> buttons_;
+    std::unordered_map<std::string, int> ids_;
+    mutable std::vector<Channel> channels_;  // by id
+    mutable bool indexDirty_ = false;
+    // Virtual buttons by the key they stand for; a key with none skips them outright.
+    mutable std::vector<std::weak_ptr<VirtualButton>> byKey_[kKeyCodeCount];
     bool rigEnabled_ = true;
     KeyState keys_[kKeyCodeCount];
     Vector2 pointer_{};
@@ -169,7 +199,6 @@ private:
     float smoothH_ = 0, smoothV_ = 0;
     CursorLockMode lockState_ = CursorLockMode::None;
     bool cursorVisible_ = true;
-    std::set<std::string> warned_;
 };
 
 // Static views of the current world's input, for game code.

@@ -165,6 +165,60 @@ TEST_F(AnimatorFixture, NamesTheControllerLacksAreWarnedAboutOnce) {
     EXPECT_TRUE(log.Has(LogLevel::Warning, "Animator on \"Passenger\" has no state \"Dance\"."));
 }
 
+// Transitions are resolved against the controller once; a swapped controller, one whose lists
+// grow, and a parameter ref shared by animators of different controllers all stay right.
+TEST_F(AnimatorFixture, SwappedAndEditedControllersAndParameterRefs) {
+    const AnimatorParameterRef walking("Walking");
+    animator->SetBool(walking, true);
+    world.Step(kDt);
+    ASSERT_EQ(animator->currentStateName(), "Walk");
+
+    // Another machine with the same names in another order, and a state in front.
+    auto other = std::make_shared<AnimatorController>("Other");
+    other->AddParameter("Speed", AnimatorParameterType::Float)
+        .AddParameter("Walking", AnimatorParameterType::Bool)
+        .AddState("Stand", 1, true)
+        .AddState("Stroll", 1, true);
+    other->AddTransition(When("Stand", "Stroll", "Walking")).AddTransition(When("Stroll", "Stand", "Walking", ConditionMode::IfNot));
+    animator->controller = other;
+    world.Step(kDt);
+    EXPECT_EQ(animator->currentStateName(), "Stand") << "the new controller's parameters start at their defaults";
+    animator->SetBool(walking, true);
+    EXPECT_TRUE(animator->GetBool("Walking"));
+    EXPECT_FLOAT_EQ(animator->GetFloat("Speed"), 0.0f) << "the ref found Walking where it now sits";
+    world.Step(kDt);
+    EXPECT_EQ(animator->currentStateName(), "Stroll");
+
+    // A transition added to the live controller takes part from the next frame.
+    other->AddParameter("Stop", AnimatorParameterType::Trigger);
+    other->AddTransition(When(AnimatorController::kAnyState, "Stand", "Stop"));
+    animator->SetBool(walking, false);
+    animator->controller = Passenger();
+    world.Step(kDt);
+    animator->controller = other;  // made afresh: Stop now exists
+    world.Step(kDt);
+    animator->SetBool(walking, true);
+    world.Step(kDt);
+    ASSERT_EQ(animator->currentStateName(), "Stroll");
+    animator->SetTrigger(AnimatorParameterRef("Stop"));
+    world.Step(kDt);
+    EXPECT_EQ(animator->currentStateName(), "Stand");
+    EXPECT_FALSE(animator->IsTriggerSet("Stop"));
+
+    // One ref used on animators of two controllers, back and forth.
+    auto* second = world.CreateGameObject("Second")->AddComponent<Animator>();
+    second->controller = Passenger();
+    for (int i = 0; i < 3; ++i) {
+        animator->SetBool(walking, i % 2 == 0);
+        second->SetBool(walking, i % 2 == 1);
+        EXPECT_EQ(animator->GetBool(walking), i % 2 == 0);
+        EXPECT_EQ(second->GetBool(walking), i % 2 == 1);
+    }
+    LogCapture log;
+    animator->SetFloat(walking, 2);
+    EXPECT_EQ(log.Count("Animator on \"Passenger\": parameter \"Walking\" is not a float."), 1);
+}
+
 TEST(AnimatorWithoutController, KeepsParametersForCodeToReadBack) {
     World w;
     auto* a = w.CreateGameObject("Civilian")->AddComponent<Animator>();

@@ -222,6 +222,50 @@ TEST_F(InputFixture, UnknownNamesWarnOnceAndReadNothing) {
     EXPECT_EQ(log.Lines().size(), 2u);
 }
 
+// Ids are made before, during and after the controls they name come and go.
+TEST_F(InputFixture, NameIdsFollowControlsAddedAndDroppedLater) {
+    const int interact = input.NameId("Interact");
+    const int strafe = input.NameId("Strafe");
+    EXPECT_EQ(input.NameId("Interact"), interact);
+    EXPECT_NE(interact, strafe);
+
+    auto first = std::make_shared<VirtualButton>("Interact", KeyCode::E);
+    auto second = std::make_shared<VirtualButton>("Interact");
+    auto other = std::make_shared<VirtualButton>("Tools", KeyCode::Tab);
+    auto pad = std::make_shared<VirtualAxis>("Strafe");
+    input.Add(first);
+    input.Add(other);
+    input.Add(pad);
+    pad->Update(-0.25f);
+    second->Pressed();  // not registered yet: counts for nothing
+    world.Step(kDt);
+    EXPECT_FALSE(input.GetButton(interact));
+    EXPECT_FLOAT_EQ(input.GetAxisRaw(strafe), -0.25f);
+    input.Add(second);
+    EXPECT_TRUE(input.GetButton(interact));
+    EXPECT_TRUE(input.GetButton("Interact"));
+    EXPECT_FALSE(input.GetKey(KeyCode::E)) << "only the first stands for E";
+
+    first->Pressed();
+    other->Pressed();
+    world.Step(kDt);
+    EXPECT_TRUE(input.GetKeyDown(KeyCode::E));
+    EXPECT_TRUE(input.GetKey(KeyCode::Tab));
+    LogCapture log;
+    input.Remove(second.get());
+    first.reset();
+    EXPECT_FALSE(input.GetButton(interact));
+    EXPECT_FALSE(input.GetKey(KeyCode::E));
+    EXPECT_TRUE(input.GetKey(KeyCode::Tab));
+
+    pad.reset();
+    world.Step(kDt);
+    EXPECT_FLOAT_EQ(input.GetAxisRaw(strafe), 0.0f);
+    EXPECT_FALSE(input.GetButton(interact));
+    EXPECT_EQ(log.Count("Input axis \"Strafe\" is not set up; it reads as nothing."), 1);
+    EXPECT_EQ(log.Count("Input button \"Interact\" is not set up; it reads as nothing."), 1);
+}
+
 // ---- the touch rig ----
 
 TEST_F(InputFixture, TouchRigSwitchesVirtualControlsOffAndReleasesThem) {
