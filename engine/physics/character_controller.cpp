@@ -44,12 +44,61 @@ ColliderShape CharacterController::WorldShape() const {
 namespace {
 
 constexpr float kGap = 0.001f;  // kept between the skin and a surface, so the next sweep starts clear
+constexpr float kMargin = 0.05f;  // around the bounds a move's candidates are gathered over
+
+// A short list kept in place, so a move allocates nothing: up to N items, more on the heap.
+template <class T, size_t N>
+class InlineList {
+public:
+    void push_back(T v) {
+        if (size_ < N) fixed_[size_] = std::move(v);
+        else more_.push_back(std::move(v));
+        ++size_;
+    }
+    void clear() {
+        for (size_t i = 0; i < std::min(size_, N); ++i) fixed_[i] = T{};
+        more_.clear();
+        size_ = 0;
+    }
+    size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    T& operator[](size_t i) { return i < N ? fixed_[i] : more_[i - N]; }
+    const T& operator[](size_t i) const { return i < N ? fixed_[i] : more_[i - N]; }
+
+private:
+    std::array<T, N> fixed_{};
+    std::vector<T> more_;
+    size_t size_ = 0;
+};
+
+
+bool AabbsOverlap(const btVector3& minA, const btVector3& maxA, const btVector3& minB, const btVector3& maxB) {
+    return minA.x() <= maxB.x() && maxA.x() >= minB.x() && minA.y() <= maxB.y() && maxA.y() >= minB.y() &&
+           minA.z() <= maxB.z() && maxA.z() >= minB.z();
+}
 
 // The nearest blocking touch of a capsule swept through the world, seen from one controller.
+// The broadphase is walked once per move (Gather, over everything the move can reach); each
+// sweep and each recovery step then tests only those candidates.
 struct Sweeper {
     PhysicsWorld::Impl& impl;
     const ColliderEntry& self;
     btCapsuleShape shape;
+    InlineList<btCollisionObject*, 32> candidates;
+
+    // Every object that could block the capsule anywhere within [min, max].
+    void Gather(Vector3 min, Vector3 max) {
+        struct Visitor : btBroadphaseAabbCallback {
+            Sweeper* sweeper;
+            bool process(const btBroadphaseProxy* proxy) override {
+                if (sweeper->BlocksProxy(proxy)) sweeper->candidates.push_back(static_cast<btCollisionObject*>(proxy->m_clientObject));
+                return true;
+            }
+        } v;
+        v.sweeper = this;
+        candidates.clear();
+        impl.broadphase.aabbTest(ToBt(min), ToBt(max), v);
+    }
 
     struct Hit {
         bool hit = false;
@@ -100,7 +149,18 @@ struct Sweeper {
         cb.sweeper = this;
         cb.dir = ToBt(motion).normalized();
         btTransform a(btQuaternion::getIdentity(), ToBt(from)), b(btQuaternion::getIdentity(), ToBt(from + motion));
-        impl.world.convexSweepTest(&shape, a, b, cb, 0);
+        btVector3 minA, maxA, minB, maxB;
+        shape.getAabb(a, minA, maxA);
+        shape.getAabb(b, minB, maxB);
+        minA.setMin(minB);
+        maxA.setMax(maxB);
+        for (size_t i = 0; i < candidates.size(); ++i) {
+            if (cb.m_closestHitFraction == 0) break;
+            btCollisionObject* obj = candidates[i];
+            const btBroadphaseProxy* proxy = obj->getBroadphaseHandle();
+            if (!proxy || !AabbsOverlap(minA, maxA, proxy->m_aabbMin, proxy->m_aabbMax)) continue;
+            btCollisionWorld::objectQuerySingle(&shape, a, b, obj, obj->getCollisionShape(), obj->getWorldTransform(), cb, 0);
+        }
         return cb.best;
     }
 
@@ -130,7 +190,14 @@ struct Sweeper {
             } cb;
             cb.sweeper = this;
             cb.probe = &probe;
-            impl.world.contactTest(&probe, cb);
+            btVector3 min, max;
+            shape.getAabb(probe.getWorldTransform(), min, max);
+            for (size_t i = 0; i < candidates.size(); ++i) {
+                btCollisionObject* obj = candidates[i];
+                const btBroadphaseProxy* proxy = obj->getBroadphaseHandle();
+                if (proxy && AabbsOverlap(min, max, proxy->m_aabbMin, proxy->m_aabbMax))
+                    impl.world.contactPairTest(&probe, obj, cb);
+            }
             if (cb.push.length2() == 0) break;
             p += FromBt(cb.push);
         }
@@ -169,30 +236,6 @@ struct Touch {
     float travelled = 0;
 };
 
-// A short list kept in place, so a move allocates nothing: up to N items, more on the heap.
-template <class T, size_t N>
-class InlineList {
-public:
-    void push_back(T v) {
-        if (size_ < N) fixed_[size_] = std::move(v);
-        else more_.push_back(std::move(v));
-        ++size_;
-    }
-    void clear() {
-        for (size_t i = 0; i < std::min(size_, N); ++i) fixed_[i] = T{};
-        more_.clear();
-        size_ = 0;
-    }
-    size_t size() const { return size_; }
-    bool empty() const { return size_ == 0; }
-    T& operator[](size_t i) { return i < N ? fixed_[i] : more_[i - N]; }
-
-private:
-    std::array<T, N> fixed_{};
-    std::vector<T> more_;
-    size_t size_ = 0;
-};
-
 }  // namespace
 
 CollisionFlags CharacterController::Move(Vector3 motion) {
@@ -208,12 +251,26 @@ CollisionFlags CharacterController::Move(Vector3 motion) {
     }
 
     const ColliderShape s = WorldShape();
-    Sweeper sweeper{impl, *entry_, btCapsuleShape(s.radius + skinWidth_, 2 * s.halfHeight)};
+    Sweeper sweeper{impl, *entry_, btCapsuleShape(s.radius + skinWidth_, 2 * s.halfHeight), {}};
     const Vector3 up = Vector3::up();
     const float walkableCos = std::cos(std::clamp(slopeLimit_, 0.0f, 90.0f) * Mathf::Deg2Rad);
 
     const Vector3 start = s.center;
+    // Everything the move can reach: the capsule with its skin, lifted by the step offset and
+    // the rise, lowered by as much plus the fall, and grown sideways by the whole sideways
+    // motion (sliding never goes further than that in any direction).
+    const float lift0 = grounded_ ? stepOffset_ : 0.0f;
+    const float reachSide = std::sqrt(motion.x * motion.x + motion.z * motion.z);
+    const float reachUp = lift0 + std::max(motion.y, 0.0f) + reachSide;
+    const float reachDown = lift0 + std::max(-motion.y, 0.0f) + reachSide;
+    auto gather = [&](Vector3 at) {
+        const float r = sweeper.shape.getRadius() + kMargin, h = s.halfHeight + r;
+        sweeper.Gather({at.x - r - reachSide, at.y - h - reachDown, at.z - r - reachSide},
+                       {at.x + r + reachSide, at.y + h + reachUp, at.z + r + reachSide});
+    };
+    gather(start);
     const Vector3 recovered = sweeper.Recover(start);
+    if ((recovered - start).SqrMagnitude() > kMargin * kMargin * 0.25f) gather(recovered);
     Vector3 p = recovered;
     CollisionFlags flags = CollisionFlags::None;
     // At most one touch going up, four sliding sideways and one coming down per attempt.
