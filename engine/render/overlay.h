@@ -1,6 +1,9 @@
 #pragma once
 // The overlay drawn over the 3D picture each frame: interface canvases first, then the
 // immediate GUI pass. Plain data, rebuilt every frame, read by the renderer and by tests.
+// Builders add commands with Add, which hands back the storage (text, glyphs) of the command
+// that stood in the same place before the last Clear, so a list rebuilt to much the same shape
+// every frame allocates nothing.
 //
 // Coordinates are pixels with the origin at the top-left corner of the screen and y growing
 // downwards (the interface works in y-up screen pixels and converts when it fills the list).
@@ -77,7 +80,35 @@ struct OverlayCommand {
 
 struct OverlayDrawList {
     std::vector<OverlayCommand> commands;
-    void Clear() { commands.clear(); }
+    // Empties the list, keeping the commands' storage for Add.
+    void Clear() {
+        spare_.swap(commands);
+        commands.clear();
+        for (OverlayCommand& c : spare_) {  // nothing outlives its frame but storage
+            c.sprite.reset();
+            c.texture.reset();
+            c.glyphAtlas.reset();
+        }
+    }
+    // A command with every field at its default, appended.
+    OverlayCommand& Add() {
+        const size_t i = commands.size();
+        if (i >= spare_.size()) return commands.emplace_back();
+        OverlayCommand& old = spare_[i];
+        std::string text = std::move(old.text), font = std::move(old.font);
+        std::vector<OverlayGlyph> glyphs = std::move(old.glyphs);
+        text.clear();
+        font.clear();
+        glyphs.clear();
+        OverlayCommand& c = commands.emplace_back();
+        c.text = std::move(text);
+        c.font = std::move(font);
+        c.glyphs = std::move(glyphs);
+        return c;
+    }
+
+private:
+    std::vector<OverlayCommand> spare_;  // the commands before the last Clear
 };
 
 }  // namespace engine

@@ -122,7 +122,8 @@ struct FontLibrary::Impl {
     std::vector<Shelf> shelves;
     int nextShelfY = 0;
     bool atlasFullLogged = false;
-    std::map<std::string, TextLayout> cache;
+    std::unordered_map<std::string, TextLayout> cache;
+    std::string key;  // the look-up key being made, kept for its storage
 
     Face* FaceFor(FontStyle s) {
         int i = StyleIndex(s);
@@ -392,9 +393,13 @@ float FontLibrary::LineHeight(float fontSize) const {
 }
 
 TextLayout FontLibrary::Layout(std::string_view text, Vector2 rectSize, const TextSettings& s) {
+    return CachedLayout(text, rectSize, s);
+}
+
+const TextLayout& FontLibrary::CachedLayout(std::string_view text, Vector2 rectSize, const TextSettings& s) {
     Impl& m = *impl_;
-    std::string key;
-    key.reserve(text.size() + 64);
+    std::string& key = m.key;
+    key.clear();
     key.append(text);
     key += '\x1f';
     // The numbers go in as their bytes: formatting them cost more than the layout they look up.
@@ -411,12 +416,12 @@ TextLayout FontLibrary::Layout(std::string_view text, Vector2 rectSize, const Te
     if (it != m.cache.end()) return it->second;
     TextLayout result = m.Compute(DecodeUtf8(text), rectSize, s);
     if (m.cache.size() >= kLayoutCacheLimit) m.cache.clear();
-    m.cache.emplace(std::move(key), result);
+    it = m.cache.emplace(key, std::move(result)).first;
     if (m.dirty) {
         m.atlas->Apply();
         m.dirty = false;
     }
-    return result;
+    return it->second;
 }
 
 Vector2 FontLibrary::Measure(std::string_view text, const TextSettings& s, float wrapWidth) {
@@ -434,8 +439,8 @@ Vector2 FontLibrary::Measure(std::string_view text, const TextSettings& s, float
 void FontLibrary::LayOut(OverlayCommand& cmd) {
     if (cmd.kind != OverlayKind::Text) return;
     TextSettings s{cmd.fontSize, cmd.fontStyle, cmd.alignment, cmd.horizontalOverflow, cmd.verticalOverflow, cmd.lineSpacing};
-    TextLayout layout = Layout(cmd.text, {cmd.rect.width, cmd.rect.height}, s);
-    cmd.glyphs = std::move(layout.glyphs);
+    const TextLayout& layout = CachedLayout(cmd.text, {cmd.rect.width, cmd.rect.height}, s);
+    cmd.glyphs.assign(layout.glyphs.begin(), layout.glyphs.end());
     for (OverlayGlyph& g : cmd.glyphs) {
         g.rect.x += cmd.rect.x;
         g.rect.y += cmd.rect.y;

@@ -72,6 +72,8 @@ public:
     static constexpr int kMaxAtlasSize = 4096;
 
 private:
+    // The cached layout (valid until the next call).
+    const TextLayout& CachedLayout(std::string_view text, Vector2 rectSize, const TextSettings& settings);
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

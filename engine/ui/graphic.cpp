@@ -21,9 +21,7 @@ void Graphic::FillCommon(OverlayCommand& cmd, const DrawContext& ctx) const {
 }
 
 void Graphic::Populate(OverlayDrawList& list, const DrawContext& ctx) const {
-    OverlayCommand cmd;
-    FillCommon(cmd, ctx);
-    list.commands.push_back(std::move(cmd));
+    FillCommon(list.Add(), ctx);
 }
 
 bool Graphic::HitTest(Vector2 p, const Rect& r) const { return r.Contains(p); }

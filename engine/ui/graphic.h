@@ -28,6 +28,9 @@ public:
         bool clip = false;
         Rect clipRect{};
         int screenHeight = 0;
+        // The element's own rectangle (its units), when the caller knows it.
+        bool hasLocalRect = false;
+        Rect localRect{};
         // Converts a y-up screen rectangle to the overlay's y-down pixels.
         Rect ToOverlay(Rect r) const { return {r.x, static_cast<float>(screenHeight) - r.y - r.height, r.width, r.height}; }
     };

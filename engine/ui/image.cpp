@@ -14,7 +14,8 @@ void Image::Bind(Binder<Image>& b) {
 }
 
 void Image::Populate(OverlayDrawList& list, const DrawContext& ctx) const {
-    OverlayCommand cmd;
+    if (type == Type::Filled && Mathf::Clamp01(fillAmount) <= 0) return;  // nothing left to show
+    OverlayCommand& cmd = list.Add();
     FillCommon(cmd, ctx);
     cmd.sprite = sprite;
     if (sprite) {
@@ -30,9 +31,7 @@ void Image::Populate(OverlayDrawList& list, const DrawContext& ctx) const {
         cmd.fillAmount = Mathf::Clamp01(fillAmount);
         cmd.fillOrigin = fillOrigin;
         cmd.fillClockwise = fillClockwise;
-        if (cmd.fillAmount <= 0) return;  // nothing left to show
     }
-    list.commands.push_back(std::move(cmd));
 }
 
 void RawImage::Bind(Binder<RawImage>& b) {
@@ -41,11 +40,10 @@ void RawImage::Bind(Binder<RawImage>& b) {
 }
 
 void RawImage::Populate(OverlayDrawList& list, const DrawContext& ctx) const {
-    OverlayCommand cmd;
+    OverlayCommand& cmd = list.Add();
     FillCommon(cmd, ctx);
     cmd.texture = texture;
     cmd.uv = uvRect;
-    list.commands.push_back(std::move(cmd));
 }
 
 }  // namespace engine

@@ -4,7 +4,11 @@
 #include <cmath>
 #include <vector>
 
+#include <cstring>
+
+#include "engine/core/world.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_system.h"
 
 namespace engine {
 
@@ -33,14 +37,76 @@ void GridLayoutGroup::Bind(Binder<GridLayoutGroup>& b) {
     b.Field("constraintCount", &GridLayoutGroup::constraintCount);
 }
 
-namespace {
-std::vector<RectTransform*> LaidOutChildren(GameObject& go) {
-    std::vector<RectTransform*> out;
-    for (Transform* t : go.transform().children())
-        if (t->gameObject().activeSelf())
-            if (auto* rt = t->gameObject().GetComponent<RectTransform>()) out.push_back(rt);
-    return out;
+void LayoutGroup::OnEnable() { UISystem::Of(world()).Add(this); }
+
+void LayoutGroup::OnDisable() {
+    if (UISystem* ui = world().FindSystem<UISystem>()) ui->Remove(this);
 }
+
+std::vector<RectTransform*>& LayoutGroup::LaidOutChildren() {
+    kids_.clear();
+    for (Transform* t : gameObject().transform().children())
+        if (t->gameObject().activeSelf())
+            if (auto* rt = t->gameObject().GetComponent<RectTransform>()) kids_.push_back(rt);
+    return kids_;
+}
+
+namespace {
+// FNV-1a over the bytes of plain values.
+template <class T>
+uint64_t Mix(uint64_t h, const T& v) {
+    unsigned char bytes[sizeof(T)];
+    std::memcpy(bytes, &v, sizeof(T));
+    for (unsigned char b : bytes) h = (h ^ b) * 1099511628211ull;
+    return h;
+}
+}  // namespace
+
+uint64_t LayoutGroup::InputsHash() {
+    RectTransform& self = RectTransform::Of(gameObject());
+    uint64_t h = 14695981039346656037ull;
+    const Rect r = self.rect();
+    h = Mix(h, r.width);
+    h = Mix(h, r.height);
+    h = Mix(h, padding.left);
+    h = Mix(h, padding.right);
+    h = Mix(h, padding.top);
+    h = Mix(h, padding.bottom);
+    h = Mix(h, fitContent);
+    h = SettingsHash(h);
+    for (RectTransform* c : LaidOutChildren()) {
+        h = Mix(h, c);
+        h = Mix(h, c->anchorMin);
+        h = Mix(h, c->anchorMax);
+        h = Mix(h, c->pivot);
+        h = Mix(h, c->sizeDelta);
+        h = Mix(h, c->anchoredPosition);
+    }
+    return h;
+}
+
+void LayoutGroup::LayoutIfChanged() {
+    if (laidOut_ && InputsHash() == lastInputs_) return;
+    LayoutNow();
+    // What this run left (its own size included, when it fits its content) is what the next
+    // frame compares against.
+    lastInputs_ = InputsHash();
+    laidOut_ = true;
+}
+
+uint64_t HorizontalOrVerticalLayoutGroup::SettingsHash(uint64_t h) const {
+    h = Mix(h, spacing);
+    h = Mix(h, childForceExpand);
+    return Mix(h, vertical_);
+}
+
+uint64_t GridLayoutGroup::SettingsHash(uint64_t h) const {
+    h = Mix(h, cellSize);
+    h = Mix(h, spacing);
+    return Mix(h, constraintCount);
+}
+
+namespace {
 // Places a child by its top-left corner, in the parent's units measured from the parent's
 // top-left corner (y down).
 void PlaceTopLeft(RectTransform& c, float x, float yDown, float w, float h) {
@@ -52,12 +118,14 @@ void PlaceTopLeft(RectTransform& c, float x, float yDown, float w, float h) {
 
 void HorizontalOrVerticalLayoutGroup::LayoutNow() {
     RectTransform& self = RectTransform::Of(gameObject());
-    Rect r = self.rect();
-    std::vector<RectTransform*> kids = LaidOutChildren(gameObject());
+    // The children's rectangles come from this one's layout, found once.
+    const RectTransform::Layout own = self.ComputeLayout();
+    const Rect r = own.rect;
+    std::vector<RectTransform*>& kids = LaidOutChildren();
     float cursor = vertical_ ? padding.top : padding.left;
     for (size_t i = 0; i < kids.size(); ++i) {
         RectTransform& c = *kids[i];
-        Rect cr = c.rect();
+        const Rect cr = RectTransform::ChildLayout(own, &c).rect;
         if (vertical_) {
             float w = childForceExpand ? r.width - padding.left - padding.right : cr.width;
             PlaceTopLeft(c, padding.left, cursor, w, cr.height);
@@ -80,7 +148,7 @@ void HorizontalOrVerticalLayoutGroup::LayoutNow() {
 void GridLayoutGroup::LayoutNow() {
     RectTransform& self = RectTransform::Of(gameObject());
     Rect r = self.rect();
-    std::vector<RectTransform*> kids = LaidOutChildren(gameObject());
+    std::vector<RectTransform*>& kids = LaidOutChildren();
     int cols = constraintCount;
     if (cols <= 0) {
         float avail = r.width - padding.left - padding.right + spacing.x;

@@ -38,17 +38,18 @@ float Text::preferredHeight() const {
 
 void Text::Populate(OverlayDrawList& list, const DrawContext& ctx) const {
     if (text.empty()) return;
-    OverlayCommand cmd;
-    FillCommon(cmd, ctx);
-    cmd.kind = OverlayKind::Text;
-    cmd.text = text;
     // The command's size is in screen pixels: scaled as the canvas scales the element.
     float scale = 1;
-    if (const RectTransform* rt = rectTransformOrNull()) {
-        Rect own = rt->rect();
+    const RectTransform* rt = ctx.hasLocalRect ? nullptr : rectTransformOrNull();
+    if (ctx.hasLocalRect || rt) {
+        const Rect own = ctx.hasLocalRect ? ctx.localRect : rt->rect();
         if (own.height > 0 && ctx.screenRect.height > 0) scale = ctx.screenRect.height / own.height;
         else if (own.width > 0 && ctx.screenRect.width > 0) scale = ctx.screenRect.width / own.width;
     }
+    OverlayCommand& cmd = list.Add();
+    FillCommon(cmd, ctx);
+    cmd.kind = OverlayKind::Text;
+    cmd.text = text;
     cmd.fontSize = fontSize * scale;
     cmd.alignment = alignment;
     cmd.font = font;
@@ -56,7 +57,6 @@ void Text::Populate(OverlayDrawList& list, const DrawContext& ctx) const {
     cmd.horizontalOverflow = horizontalOverflow;
     cmd.verticalOverflow = verticalOverflow;
     cmd.lineSpacing = lineSpacing;
-    list.commands.push_back(std::move(cmd));
 }
 
 }  // namespace engine

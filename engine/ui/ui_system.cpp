@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/input/input_system.h"
+#include "engine/math/mathf.h"
 #include "engine/render/render_system.h"
 #include "engine/render/screen.h"
 #include "engine/text/text_system.h"
@@ -37,6 +38,10 @@ void UISystem::Add(TouchLookArea* a) {
     if (std::find(lookAreas_.begin(), lookAreas_.end(), a) == lookAreas_.end()) lookAreas_.push_back(a);
 }
 void UISystem::Remove(TouchLookArea* a) { std::erase(lookAreas_, a); }
+void UISystem::Add(LayoutGroup* g) {
+    if (std::find(layoutGroups_.begin(), layoutGroups_.end(), g) == layoutGroups_.end()) layoutGroups_.push_back(g);
+}
+void UISystem::Remove(LayoutGroup* g) { std::erase(layoutGroups_, g); }
 
 // ---- traversal ----
 
@@ -48,6 +53,10 @@ struct VisitState {
     bool blocksRaycasts = true;
     bool clip = false;
     Rect clipRect{};
+    // Every element down to here has a RectTransform, so the walk's layout is the one
+    // RectTransform::ComputeLayout finds.
+    bool exact = false;
+    bool worldSpace = false;  // the root canvas is placed in the world
 };
 
 Rect ScreenRectOf(const RectTransform::Layout& l) {
@@ -73,28 +82,39 @@ void Visit(GameObject& go, const VisitState& parent, bool isRoot, std::vector<UI
     const Canvas* canvas = nullptr;
     const Mask* mask = nullptr;
     const RectClip* rectClip = nullptr;
+    UIOutline* outline = nullptr;
     bool anyGraphic = false;
+    // The same rule as CanvasGroup::OnObject and Combined, applied top-down.
+    CanvasGroup::OwnGroups groups;
     go.ForEachComponent<Component>([&](Component& comp) {
-        if (dynamic_cast<const Graphic*>(&comp)) {
+        if (AsComponent<Graphic>(&comp)) {
             anyGraphic = true;
-        } else if (auto* sel = dynamic_cast<const Selectable*>(&comp)) {
+        } else if (auto* sel = AsComponent<Selectable>(&comp)) {
             if (sel->enabled())
                 if (Graphic* t = sel->target()) UISystem::SetTint(*t, walk, sel->StateTint());
-        } else if (auto* r = dynamic_cast<const RectTransform*>(&comp)) {
+        } else if (auto* r = AsComponent<RectTransform>(&comp)) {
             if (!rt) rt = r;
-        } else if (auto* cv = dynamic_cast<const Canvas*>(&comp)) {
+        } else if (auto* cv = AsComponent<Canvas>(&comp)) {
             if (!canvas) canvas = cv;
-        } else if (auto* m = dynamic_cast<const Mask*>(&comp)) {
+        } else if (auto* m = AsComponent<Mask>(&comp)) {
             if (!mask) mask = m;
-        } else if (auto* rc = dynamic_cast<const RectClip*>(&comp)) {
+        } else if (auto* rc = AsComponent<RectClip>(&comp)) {
             if (!rectClip) rectClip = rc;
+        } else if (auto* g = AsComponent<CanvasGroup>(&comp)) {
+            if (!g->enabled()) return;
+            groups.state.alpha *= Mathf::Clamp01(g->alpha);
+            groups.state.interactable = groups.state.interactable && g->interactable;
+            groups.state.blocksRaycasts = groups.state.blocksRaycasts && g->blocksRaycasts;
+            groups.ignoresParents = groups.ignoresParents || g->ignoreParentGroups;
+        } else if (auto* o = AsComponent<UIOutline>(&comp)) {
+            if (!outline) outline = o;
         }
     });
     VisitState s = parent;
     s.layout = isRoot ? RectTransform::ScreenLayout(rt) : RectTransform::ChildLayout(parent.layout, rt);
+    s.exact = (isRoot || parent.exact) && rt;
+    if (isRoot) s.worldSpace = canvas && canvas->renderMode == RenderMode::WorldSpace;
     if (!isRoot && canvas && !canvas->enabled()) return;
-    // The same rule as CanvasGroup::Combined, applied top-down.
-    CanvasGroup::OwnGroups groups = CanvasGroup::OnObject(go);
     if (groups.ignoresParents) {
         s.alpha = 1;
         s.blocksRaycasts = true;
@@ -116,6 +136,10 @@ void Visit(GameObject& go, const VisitState& parent, bool isRoot, std::vector<UI
             n.clipRect = s.clipRect;
             n.drawn = !hideOwn;
             n.tint = UISystem::TintOf(g, walk);
+            n.hasRect = s.exact;
+            n.rect = s.layout.rect;
+            n.worldSpace = rt && s.worldSpace;
+            n.outline = outline;
             out.push_back(n);
         });
     }
@@ -125,14 +149,6 @@ void Visit(GameObject& go, const VisitState& parent, bool isRoot, std::vector<UI
         s.clip = true;
     }
     for (Transform* child : go.transform().children()) Visit(child->gameObject(), s, false, out, walk);
-}
-
-void CollectGroups(GameObject& go, std::vector<LayoutGroup*>& out) {
-    if (!go.activeSelf()) return;
-    go.ForEachComponent<LayoutGroup>([&out](LayoutGroup& g) {
-        if (g.enabled()) out.push_back(&g);
-    });
-    for (Transform* child : go.transform().children()) CollectGroups(child->gameObject(), out);
 }
 
 }  // namespace
@@ -178,20 +194,35 @@ const std::vector<UISystem::Node>& UISystem::HitList() const {
 
 void UISystem::LayoutNow() const {
     ++layoutRuns_;
+    // The groups under an active root canvas, with how deep each sits.
     groups_.clear();
-    for (Canvas* c : SortedRoots()) CollectGroups(c->gameObject(), groups_);
-    // Inner groups first, so a content that fits its rows is sized before its parent places it.
-    for (auto it = groups_.rbegin(); it != groups_.rend(); ++it) (*it)->LayoutNow();
+    groupDepths_.clear();
+    for (auto it = layoutGroups_.rbegin(); it != layoutGroups_.rend(); ++it) {
+        LayoutGroup* g = *it;
+        if (!g->isActiveAndEnabled()) continue;
+        const Canvas* top = nullptr;
+        int depth = 0;
+        for (const Transform* t = &g->transform(); t; t = t->parent(), ++depth)
+            if (const Canvas* c = t->gameObject().GetComponent<Canvas>()) top = c;
+        if (!top || !top->isActiveAndEnabled()) continue;
+        // Inner groups first, so a content that fits its rows is sized before its parent
+        // places it (groups that are not above one another do not touch each other's inputs).
+        size_t at = groups_.size();
+        groups_.push_back(g);
+        groupDepths_.push_back(depth);
+        for (; at > 0 && groupDepths_[at - 1] < depth; --at) {
+            std::swap(groups_[at], groups_[at - 1]);
+            std::swap(groupDepths_[at], groupDepths_[at - 1]);
+        }
+    }
+    for (LayoutGroup* g : groups_) g->LayoutIfChanged();
 }
 
 namespace {
 // Whether the screen pointer can hit an element at all: a target, under groups that let rays
 // through, on a canvas on the screen (a board placed in the world is not).
 bool Hittable(const UISystem::Node& n) {
-    if (!n.graphic->raycastTarget || !n.blocksRaycasts) return false;
-    const RectTransform* rt = n.object->GetComponent<RectTransform>();
-    const Canvas* c = rt ? rt->canvas() : nullptr;
-    return !(c && c->rootCanvas()->renderMode == RenderMode::WorldSpace);
+    return n.graphic->raycastTarget && n.blocksRaycasts && !n.worldSpace;
 }
 }  // namespace
 
@@ -249,26 +280,31 @@ void UISystem::BuildDrawList(OverlayDrawList& list) const {
         ctx.clip = n.clip;
         ctx.clipRect = n.clipRect;
         ctx.screenHeight = screenH;
+        ctx.hasLocalRect = n.hasRect;
+        ctx.localRect = n.rect;
         if (ctx.color.a <= 0) continue;
-        size_t first = list.commands.size();
+        const size_t first = list.commands.size();
         n.graphic->Populate(list, ctx);
-        UIOutline* outline = n.object->GetComponent<UIOutline>();
-        if (!outline || !outline->enabled() || list.commands.size() == first) continue;
-        // Four shifted copies in the effect colour, drawn before (under) the graphic.
-        std::vector<OverlayCommand> own(list.commands.begin() + static_cast<long>(first), list.commands.end());
-        list.commands.resize(first);
+        UIOutline* outline = n.outline;
+        const size_t own = list.commands.size() - first;
+        if (!outline || !outline->enabled() || own == 0) continue;
+        // Four shifted copies in the effect colour, drawn before (under) the graphic: made
+        // after it, then turned round in place.
         Vector2 d = outline->effectDistance;
         const Vector2 shifts[] = {{d.x, d.y}, {d.x, -d.y}, {-d.x, d.y}, {-d.x, -d.y}};
+        list.commands.reserve(first + own * 5);
         for (Vector2 sh : shifts)
-            for (OverlayCommand c : own) {
+            for (size_t k = 0; k < own; ++k) {
+                OverlayCommand& c = list.Add();
+                c = list.commands[first + k];
                 c.rect.x += sh.x;
                 c.rect.y -= sh.y;  // overlay y runs down
                 Color ec = outline->effectColor;
                 if (outline->useGraphicAlpha) ec.a *= ctx.color.a;
                 c.color = ec;
-                list.commands.push_back(std::move(c));
             }
-        for (OverlayCommand& c : own) list.commands.push_back(std::move(c));
+        std::rotate(list.commands.begin() + static_cast<long>(first), list.commands.begin() + static_cast<long>(first + own),
+                    list.commands.end());
     }
 }
 

@@ -48,6 +48,7 @@ class Canvas;
 class Graphic;
 class LayoutGroup;
 class TouchLookArea;
+class UIOutline;
 
 class UISystem : public WorldSystem {
 public:
@@ -81,7 +82,9 @@ public:
 
     float dragThreshold = 10.0f;  // pixels
 
-    // Runs every layout group now (done anyway before hit testing and drawing).
+    // Lays the interface out now (done anyway before hit testing and drawing): every enabled
+    // group under an active root canvas, inner groups first, each only when something it reads
+    // changed since its last run.
     void LayoutNow() const;
     // The canvases' draw commands, lowest sorting order first (what the renderer draws
     // before the GUI pass).
@@ -92,6 +95,8 @@ public:
     void Remove(Canvas* c);
     void Add(TouchLookArea* a);
     void Remove(TouchLookArea* a);
+    void Add(LayoutGroup* g);
+    void Remove(LayoutGroup* g);
     uint64_t NextStamp() { return ++stamp_; }
 
     // ---- the immediate GUI pass (see gui.h) ----
@@ -109,6 +114,12 @@ public:
         Rect clipRect{};
         Color tint = Color::white();  // state colour of a selectable targeting it
         bool drawn = true;            // false for a mask graphic that is hidden
+        // The element's own rectangle (its units) when its RectTransform's layout is the
+        // walk's (hasRect), as RectTransform::rect() would give it.
+        bool hasRect = false;
+        Rect rect{};
+        bool worldSpace = false;         // on a canvas placed in the world: the screen pointer misses it
+        UIOutline* outline = nullptr;    // the object's first outline effect, enabled or not
     };
     // Every visible graphic in drawing order (bottom first).
     std::vector<Node> CollectGraphics() const;
@@ -153,6 +164,7 @@ private:
 
     std::vector<Canvas*> canvases_;
     std::vector<TouchLookArea*> lookAreas_;
+    std::vector<LayoutGroup*> layoutGroups_;  // enabled, in the order they were enabled
     std::map<int, Pointer> pointers_;
     std::vector<TouchEvent> touchQueue_;
     Ref<GameObject> selected_;
@@ -168,7 +180,8 @@ private:
     mutable std::vector<Node> hitList_;
     mutable std::vector<Node> drawList_;
     mutable std::vector<Canvas*> roots_;
-    mutable std::vector<LayoutGroup*> groups_;
+    mutable std::vector<LayoutGroup*> groups_;  // this layout's, inner first
+    mutable std::vector<int> groupDepths_;
     mutable uint64_t tintWalk_ = 0;
     mutable int layoutRuns_ = 0;
     mutable int hitListBuilds_ = 0;
