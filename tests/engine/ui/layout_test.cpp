@@ -99,4 +99,62 @@ TEST_F(Layout, VerticalGroupStacksRowsAndFitsContent) {
     EXPECT_EQ(RectTransform::Of(*cells[2]).GetScreenRect(), (Rect{0, -10, 100, 50}));
 }
 
+// Groups run only when something they read changed; every such change must still show, and a
+// group nested in another is sized before its parent places it.
+TEST_F(Layout, GroupsFollowEveryChangeOfWhatTheyRead) {
+    GameObject* outer = Element("Outer", {0, 0, 400, 600});
+    auto* column = outer->AddComponent<VerticalLayoutGroup>();
+    GameObject* header = Element("Header", {0, 0, 10, 30}, outer);
+    GameObject* inner = Element("Inner", {0, 0, 10, 0}, outer);
+    auto* rows = inner->AddComponent<VerticalLayoutGroup>();
+    rows->fitContent = true;
+    std::vector<GameObject*> row;
+    for (int i = 0; i < 3; ++i) row.push_back(Element("Row", {0, 0, 10, 20}, inner));
+    GameObject* footer = Element("Footer", {0, 0, 10, 10}, outer);
+    UISystem& ui = UISystem::Of(w);
+    auto top = [](GameObject* go) { return RectTransform::Of(*go).GetScreenRect().yMax(); };
+    auto rect = [](GameObject* go) { return RectTransform::Of(*go).GetScreenRect(); };
+    ui.LayoutNow();
+    EXPECT_EQ(rect(inner), (Rect{0, 600 - 30 - 60, 400, 60})) << "sized by its rows before being placed";
+    EXPECT_FLOAT_EQ(top(footer), 600 - 30 - 60);
+
+    RectTransform::Of(*row[1]).sizeDelta.y = 50;  // a row grows
+    ui.LayoutNow();
+    EXPECT_FLOAT_EQ(rect(inner).height, 90);
+    EXPECT_FLOAT_EQ(top(footer), 600 - 30 - 90);
+
+    RectTransform::Of(*header).anchoredPosition = {77, 5};  // code moves a placed element
+    ui.LayoutNow();
+    EXPECT_EQ(rect(header), (Rect{0, 570, 400, 30}));
+
+    row[0]->SetActive(false);  // a row leaves
+    ui.LayoutNow();
+    EXPECT_FLOAT_EQ(rect(inner).height, 70);
+    EXPECT_FLOAT_EQ(top(row[1]), 600 - 30);
+
+    Screen::SetSize(1000, 600);  // the canvas widens: the stretched column follows
+    RectTransform::Of(*outer).sizeDelta.x = 500;
+    ui.LayoutNow();
+    EXPECT_FLOAT_EQ(rect(inner).width, 500);
+    ui.LayoutNow();  // inner groups run first, so a width handed down reaches them next time
+    EXPECT_FLOAT_EQ(rect(row[2]).width, 500);
+
+    column->spacing = 5;  // a setting
+    ui.LayoutNow();
+    EXPECT_FLOAT_EQ(top(inner), 600 - 30 - 5);
+
+    column->SetEnabled(false);  // a switched-off group leaves its children where they are
+    RectTransform::Of(*header).anchoredPosition = {1, 2};
+    ui.LayoutNow();
+    EXPECT_EQ(RectTransform::Of(*header).anchoredPosition, (Vector2{1, 2}));
+    column->SetEnabled(true);
+    ui.LayoutNow();
+    EXPECT_EQ(rect(header), (Rect{0, 570, 500, 30}));
+
+    outer->SetActive(false);  // under an inactive object: not laid out
+    RectTransform::Of(*row[2]).anchoredPosition = {3, 4};
+    ui.LayoutNow();
+    EXPECT_EQ(RectTransform::Of(*row[2]).anchoredPosition, (Vector2{3, 4}));
+}
+
 }  // namespace

@@ -54,6 +54,35 @@ TEST_F(TextDrawing, ARendererGetsGlyphsAtTheCanvasScaleAndHeadlessRunsOpenNoFont
     }
 }
 
+// The list is rebuilt into last frame's storage: a command that takes another's place keeps
+// nothing of it.
+TEST_F(TextDrawing, ACommandInAnotherCommandsPlaceStartsClean) {
+    auto backend = std::make_shared<RecordingBackend>();
+    w.System<RenderSystem>().SetBackend(backend);
+    Text* long_ = Label("Serve the coffee to every passenger", {10, 10, 400, 40});
+    long_->color = Color::red();
+    Element("Plain", {10, 100, 50, 50});
+    w.Step();
+    ASSERT_EQ(backend->overlay.commands.size(), 2u);
+    EXPECT_FALSE(backend->overlay.commands[0].glyphs.empty());
+
+    long_->gameObject().SetActive(false);
+    Label("+5", {10, 200, 100, 40});
+    for (int frame = 0; frame < 2; ++frame) {
+        w.Step();
+        const std::vector<OverlayCommand>& c = backend->overlay.commands;
+        ASSERT_EQ(c.size(), 2u);
+        EXPECT_EQ(c[0].kind, OverlayKind::Image);
+        EXPECT_TRUE(c[0].text.empty());
+        EXPECT_TRUE(c[0].glyphs.empty());
+        EXPECT_EQ(c[0].glyphAtlas, nullptr);
+        EXPECT_EQ(c[0].color, Color::white());
+        EXPECT_EQ(c[1].kind, OverlayKind::Text);
+        EXPECT_EQ(c[1].text, "+5");
+        EXPECT_EQ(c[1].glyphs.size(), 2u);
+    }
+}
+
 TEST_F(TextDrawing, PreferredSizeFollowsTheTextAndTheElementsWidth) {
     Text* t = Label("Serve coffee to passengers", {0, 0, 120, 40});
     t->fontSize = 20;
