@@ -45,6 +45,10 @@ namespace {
 
 constexpr float kGap = 0.001f;  // kept between the skin and a surface, so the next sweep starts clear
 constexpr float kMargin = 0.05f;  // around the bounds a move's candidates are gathered over
+// How near a sweep's path a collider's exact bounds must come for the sweep to test it: the
+// sweep reports touches a little short of contact, so a little more than that.
+constexpr float kSweepReach = 0.01f;
+constexpr float kCastTolerance = 0.001f;  // the convex cast counts this near as touching
 
 // A short list kept in place, so a move allocates nothing: up to N items, more on the heap.
 template <class T, size_t N>
@@ -85,6 +89,35 @@ struct Sweeper {
     const ColliderEntry& self;
     btCapsuleShape shape;
     InlineList<btCollisionObject*, 32> candidates;
+
+    // A collider's own entry (its exact world shape), or null for a body's compound.
+    static const ColliderEntry* OwnEntry(const btCollisionObject* obj) {
+        return obj->getUserIndex() == kColliderEntry ? static_cast<const ColliderEntry*>(obj->getUserPointer()) : nullptr;
+    }
+    // The capsule's exact bounds between two centres (the skin included).
+    void CapsuleBounds(Vector3 a, Vector3 b, Vector3& min, Vector3& max) const {
+        const float r = shape.getRadius(), h = shape.getHalfHeight() + r;
+        min = {std::min(a.x, b.x) - r, std::min(a.y, b.y) - h, std::min(a.z, b.z) - r};
+        max = {std::max(a.x, b.x) + r, std::max(a.y, b.y) + h, std::max(a.z, b.z) + r};
+    }
+    // A sweep from `from` to `to` that never goes down, over a box with a level top whose flat
+    // part lies under the capsule's axis all the way, can only touch that top from above: the
+    // touch faces up, which a sweep that is not going down moves away from, so it never blocks.
+    bool OnlyRestsOnTop(const ColliderEntry& e, const btCollisionObject* obj, Vector3 from, Vector3 to) const {
+        const ColliderShape& b = e.shape;
+        if (b.kind != ColliderShape::Kind::Box || to.y < from.y) return false;
+        if ((b.rotation * Vector3::up()).y < 1 - 1e-6f) return false;  // the top is not level
+        const float top = b.center.y + b.halfExtents.y;
+        const float bottom = from.y - shape.getHalfHeight() - shape.getRadius();
+        if (bottom < top - 1e-3f) return false;  // into it, not on it
+        const float inset = obj->getCollisionShape()->getMargin() + 1e-3f;  // its edges are rounded
+        const Quaternion toLocal = Quaternion::Inverse(b.rotation);
+        for (Vector3 p : {from, to}) {
+            const Vector3 l = toLocal * (p - b.center);
+            if (std::abs(l.x) > b.halfExtents.x - inset || std::abs(l.z) > b.halfExtents.z - inset) return false;
+        }
+        return true;
+    }
 
     // Every object that could block the capsule anywhere within [min, max].
     void Gather(Vector3 min, Vector3 max) {
@@ -154,14 +187,52 @@ struct Sweeper {
         shape.getAabb(b, minB, maxB);
         minA.setMin(minB);
         maxA.setMax(maxB);
+        const Vector3 to = from + motion;
+        Vector3 lo, hi;
+        CapsuleBounds(from, to, lo, hi);
+        const Vector3 pad{kSweepReach, kSweepReach, kSweepReach};
         for (size_t i = 0; i < candidates.size(); ++i) {
             if (cb.m_closestHitFraction == 0) break;
             btCollisionObject* obj = candidates[i];
             const btBroadphaseProxy* proxy = obj->getBroadphaseHandle();
             if (!proxy || !AabbsOverlap(minA, maxA, proxy->m_aabbMin, proxy->m_aabbMax)) continue;
+            if (const ColliderEntry* e = OwnEntry(obj)) {
+                if (!BoxesOverlap(e->shape, lo - pad, hi + pad)) continue;
+                if (OnlyRestsOnTop(*e, obj, from, to)) continue;
+                if (LandOnTop(*e, obj, from, motion, cb.best)) {
+                    cb.m_closestHitFraction = cb.best.fraction;
+                    continue;
+                }
+            }
             btCollisionWorld::objectQuerySingle(&shape, a, b, obj, obj->getCollisionShape(), obj->getWorldTransform(), cb, 0);
         }
         return cb.best;
+    }
+
+    // Straight down onto the level top of a box under the capsule's axis all the way, the touch
+    // is where the capsule's bottom meets the top, facing up: worked out here rather than by
+    // the convex cast (which takes the same straight step to it). Replaces `best` when nearer;
+    // false when the sweep is not of that kind.
+    bool LandOnTop(const ColliderEntry& e, const btCollisionObject* obj, Vector3 from, Vector3 motion, Hit& best) const {
+        if (motion.x != 0 || motion.z != 0 || motion.y >= 0) return false;
+        const ColliderShape& b = e.shape;
+        if (b.kind != ColliderShape::Kind::Box || (b.rotation * Vector3::up()).y < 1 - 1e-6f) return false;
+        const float top = b.center.y + b.halfExtents.y;
+        const float bottom = from.y - shape.getHalfHeight() - shape.getRadius();
+        if (bottom < top - 1e-3f) return false;
+        const float inset = obj->getCollisionShape()->getMargin() + 1e-3f;
+        const Vector3 l = Quaternion::Inverse(b.rotation) * (from - b.center);
+        if (std::abs(l.x) > b.halfExtents.x - inset || std::abs(l.z) > b.halfExtents.z - inset) return false;
+        const float len = -motion.y, gap = bottom - top;
+        if (gap > len) return true;  // out of reach: no touch
+        const float fraction = gap <= kCastTolerance ? 0.0f : gap / len;
+        if (best.hit && fraction >= best.fraction) return true;
+        best.hit = true;
+        best.fraction = fraction;
+        best.normal = Vector3::up();
+        best.point = {from.x, top, from.z};
+        best.collider = e.collider;
+        return true;
     }
 
     // Pushes the capsule out of anything it has been pushed into (a door closing on it, a
@@ -192,11 +263,15 @@ struct Sweeper {
             cb.probe = &probe;
             btVector3 min, max;
             shape.getAabb(probe.getWorldTransform(), min, max);
+            Vector3 lo, hi;
+            CapsuleBounds(p, p, lo, hi);
             for (size_t i = 0; i < candidates.size(); ++i) {
                 btCollisionObject* obj = candidates[i];
                 const btBroadphaseProxy* proxy = obj->getBroadphaseHandle();
-                if (proxy && AabbsOverlap(min, max, proxy->m_aabbMin, proxy->m_aabbMax))
-                    impl.world.contactPairTest(&probe, obj, cb);
+                if (!proxy || !AabbsOverlap(min, max, proxy->m_aabbMin, proxy->m_aabbMax)) continue;
+                // Apart from the capsule's exact bounds, it cannot be pushed into.
+                if (const ColliderEntry* e = OwnEntry(obj); e && !BoxesOverlap(e->shape, lo, hi)) continue;
+                impl.world.contactPairTest(&probe, obj, cb);
             }
             if (cb.push.length2() == 0) break;
             p += FromBt(cb.push);
@@ -340,6 +415,23 @@ CollisionFlags CharacterController::Move(Vector3 motion) {
         if (descent > 0) move(up * -descent, Pass::Down);
     };
     float lift = grounded_ && sideways ? stepOffset_ : 0.0f;
+    // Walking on open floor, with nothing in reach but the floor under it, the lift cannot
+    // change where the move ends: skip it (and its two longer sweeps). Not when the move does
+    // not go down, since then only the lift's way down would find the floor.
+    if (lift > 0 && motion.y < 0) {
+        // Where any sweep of the lifted move could reach.
+        Vector3 lo, hi;
+        sweeper.CapsuleBounds(recovered, recovered + side, lo, hi);
+        lo = lo - Vector3{kSweepReach, lift + fall + kSweepReach, kSweepReach};
+        hi = hi + Vector3{kSweepReach, lift + kSweepReach, kSweepReach};
+        bool open = true;
+        for (size_t i = 0; i < sweeper.candidates.size() && open; ++i) {
+            const btCollisionObject* obj = sweeper.candidates[i];
+            const ColliderEntry* e = Sweeper::OwnEntry(obj);
+            open = e && (!BoxesOverlap(e->shape, lo, hi) || sweeper.OnlyRestsOnTop(*e, obj, recovered, recovered + side));
+        }
+        if (open) lift = 0;
+    }
     attempt(lift);
     // A lifted move that lands on something higher than the step offset above the feet (the
     // round bottom resting on a taller ledge's edge) or too steep to stand on (a slope the lift
