@@ -65,6 +65,31 @@ TEST_F(Controller, SlidesAlongAWall) {
     EXPECT_NEAR(player->velocity().x, 0, 0.05f);
 }
 
+// Open floor is where the controller takes its shortest way: a level top turned about the
+// vertical, its edges, and a step down or a drop beyond them must all still be met.
+TEST_F(Controller, OpenFloorsTheirEdgesAndWhatLiesBeyond) {
+    BoxCollider* deck = Box("Deck", {0, 0.1f, 0}, {3, 0.2f, 3});  // a step above the floor
+    deck->transform().SetRotation(Quaternion::Euler(0, 30, 0));
+    player->transform().SetPosition({0, 1, 0});
+    Walk({}, 30);
+    EXPECT_NEAR(Feet().y, 0.2f + player->skinWidth(), 0.005f);
+    EXPECT_TRUE(player->isGrounded());
+    Walk({0, 0, 1}, 30);  // across the turned top
+    EXPECT_NEAR(Feet().y, 0.2f + player->skinWidth(), 0.005f);
+    EXPECT_NEAR(Feet().z, 0.5f, 0.05f);
+    Walk({0, 0, 1}, 150);  // over its edge: follows the step down, grounded all the way
+    EXPECT_NEAR(Feet().y, player->skinWidth(), 0.005f);
+    EXPECT_TRUE(player->isGrounded());
+    Walk({0, 0, -2}, 60);  // and back up it
+    EXPECT_NEAR(Feet().y, 0.2f + player->skinWidth(), 0.01f);
+
+    Box("Pit", {0, -3, 30}, {4, 1, 4});  // top at -2.5; a hole in nothing but the floor's end
+    player->transform().SetPosition({0, 1, 52});  // beyond the floor's edge
+    Walk({}, 90);
+    EXPECT_LT(Feet().y, -1.0f) << "nothing under it: it falls";
+    EXPECT_FALSE(player->isGrounded());
+}
+
 struct StepCase {
     float ledge;  // height of the ledge ahead
     bool climbs;
