@@ -1,5 +1,7 @@
 #include "app/autopilot/autopilot.h"
 
+#include "app/autopilot/screen_reader.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -414,6 +416,25 @@ bool Autopilot::ShopErrand(engine::World& world) {
     }
 }
 
+bool Autopilot::AnswerDialog(engine::World& world, FrameInput& in) {
+    if (!ScreenReader::DialogShown(world)) return false;
+    const ScreenView screen = ScreenReader::Read(world);
+    const ScreenButton* answer = screen.DismissButton();
+    if (!answer) return false;
+    // Named by its first line, the title.
+    const std::string asked = screen.dialogTexts.empty() ? std::string() : "'" + screen.dialogTexts.front() + "'";
+    if (mode_ == Mode::Hold) in.KeyUp(key_);
+    target_ = nullptr;
+    pointJob_ = false;
+    thenTouch_.clear();
+    what_ = "answer the dialog " + (asked.empty() ? std::string("on screen") : asked) + " with " + answer->label;
+    engine::Log::Info("Autopilot: " + what_);
+    frames_ = 0;
+    mode_ = Mode::Touch;
+    touchAt_ = answer->Centre();
+    return true;
+}
+
 void Autopilot::StartTouch(engine::Button& button, const std::string& what) {
     what_ = what;
     frames_ = 0;
@@ -606,6 +627,11 @@ FrameInput Autopilot::Next(engine::World& world) {
         return in;
     }
     ++frames_;
+    // A dialog over the game takes every touch: a player answers it first, as it asks.
+    if (mode_ != Mode::Touch && ++dialogCheck_ >= 15) {
+        dialogCheck_ = 0;
+        if (AnswerDialog(world, in)) return in;
+    }
     switch (mode_) {
     case Mode::Wait:
         if (--wait_ <= 0) mode_ = Mode::Choose;

@@ -59,6 +59,9 @@ private:
     void StartPlacing(engine::World& world, engine::Vector3 stand, engine::Vector3 spot);
     void StartJob(engine::World& world, engine::GameObject& target, const std::string& what);
     void StartTouch(engine::Button& button, const std::string& what);
+    // A dialog covering the screen (a rate-us request, a message, a full-screen ad): touches
+    // the button a player answers it with (Later, Close, OK) and logs it. True when it did.
+    bool AnswerDialog(engine::World& world, FrameInput& in);
     void WaitFrames(int frames) {
         mode_ = Mode::Wait;
         wait_ = frames;
@@ -109,6 +112,7 @@ private:
     std::string failure_;
     int taskStuckFrames_ = 0;
     int lastTask_ = 0;
+    int dialogCheck_ = 0;
 
     Pace pace_ = Pace::Fast;
     std::mt19937_64 rng_;
