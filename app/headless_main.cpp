@@ -192,7 +192,8 @@ int main(int argc, char** argv) {
         std::snprintf(line, sizeof line, "Tray Tables Up, headless: scene '%s', seed %llu, %s, %d flight%s",
                       options.scene.c_str(), static_cast<unsigned long long>(options.seed),
                       !options.autopilot ? ("replaying " + options.replay).c_str()
-                      : options.pace.pace == autopilot::Pace::Human ? "autopilot at a human pace"
+                      : options.pace.pace == autopilot::Pace::Human    ? "autopilot at a human pace"
+                      : options.pace.pace == autopilot::Pace::Stranger ? "autopilot as a stranger, by the screen alone"
                                                                : "autopilot",
                       options.flights,
                       options.flights == 1 ? "" : "s");

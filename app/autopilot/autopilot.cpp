@@ -1,6 +1,7 @@
 #include "app/autopilot/autopilot.h"
 
 #include "app/autopilot/screen_reader.h"
+#include "app/autopilot/stranger.h"
 
 #include <algorithm>
 #include <cmath>
@@ -111,7 +112,11 @@ bool Pressable(const engine::Button* b) {
 
 }  // namespace
 
-Autopilot::Autopilot(Pace pace, uint64_t seed) : pace_(pace), rng_(seed ^ 0x9e3779b97f4a7c15ull) {}
+Autopilot::Autopilot(Pace pace, uint64_t seed) : pace_(pace), rng_(seed ^ 0x9e3779b97f4a7c15ull) {
+    if (pace == Pace::Stranger) stranger_ = std::make_unique<Stranger>(seed);
+}
+
+Autopilot::~Autopilot() = default;
 
 float Autopilot::Uniform(float lo, float hi) {
     const double u = static_cast<double>(rng_() >> 11) * 0x1.0p-53;  // the same on every library
@@ -617,6 +622,11 @@ void Autopilot::Choose(engine::World& world) {
 }
 
 FrameInput Autopilot::Next(engine::World& world) {
+    if (stranger_) {
+        FrameInput played = stranger_->Next(world);
+        failure_ = stranger_->failure();
+        return played;
+    }
     FrameInput in;
     if (!failure_.empty()) return in;
     if (++taskStuckFrames_ > (human() ? 2 * kTaskFrames : kTaskFrames) && lastTask_ != 0) {

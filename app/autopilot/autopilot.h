@@ -21,6 +21,7 @@
 // by the caller, so a human-pace run is as repeatable as a fast one and leaves the game's random
 // draws alone.
 #include <cstdint>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -37,11 +38,17 @@ class Button;
 
 namespace autopilot {
 
-enum class Pace { Fast, Human };
+// Stranger plays at a person's pace from what the screen shows alone (see stranger.h).
+enum class Pace { Fast, Human, Stranger };
+
+class Stranger;
 
 class Autopilot {
 public:
     explicit Autopilot(Pace pace = Pace::Fast, uint64_t seed = 0);
+    ~Autopilot();
+    Autopilot(const Autopilot&) = delete;
+    Autopilot& operator=(const Autopilot&) = delete;
 
     FrameInput Next(engine::World& world);
 
@@ -115,6 +122,7 @@ private:
     int dialogCheck_ = 0;
 
     Pace pace_ = Pace::Fast;
+    std::unique_ptr<Stranger> stranger_;
     std::mt19937_64 rng_;
     bool react_ = false;         // a step has ended: the next one waits a reaction time
     int settleFrames_ = 6;       // the crosshair on the target this long before acting

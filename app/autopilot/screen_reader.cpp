@@ -12,6 +12,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "engine/ui/touch_controls.h"
 #include "engine/ui/ui_system.h"
 #include "kit/tasks/task_item_ui.h"
 
@@ -89,6 +90,7 @@ std::string ScreenView::Describe() const {
     } else {
         s += "; no arrow";
     }
+    if (actionShown) s += "; the action button";
     if (dialogLayer >= 0) {
         s += "; a dialog:";
         for (const std::string& t : dialogTexts) s += " '" + t + "'";
@@ -136,6 +138,9 @@ ScreenView ScreenReader::Read(engine::World& world) {
         bool worldSpace = false;
         const int layer = LayerOf(*n.object, &worldSpace);
         if (worldSpace) continue;
+        if (const auto* touch = n.object->GetComponent<engine::TouchButton>();
+            touch && touch->enabled() && touch->key == engine::KeyCode::E)
+            view.actionShown = true;
         if (const auto* button = n.object->GetComponent<engine::Button>();
             button && button->enabled() && !buttonOf.count(n.object)) {
             buttonOf[n.object] = view.buttons.size();
@@ -194,9 +199,11 @@ ScreenView ScreenReader::Read(engine::World& world) {
         arrow.at = {mid.x, view.height - mid.y};
         // GUI pixels run down: a clockwise turn there points the tip below the right.
         arrow.angle = -std::atan2(c.transform(1, 0), c.transform(0, 0)) * 57.2957795f;
+        // Hovering, it points straight down at the target; on an edge it points off the screen
+        // (down only from the bottom edge).
         const float margin = std::max(c.rect.width, c.rect.height);
-        arrow.onEdge = arrow.at.x < margin || arrow.at.x > view.width - margin || arrow.at.y < margin ||
-                       arrow.at.y > view.height - margin;
+        const bool down = std::abs(arrow.angle + 90.0f) < 3.0f;
+        arrow.onEdge = !(down && arrow.at.y > margin);
         view.arrow = arrow;
         break;
     }

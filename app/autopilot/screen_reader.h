@@ -38,7 +38,8 @@ struct ScreenButton {
 
 // The task arrow as drawn: its centre, and the way its tip points in degrees counter-clockwise
 // from the right (90 up the screen, -90 down). On an edge it points towards where the target
-// lies; hovering on screen it points at the target.
+// lies; hovering over the target it points straight down at it, its tip half its size below
+// its centre.
 struct ScreenArrow {
     engine::Vector2 at{};
     float angle = 0;
@@ -57,6 +58,7 @@ struct ScreenView {
     std::optional<ScreenArrow> arrow;
     std::optional<TaskCard> card;  // the first open card of the task panel
     std::string prompt;            // the text under the crosshair; empty when none
+    bool actionShown = false;      // the on-screen action button (the E key's) is up
     // A dialog over the game: the canvas over every game screen that takes a touch in the
     // middle of the screen (modal: nothing under it can be pressed); -1 when none.
     int dialogLayer = -1;

@@ -81,6 +81,10 @@ public:
     // ---- timed steps (started by AssignTask and DoneTask) ----
     engine::Routine WaitAndAssign(int taskID);
     engine::Routine TaskDone(int taskID);
+    // A task with more to do whose arrow rests on an item now used up (a swept crumb, a shut
+    // door): the arrow moves on to the nearest item the task still counts. A frame later, once
+    // the item's own reaction has run.
+    engine::Routine PointAtNextItem(int taskID, engine::Vector3 from);
 
     // ---- lookups ----
     TaskItem* FindTask(int taskID);           // the first task with this ID

@@ -1,0 +1,497 @@
+#include "app/autopilot/stranger.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "kit/camera/camera_script.h"
+#include "kit/player/hero_player_script.h"
+
+namespace autopilot {
+
+namespace {
+
+constexpr double kCardSeconds = 4 * 60.0;   // a card not finished in four game minutes: the screen failed
+constexpr double kPatience = 20.0;          // seconds before a prompt that only names a place is tried
+constexpr double kUselessFor = 20.0;        // a prompt that changed nothing is left alone this long
+constexpr float kWalkTurn = 2.6f;           // degrees a frame: about 150 a second, a hand's turn
+constexpr float kAimTurn = 1.2f;
+
+// Words that tell nothing about what to use.
+bool Filler(const std::string& w) {
+    static const char* const kFiller[] = {"the", "a", "an", "your", "to", "of", "and", "all", "both", "for",
+                                          "up", "e", "hold", "it", "its", "s", "them", "each"};
+    if (w.size() < 2 || std::isdigit(static_cast<unsigned char>(w[0]))) return true;
+    for (const char* f : kFiller)
+        if (w == f) return true;
+    return false;
+}
+
+// Words that start saying where a thing is rather than what it is.
+bool OfPlace(const std::string& w) {
+    static const char* const kPlace[] = {"at", "from", "into", "in", "above", "by", "near", "behind", "with", "under",
+                                         "beside", "inside"};
+    for (const char* p : kPlace)
+        if (w == p) return true;
+    return false;
+}
+
+// "bins" and "bin", "doors" and "door" are one word to a reader.
+std::string Stem(std::string w) {
+    if (w.size() > 3 && w.back() == 's' && w[w.size() - 2] != 's') w.pop_back();
+    return w;
+}
+
+// The prompt without its key bracket: "[Hold E] Sweep crumbs" -> "Sweep crumbs".
+std::string PromptWords(const std::string& prompt, std::string* bracket = nullptr) {
+    const size_t open = prompt.find('[');
+    const size_t close = prompt.find(']');
+    if (open != std::string::npos && close != std::string::npos && close > open) {
+        if (bracket) *bracket = prompt.substr(open + 1, close - open - 1);
+        return prompt.substr(0, open) + " " + prompt.substr(close + 1);
+    }
+    if (bracket) bracket->clear();
+    return prompt;
+}
+
+bool Blank(const std::string& s) { return s.find_first_not_of(" \t\n") == std::string::npos; }
+
+float Wrap(float degrees) {
+    while (degrees > 180) degrees -= 360;
+    while (degrees < -180) degrees += 360;
+    return degrees;
+}
+
+std::string CardLine(const TaskCard& c) {
+    return c.title + ": " + c.text + (c.counter.empty() ? "" : " (" + c.counter + " to go)");
+}
+
+int WordCount(const std::string& s) { return static_cast<int>(Words(s).size()); }
+
+}  // namespace
+
+int Stranger::Match(const std::string& prompt, const TaskCard& card) {
+    std::vector<std::string> asked, where;
+    for (const std::string& w : Words(card.title)) asked.push_back(Stem(w));
+    bool place = false;
+    for (const std::string& w : Words(card.text)) {
+        if (OfPlace(w)) place = true;
+        (place ? where : asked).push_back(Stem(w));
+    }
+    auto has = [](const std::vector<std::string>& v, const std::string& w) {
+        return std::find(v.begin(), v.end(), w) != v.end();
+    };
+    int words = 0;
+    bool inAsked = false;
+    for (const std::string& raw : Words(PromptWords(prompt))) {
+        if (Filler(raw)) continue;
+        const std::string w = Stem(raw);
+        ++words;
+        if (has(asked, w)) inAsked = true;
+        else if (!has(where, w)) return 0;
+    }
+    if (words == 0) return 0;
+    return inAsked ? 2 : 1;
+}
+
+Stranger::Stranger(uint64_t seed) : rng_(seed ^ 0x5bd1e995c0ffeeull) {}
+
+float Stranger::Uniform(float lo, float hi) {
+    const double u = static_cast<double>(rng_() >> 11) * 0x1.0p-53;
+    return lo + (hi - lo) * static_cast<float>(u);
+}
+
+Stranger::Body Stranger::Feel() const {
+    Body b;
+    const Corvale::CameraScript* look = Corvale::CameraScript::Instance.get();
+    const Corvale::HeroPlayerScript* self = Corvale::HeroPlayerScript::Instance.get();
+    if (!look || !self) return b;
+    b.present = true;
+    b.yaw = look->h;
+    b.pitch = look->v;
+    b.yawSpeed = look->horizontalRotationSpeed > 0 ? look->horizontalRotationSpeed : 250;
+    b.pitchSpeed = look->verticalRotationSpeed > 0 ? look->verticalRotationSpeed : 150;
+    return b;
+}
+
+void Stranger::Say(const std::string& line) { engine::Log::Info("Stranger: " + line); }
+
+// Turns the head by up to `maxRate` degrees this frame toward the given turn and tilt (relative).
+void Stranger::Look(FrameInput& in, const Body& body, float yawDegrees, float pitchDegrees, float maxRate) const {
+    const float dh = std::clamp(yawDegrees * 0.25f, -maxRate, maxRate);
+    const float dv = std::clamp(pitchDegrees * 0.25f, -maxRate, maxRate);
+    in.lookX = dh / body.yawSpeed;
+    in.lookY = -dv / body.pitchSpeed;
+}
+
+void Stranger::StartTouch(engine::Vector2 at, const std::string& what) {
+    touchAt_ = at;
+    what_ = what;
+    frames_ = 0;
+    mode_ = Mode::Touch;
+    Say(what);
+}
+
+void Stranger::StartKey(engine::KeyCode key, bool hold, const std::string& what) {
+    key_ = key;
+    what_ = what;
+    frames_ = 0;
+    mode_ = hold ? Mode::Hold : Mode::Tap;
+    Say(what);
+}
+
+// The tool the prompt's bracket or the card asks for, by the keys the controls list:
+// 1 free hands, 2 wrench, 3 hammer, 4 broom.
+bool Stranger::ToolFor(const ScreenView& screen, engine::KeyCode& key) const {
+    std::string bracket;
+    PromptWords(screen.prompt, &bracket);
+    if (bracket.size() == 1 && bracket[0] >= '1' && bracket[0] <= '4') {
+        key = static_cast<engine::KeyCode>(static_cast<int>(engine::KeyCode::Alpha1) + (bracket[0] - '1'));
+        return true;
+    }
+    if (!screen.card) return false;
+    const std::vector<std::string> words = Words(screen.card->title + " " + screen.card->text);
+    auto says = [&](std::initializer_list<const char*> any) {
+        for (const std::string& w : words)
+            for (const char* a : any)
+                if (w == a) return true;
+        return false;
+    };
+    if (says({"broom", "sweep", "mop"})) key = engine::KeyCode::Alpha4;
+    else if (says({"hammer"})) key = engine::KeyCode::Alpha3;
+    else if (says({"wrench", "repair", "fix"})) key = engine::KeyCode::Alpha2;
+    else key = engine::KeyCode::Alpha1;
+    return true;
+}
+
+void Stranger::Walk(FrameInput& in, const Body& body, float push) const {
+    const float off = (heading_ - body.yaw) / 57.2957795f;
+    in.vertical = std::cos(off) * push;
+    in.horizontal = std::sin(off) * push;
+}
+
+void Stranger::Explore(const ScreenView& screen, const Body& body, FrameInput& in) {
+    if (!headed_) {
+        heading_ = body.yaw;
+        headed_ = true;
+    }
+    // The head sweeps up and down and glances to the sides as it goes, so things low, high and
+    // beside the way pass under the crosshair.
+    sweepPhase_ += 6.2831853f / (60.0f * 2.6f);
+    sidePhase_ += 6.2831853f / (60.0f * 5.3f);
+    aimedAhead_ = false;
+
+    if (scanFrames_ > 0) {
+        // Looking round on the spot.
+        --scanFrames_;
+        Look(in, body, 8.0f, 18.0f + 48.0f * std::sin(sweepPhase_) - body.pitch, 1.6f);
+        return;
+    }
+    float push = 1;
+    if (screen.arrow && now_ > searchUntil_) {
+        const ScreenArrow& a = *screen.arrow;
+        const float rad = a.angle / 57.2957795f;
+        const float dx = std::cos(rad), dy = std::sin(rad);
+        if (a.onEdge) {
+            // Turn the head the way the arrow points until the target comes into view.
+            Look(in, body, dx * 60.0f, -dy * 60.0f, kWalkTurn);
+            heading_ = body.yaw;
+            push = 0;
+        } else {
+            // Hovering with its tip on the target: put the crosshair there and walk up to it.
+            const float tx = a.at.x + dx * 15.0f, ty = a.at.y + dy * 15.0f;
+            const float yawErr = (tx - screen.width * 0.5f) / (screen.width * 0.5f) * 35.0f;
+            // The tip hangs a little over the thing: the crosshair runs from it down past it.
+            const float pitchErr = (screen.height * 0.5f - ty) / (screen.height * 0.5f) * 22.0f + 12.0f +
+                                   12.0f * std::sin(sweepPhase_ * 2.0f);
+            Look(in, body, yawErr, pitchErr, kWalkTurn);
+            heading_ = body.yaw + yawErr;
+            aimedAhead_ = std::abs(yawErr) < 12;
+            push = aimedAhead_ ? 1.0f : 0.0f;
+        }
+    } else {
+        const float wantYaw = heading_ + 55.0f * std::sin(sidePhase_);
+        Look(in, body, Wrap(wantYaw - body.yaw), 18.0f + 48.0f * std::sin(sweepPhase_) - body.pitch, kWalkTurn);
+    }
+    Walk(in, body, push);
+
+    // Held up: it pushed on and barely moved.
+    pushed_ += push;
+    movedSum_ += body.moved;
+    if (++checkFrames_ >= 30) {
+        const bool held = pushed_ >= 20 && movedSum_ < 0.25f;
+        checkFrames_ = 0;
+        pushed_ = movedSum_ = 0;
+        if (held) {
+            backoffSide_ = Uniform(0, 1) < 0.5f ? -1.0f : 1.0f;
+            blocked_ = true;
+        }
+    }
+}
+
+void Stranger::Judge(const ScreenView& screen) {
+    if (!acted_) return;
+    acted_ = false;
+    const std::string card = screen.card ? CardLine(*screen.card) : "";
+    if (card != cardBefore_) return;  // the card moved on: it worked
+    if (screen.prompt == promptBefore_ && !Blank(promptBefore_) && key_ == engine::KeyCode::E && mode_ == Mode::Glance) {
+        // The head turned away and the name stayed: it is in the hands.
+        carrying_ = true;
+        carried_ = promptBefore_;
+        otherPrompt_ = 0;
+        Say("carrying '" + carried_ + "'");
+        return;
+    }
+    if (++tries_[promptBefore_] >= 2) {
+        uselessUntil_[promptBefore_] = now_ + kUselessFor;
+        tries_[promptBefore_] = 0;
+        Say("'" + promptBefore_ + "' changed nothing; looking elsewhere");
+    }
+}
+
+FrameInput Stranger::Next(engine::World& world) {
+    FrameInput in;
+    if (!failure_.empty()) return in;
+    now_ = world.time().time;
+    const ScreenView screen = ScreenReader::Read(world);
+    Body body = Feel();
+    if (const Corvale::HeroPlayerScript* self = Corvale::HeroPlayerScript::Instance.get()) {
+        // The body's own sense of having moved, nothing of where it is.
+        const engine::Vector3 p = self->transform().position();
+        const float dx = p.x - lastFeet_.x, dz = p.z - lastFeet_.z;
+        body.moved = felt_ ? std::min(std::sqrt(dx * dx + dz * dz), 0.5f) : 0.0f;
+        lastFeet_ = p;
+        felt_ = true;
+    }
+    ++frames_;
+    if (std::getenv("TTU_STRANGER_TRACE") && world.time().frameCount % 30 == 0) {
+        const Corvale::HeroPlayerScript* self = Corvale::HeroPlayerScript::Instance.get();
+        char b[160];
+        std::snprintf(b, sizeof b, "trace mode %d yaw %.0f pitch %.0f at %.2f,%.2f: ", static_cast<int>(mode_), body.yaw,
+                      body.pitch, self ? self->transform().position().x : 0.0f, self ? self->transform().position().z : 0.0f);
+        Say(b + screen.Describe());
+    }
+
+    switch (mode_) {
+    case Mode::Wait:
+        if (--wait_ <= 0) mode_ = Mode::Idle;
+        return in;
+    case Mode::Touch:
+        if (frames_ == 1) in.TouchDown(0, touchAt_);
+        else if (frames_ == 2) in.TouchUp(0);
+        else if (frames_ >= 20) mode_ = Mode::Idle;
+        return in;
+    case Mode::Tap:
+        if (frames_ == 1) {
+            in.KeyDown(key_);
+        } else if (frames_ == 6) {
+            in.KeyUp(key_);
+        } else if (frames_ >= 40) {  // the items' half-second guard
+            frames_ = 0;
+            mode_ = acted_ ? Mode::Glance : Mode::Idle;
+            if (acted_ && screen.card && CardLine(*screen.card) != cardBefore_) Judge(screen), mode_ = Mode::Idle;
+        }
+        return in;
+    case Mode::Glance:
+        // A look to the side after a tap: does the name stay under the crosshair?
+        if (frames_ <= 30) {
+            Look(in, body, 40.0f, 0, 1.4f);
+        } else {
+            Judge(screen);
+            mode_ = Mode::Idle;
+        }
+        return in;
+    case Mode::Hold: {
+        if (frames_ == 1) {
+            in.KeyDown(key_);
+            return in;
+        }
+        const std::string card = screen.card ? CardLine(*screen.card) : "";
+        if (card != cardBefore_ || screen.prompt != promptBefore_ || frames_ > 60 * 8) {
+            in.KeyUp(key_);
+            Judge(screen);
+            mode_ = Mode::Wait;
+            wait_ = 30;
+        }
+        return in;
+    }
+    case Mode::Backoff:
+        // A step back and aside, then on another way (in the aisle, most likely back along it).
+        if (frames_ < 30) {
+            Walk(in, body, -1);
+            in.horizontal += backoffSide_ * 0.6f;
+        } else {
+            heading_ += backoffSide_ * Uniform(60, 160);
+            mode_ = Mode::Idle;
+        }
+        return in;
+    case Mode::Idle:
+        break;
+    }
+
+    // A dialog over the game is answered first.
+    if (const ScreenButton* answer = screen.DismissButton()) {
+        StartTouch(answer->Centre(), "answer the dialog " +
+                                         (screen.dialogTexts.empty() ? std::string("on screen") : "'" + screen.dialogTexts.front() + "'") +
+                                         " with " + answer->label);
+        return in;
+    }
+
+    if (!screen.card) {
+        cardSeen_.clear();
+        if (noCardSince_ < 0) noCardSince_ = now_;
+        // The menu and the level panels lead on.
+        for (const char* label : {"PLAY", "NEXT", "NEXT FLIGHT", "TRY AGAIN"})
+            if (const ScreenButton* b = screen.FindButton(label); b && b->layer < 100 && now_ - lastButton_ > 1.0) {
+                lastButton_ = now_;
+                StartTouch(b->Centre(), "press " + b->label);
+                return in;
+            }
+        if (now_ - noCardSince_ > kCardSeconds && body.present) {
+            failure_ = "the stranger found nothing to do for four minutes; the screen showed " + screen.Describe();
+            Say("gave up: " + failure_);
+        }
+        // Waiting for work: a slow look round.
+        if (body.present) Look(in, body, 2.0f, 10.0f - body.pitch, kAimTurn);
+        return in;
+    }
+    noCardSince_ = -1;
+
+    const TaskCard& card = *screen.card;
+    const std::string line = CardLine(card);
+    if (card.title + card.text != cardSeen_) {
+        // A new card: read it.
+        cardSeen_ = card.title + card.text;
+        cardSince_ = now_;
+        cardFrames_ = 0;
+        tries_.clear();
+        uselessUntil_.clear();
+        scanFrames_ = 0;
+        Say("the card reads '" + line + "'");
+        mode_ = Mode::Wait;
+        wait_ = static_cast<int>((0.25f * static_cast<float>(WordCount(card.title + " " + card.text)) + 1.0f) * 60.0f);
+        return in;
+    }
+    ++cardFrames_;
+    if (now_ - cardSince_ > kCardSeconds) {
+        failure_ = "the stranger could not finish '" + card.title + "' within four minutes; the screen showed " +
+                   screen.Describe();
+        Say("gave up: " + failure_);
+        return in;
+    }
+
+    // A button the card names ("Press Take off ...").
+    const std::vector<std::string> cardWords = Words(card.title + " " + card.text);
+    for (const ScreenButton& b : screen.buttons) {
+        if (!b.pressable || b.layer >= 100 || Blank(b.label) || now_ - lastButton_ < 3.0) continue;
+        const std::vector<std::string> label = Words(b.label);
+        bool all = !label.empty();
+        for (const std::string& w : label)
+            all = all && std::find(cardWords.begin(), cardWords.end(), w) != cardWords.end();
+        if (all) {
+            lastButton_ = now_;
+            StartTouch(b.Centre(), "press " + b.label + ", as the card says");
+            return in;
+        }
+    }
+
+    // What it carries stays named under the crosshair wherever it looks; once the name is gone
+    // for a second, the hands are empty.
+    if (carrying_) {
+        otherPrompt_ = screen.prompt == carried_ ? 0 : otherPrompt_ + 1;
+        if (otherPrompt_ > 60) {
+            carrying_ = false;
+            Say("the hands are empty again");
+        }
+    }
+    const bool carriedName = carrying_ && screen.prompt == carried_;
+    const int match = carriedName ? 0 : Match(screen.prompt, card);
+    const bool patient = now_ - cardSince_ > kPatience;
+    const bool serving = screen.actionShown && Blank(screen.prompt) &&
+                         std::find(cardWords.begin(), cardWords.end(), "serve") != cardWords.end();
+    auto left = uselessUntil_.find(screen.prompt);
+    const bool useless = left != uselessUntil_.end() && left->second > now_;
+    const bool wanted = (match == 2 || (match == 1 && patient) || serving) && !useless;
+    if (wanted && settle_ < 8) {
+        // Hold the view still until the prompt stays put under the crosshair.
+        ++settle_;
+        lookBack_ = 20;
+        return in;
+    }
+    if (!wanted && settle_ > 0 && lookBack_ > 0) {
+        // It slipped off: turn back the way the view came.
+        --lookBack_;
+        in.lookX = -lastLookX_ * 0.5f;
+        in.lookY = -lastLookY_ * 0.5f;
+        if (lookBack_ == 0) settle_ = 0;
+        return in;
+    }
+    if (wanted) {
+        settle_ = 0;
+        engine::KeyCode tool;
+        if (ToolFor(screen, tool) && tool != tool_) {
+            tool_ = tool;
+            StartKey(tool, false, "take up tool " + std::string(1, static_cast<char>('1' + (static_cast<int>(tool) - static_cast<int>(engine::KeyCode::Alpha1)))) +
+                                      " for '" + card.title + "'");
+            return in;
+        }
+        std::string bracket;
+        PromptWords(screen.prompt, &bracket);
+        // "[Hold E]" says it; without it, sweeping and hammering are held, and a tap that did
+        // nothing is tried as a hold.
+        bool hold = bracket.rfind("Hold", 0) == 0;
+        if (bracket.empty()) {
+            for (const std::string& w : cardWords)
+                hold = hold || w == "sweep" || w == "hammer" || w == "scrub" || w == "wipe" || w == "mop";
+            if (tries_[screen.prompt] % 2 == 1) hold = !hold;
+        }
+        promptBefore_ = screen.prompt;
+        cardBefore_ = line;
+        acted_ = true;
+        StartKey(engine::KeyCode::E, hold, std::string(hold ? "hold" : "tap") + " E on '" +
+                                               (Blank(screen.prompt) ? std::string("the passenger") : screen.prompt) + "'");
+        return in;
+    }
+    // Carrying it to where the arrow points: near there (the arrow swings round, or the way is
+    // blocked ahead), it is thrown.
+    settle_ = 0;
+    blocked_ = false;
+    if (match == 1 && !carrying_ && now_ - lastScan_ > 15.0) {
+        // At the place the card names, but not at the thing it asks for: look round for it here,
+        // then about the cabin.
+        lastScan_ = now_;
+        scanFrames_ = 60 * 7;
+        searchUntil_ = now_ + 7 + 18;
+        Say("at '" + screen.prompt + "': looking round for the rest of what the card asks");
+    }
+    Explore(screen, body, in);
+    if (in.lookX != 0 || in.lookY != 0) lastLookX_ = in.lookX, lastLookY_ = in.lookY;
+    if (blocked_ && aimedAhead_ && !carrying_ && now_ - lastScan_ > 15.0) {
+        // Up against where the arrow points and nothing there to use: what the card asks for
+        // must be about here.
+        lastScan_ = now_;
+        scanFrames_ = 60 * 7;
+        searchUntil_ = now_ + 7 + 18;
+        Say("where the arrow points, nothing the card names: looking round");
+        return in;
+    }
+    if (blocked_ && !(carrying_ && carriedName && aimedAhead_)) {
+        frames_ = 0;
+        mode_ = Mode::Backoff;
+        return in;
+    }
+    if (blocked_) {
+        // Up against where the arrow points, with what it carries: in it goes.
+        promptBefore_ = screen.prompt;
+        cardBefore_ = line;
+        acted_ = false;
+        StartKey(engine::KeyCode::E, false, "throw '" + carried_ + "' where the arrow points");
+        return FrameInput{};
+    }
+    return in;
+}
+
+}  // namespace autopilot
