@@ -8,6 +8,7 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "kit/camera/camera_script.h"
+#include "kit/hud/target_pointer.h"
 #include "kit/player/hero_player_script.h"
 
 namespace autopilot {
@@ -195,12 +196,29 @@ void Stranger::Explore(const ScreenView& screen, const Body& body, FrameInput& i
         const ScreenArrow& a = *screen.arrow;
         const float rad = a.angle / 57.2957795f;
         const float dx = std::cos(rad), dy = std::sin(rad);
+        lastArrow_ = now_;
         if (a.onEdge) {
-            // Turn the head the way the arrow points until the target comes into view.
-            Look(in, body, dx * 60.0f, -dy * 60.0f, kWalkTurn);
+            // Turn the head the way the arrow points until the target comes into view. An arrow
+            // low on a side edge mostly means behind, not below: the head stays about level.
+            const bool below = dy < -0.5f && std::abs(dx) < 0.5f;
+            const float tilt = dy > 0.5f ? -40.0f : below ? 40.0f : 10.0f - body.pitch;
+            // Behind it, the arrow jumps from one side to the other as the head turns: once
+            // turning, it keeps turning that way a while.
+            float turn = dx * 60.0f;
+            if (commitFrames_ > 0) {
+                --commitFrames_;
+                turn = commitDir_ * 60.0f;
+            } else if (std::abs(dx) > 0.5f) {
+                commitDir_ = dx > 0 ? 1.0f : -1.0f;
+                commitFrames_ = 45;
+            }
+            Look(in, body, turn, tilt, kWalkTurn);
             heading_ = body.yaw;
             push = 0;
+            // Right at its feet or over its head, further than the neck bends: a step back.
+            if (std::abs(dx) < 0.3f && ((dy < -0.8f && body.pitch > 55) || (dy > 0.8f && body.pitch < -55))) push = -0.6f;
         } else {
+            commitFrames_ = 0;
             // Hovering with its tip on the target: put the crosshair there and walk up to it.
             const float tx = a.at.x + dx * 15.0f, ty = a.at.y + dy * 15.0f;
             const float yawErr = (tx - screen.width * 0.5f) / (screen.width * 0.5f) * 35.0f;
@@ -208,10 +226,27 @@ void Stranger::Explore(const ScreenView& screen, const Body& body, FrameInput& i
             const float pitchErr = (screen.height * 0.5f - ty) / (screen.height * 0.5f) * 22.0f + 12.0f +
                                    12.0f * std::sin(sweepPhase_ * 2.0f);
             Look(in, body, yawErr, pitchErr, kWalkTurn);
-            heading_ = body.yaw + yawErr;
             aimedAhead_ = std::abs(yawErr) < 12;
             push = aimedAhead_ ? 1.0f : 0.0f;
+            // Held up on the way (a seat row, someone in the aisle): for a while it goes at an
+            // angle to the target, still looking at it.
+            heading_ = body.yaw + yawErr;
+            // Below the feet or over the head, further than the neck bends: a step back.
+            if ((ty < screen.height * 0.42f && body.pitch > 55) || (ty > screen.height * 0.58f && body.pitch < -55)) {
+                heading_ = body.yaw;
+                push = -0.6f;
+            }
+            if (detourFrames_ > 0) {
+                --detourFrames_;
+                heading_ += detour_;
+                push = 1;
+            }
         }
+    } else if (now_ - lastArrow_ < 2.5 && now_ > searchUntil_) {
+        // The arrow just went: the target is straight behind. On round the way it was turning.
+        Look(in, body, commitDir_ * 60.0f, 10.0f - body.pitch, kWalkTurn);
+        heading_ = body.yaw;
+        push = 0;
     } else {
         const float wantYaw = heading_ + 55.0f * std::sin(sidePhase_);
         Look(in, body, Wrap(wantYaw - body.yaw), 18.0f + 48.0f * std::sin(sweepPhase_) - body.pitch, kWalkTurn);
@@ -219,15 +254,26 @@ void Stranger::Explore(const ScreenView& screen, const Body& body, FrameInput& i
     Walk(in, body, push);
 
     // Held up: it pushed on and barely moved.
-    pushed_ += push;
-    movedSum_ += body.moved;
+    pushed_ += std::abs(push);
+    sumX_ += body.stepX;
+    sumZ_ += body.stepZ;
     if (++checkFrames_ >= 30) {
-        const bool held = pushed_ >= 20 && movedSum_ < 0.25f;
+        // Net progress: pushing against something jostles the body without getting anywhere.
+        const float moved = std::sqrt(sumX_ * sumX_ + sumZ_ * sumZ_);
+        const bool held = pushed_ >= 20 && moved < 0.25f;
         checkFrames_ = 0;
-        pushed_ = movedSum_ = 0;
-        if (held) {
+        pushed_ = 0;
+        sumX_ = sumZ_ = 0;
+        if (held && aimedAhead_ && detours_ < 6) {
+            static const float kDetours[] = {-45, 45, -80, 80, -25, 25};
+            detour_ = kDetours[detours_++];
+            detourFrames_ = 70;
+        } else if (held) {
             backoffSide_ = Uniform(0, 1) < 0.5f ? -1.0f : 1.0f;
             blocked_ = true;
+            detours_ = 0;
+        } else if (moved > 0.6f && detourFrames_ == 0) {
+            detours_ = 0;
         }
     }
 }
@@ -263,6 +309,7 @@ FrameInput Stranger::Next(engine::World& world) {
         const engine::Vector3 p = self->transform().position();
         const float dx = p.x - lastFeet_.x, dz = p.z - lastFeet_.z;
         body.moved = felt_ ? std::min(std::sqrt(dx * dx + dz * dz), 0.5f) : 0.0f;
+        if (felt_ && body.moved < 0.5f) body.stepX = dx, body.stepZ = dz;
         lastFeet_ = p;
         felt_ = true;
     }
@@ -272,7 +319,12 @@ FrameInput Stranger::Next(engine::World& world) {
         char b[160];
         std::snprintf(b, sizeof b, "trace mode %d yaw %.0f pitch %.0f at %.2f,%.2f: ", static_cast<int>(mode_), body.yaw,
                       body.pitch, self ? self->transform().position().x : 0.0f, self ? self->transform().position().z : 0.0f);
-        Say(b + screen.Describe());
+        const Corvale::TargetPointer* arrow = Corvale::TargetPointer::Instance.get();
+        const engine::GameObject* target = arrow ? arrow->PointedTarget.get() : nullptr;
+        const Corvale::CameraScript* cam = Corvale::CameraScript::Instance.get();
+        Say(b + screen.Describe() + (target ? " [arrow on " + target->Path() + "]" : "") +
+            (cam && !cam->enabled() ? " [look off]" : "") + (cam && !cam->gameObject().activeInHierarchy() ? " [cam inactive]" : "") +
+            " ts " + std::to_string(world.timeScale()));
     }
 
     switch (mode_) {
@@ -414,8 +466,16 @@ FrameInput Stranger::Next(engine::World& world) {
                          std::find(cardWords.begin(), cardWords.end(), "serve") != cardWords.end();
     auto left = uselessUntil_.find(screen.prompt);
     const bool useless = left != uselessUntil_.end() && left->second > now_;
-    const bool wanted = (match == 2 || (match == 1 && patient) || serving) && !useless;
-    if (wanted && settle_ < 8) {
+    // The arrow's tip on what the crosshair names: this is what the arrow leads to.
+    bool arrowOnIt = false;
+    if (screen.arrow && !screen.arrow->onEdge && !Blank(screen.prompt)) {
+        const float tx = screen.arrow->at.x, ty = screen.arrow->at.y - 15.0f;
+        arrowOnIt = std::abs(tx - screen.width * 0.5f) < screen.width * 0.06f && ty > screen.height * 0.5f - 20.0f &&
+                    ty < screen.height * 0.5f + screen.height * 0.22f;
+    }
+    const bool wanted =
+        (match == 2 || (match >= 1 && (patient || arrowOnIt)) || (arrowOnIt && !carriedName) || serving) && !useless;
+    if (wanted && settle_ < 5) {
         // Hold the view still until the prompt stays put under the crosshair.
         ++settle_;
         lookBack_ = 20;
@@ -459,22 +519,33 @@ FrameInput Stranger::Next(engine::World& world) {
     // blocked ahead), it is thrown.
     settle_ = 0;
     blocked_ = false;
+    if (std::getenv("TTU_STRANGER_TRACE") && world.time().frameCount % 30 == 1) {
+        char b[128];
+        std::snprintf(b, sizeof b, "trace walk: detours %d/%d", detours_, detourFrames_);
+        Say(b);
+    }
     if (match == 1 && !carrying_ && now_ - lastScan_ > 15.0) {
         // At the place the card names, but not at the thing it asks for: look round for it here,
         // then about the cabin.
         lastScan_ = now_;
-        scanFrames_ = 60 * 7;
-        searchUntil_ = now_ + 7 + 18;
+        scanFrames_ = 60 * 6;
+        searchUntil_ = now_ + 6 + 8;
         Say("at '" + screen.prompt + "': looking round for the rest of what the card asks");
     }
     Explore(screen, body, in);
+    if (std::getenv("TTU_STRANGER_TRACE") && world.time().frameCount % 30 == 2) {
+        char b[160];
+        std::snprintf(b, sizeof b, "trace explore: look %.4f %.4f walk %.2f %.2f scan %d search %.1f arrowAgo %.1f", in.lookX, in.lookY,
+                      in.horizontal, in.vertical, scanFrames_, searchUntil_ - now_, now_ - lastArrow_);
+        Say(b);
+    }
     if (in.lookX != 0 || in.lookY != 0) lastLookX_ = in.lookX, lastLookY_ = in.lookY;
     if (blocked_ && aimedAhead_ && !carrying_ && now_ - lastScan_ > 15.0) {
         // Up against where the arrow points and nothing there to use: what the card asks for
         // must be about here.
         lastScan_ = now_;
-        scanFrames_ = 60 * 7;
-        searchUntil_ = now_ + 7 + 18;
+        scanFrames_ = 60 * 5;
+        searchUntil_ = now_ + 5 + 6;
         Say("where the arrow points, nothing the card names: looking round");
         return in;
     }

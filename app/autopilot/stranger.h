@@ -46,6 +46,7 @@ private:
     // What the player feels of their own body this frame.
     struct Body {
         float moved = 0;  // metres since the last frame
+        float stepX = 0, stepZ = 0;  // and which way (only to tell progress from jostling)
         float yaw = 0, pitch = 0;     // degrees; pitch above 0 looks down
         float yawSpeed = 250, pitchSpeed = 150;  // degrees a full push of the look axes turns
         bool present = false;
@@ -90,7 +91,8 @@ private:
 
     // Walking and looking.
     float pushed_ = 0;            // forward push over the last check
-    float movedSum_ = 0;
+    float movedSum_ = 0;          // net progress over the check, metres
+    float sumX_ = 0, sumZ_ = 0;
     int checkFrames_ = 0;
     float backoffSide_ = 1;
     float heading_ = 0;           // the way it walks, by the feel of its head's turn (degrees)
@@ -99,8 +101,14 @@ private:
     float sidePhase_ = 0;         // and its side-to-side glance
     bool aimedAhead_ = false;     // the crosshair on the arrow's target this frame
     bool blocked_ = false;        // pushed on and barely moved
+    float detour_ = 0;            // degrees off the target's way while going round
+    int detourFrames_ = 0;
+    int detours_ = 0;             // tried since it last got on
     double lastScan_ = -1e9;      // the last look round at a place the card names
     double searchUntil_ = -1;     // till then it searches about, not minding the arrow
+    double lastArrow_ = -1e9;     // game time the arrow was last seen
+    float commitDir_ = 1;         // the way it keeps turning toward an arrow on the edge
+    int commitFrames_ = 0;
     int settle_ = 0;              // frames the matching prompt has held still under the crosshair
     int lookBack_ = 0;            // frames left turning back onto a prompt that slipped away
     float lastLookX_ = 0, lastLookY_ = 0;

@@ -15,6 +15,7 @@
 #include "kit/audio/audio_manager.h"
 #include "kit/hud/target_pointer.h"
 #include "kit/items/item_script.h"
+#include "kit/player/hero_player_script.h"
 #include "kit/profile/advanced_game_manager.h"
 #include "kit/tasks/task_hooks.h"
 
@@ -144,6 +145,12 @@ engine::Routine TaskManager::WaitAndAssign(int taskID) {
         if (!task) co_return;
         task->isAssigned = true;
         PointMarker(*task);
+        if (task->ShowMarker && !task->MarkerName.empty()) StartRoutine(GuideTheCarry(taskID));
+        CheckTaskAssignment(*task);
+        // A marker that the assignment's own reaction brought out (the coffee tray comes with
+        // its cart) is pointed at now.
+        if (TargetPointer* arrow = TargetPointer::Instance.get(); arrow && !arrow->PointedTarget) PointMarker(*task);
+        co_return;
     }
     CheckTaskAssignment(*task);
 }
@@ -331,6 +338,38 @@ engine::Routine TaskManager::PointAtNextItem(int taskID, engine::Vector3 from) {
     if (next) {
         arrow->SetEnabled(true);
         arrow->PointedTarget = next;
+    }
+}
+
+engine::Routine TaskManager::GuideTheCarry(int taskID) {
+    for (;;) {
+        co_await engine::WaitSeconds(0.25);
+        const TaskItem* task = FindTask(taskID);
+        if (!task || task->isDone) co_return;
+        TargetPointer* arrow = TargetPointer::Instance.get();
+        engine::GameObject* marker = world().Find(task->MarkerName);
+        const HeroPlayerScript* player = HeroPlayerScript::Instance.get();
+        if (!arrow || !marker || !player) continue;
+        engine::GameObject* want = nullptr;
+        if (player->isHoldingBox) {
+            want = marker;
+        } else {
+            const engine::Vector3 at = marker->transform().position();
+            float best = 1e30f;
+            for (const auto& go : world().objects()) {
+                const ItemScript* item = go ? go->GetComponent<ItemScript>() : nullptr;
+                if (!item || item->itemType != ItemType::Box || !item->enabled() || item->isInteracted ||
+                    !go->activeInHierarchy() || go->IsDestroyPending())
+                    continue;
+                const engine::Vector3 d = go->transform().position() - at;
+                const float far = d.x * d.x + d.y * d.y + d.z * d.z;
+                if (far < best) best = far, want = go.get();
+            }
+        }
+        if (want && arrow->PointedTarget.get() != want) {
+            arrow->SetEnabled(true);
+            arrow->PointedTarget = want;
+        }
     }
 }
 
