@@ -20,6 +20,7 @@ constexpr double kPatience = 20.0;          // seconds before a prompt that only
 constexpr double kUselessFor = 20.0;        // a prompt that changed nothing is left alone this long
 constexpr float kWalkTurn = 2.6f;           // degrees a frame: about 150 a second, a hand's turn
 constexpr float kAimTurn = 1.2f;
+constexpr int kProbeFrames = 60 * 5;        // looking over the spot the arrow marks
 
 // Words that tell nothing about what to use.
 bool Filler(const std::string& w) {
@@ -216,25 +217,43 @@ void Stranger::Explore(const ScreenView& screen, const Body& body, FrameInput& i
             heading_ = body.yaw;
             push = 0;
             // Right at its feet or over its head, further than the neck bends: a step back.
-            if (std::abs(dx) < 0.3f && ((dy < -0.8f && body.pitch > 55) || (dy > 0.8f && body.pitch < -55))) push = -0.6f;
+            if (std::abs(dx) < 0.3f && ((dy < -0.8f && body.pitch > 55) || (dy > 0.8f && body.pitch < -55))) {
+                const float side = std::fmod(now_, 3.0) < 1.5 ? 1.0f : -1.0f;
+                heading_ = body.yaw + 180.0f + 55.0f * side;
+                push = 0.6f;
+            }
         } else {
             commitFrames_ = 0;
             // Hovering with its tip on the target: put the crosshair there and walk up to it.
             const float tx = a.at.x + dx * 15.0f, ty = a.at.y + dy * 15.0f;
             const float yawErr = (tx - screen.width * 0.5f) / (screen.width * 0.5f) * 35.0f;
             // The tip hangs a little over the thing: the crosshair runs from it down past it.
-            const float pitchErr = (screen.height * 0.5f - ty) / (screen.height * 0.5f) * 22.0f + 12.0f +
-                                   12.0f * std::sin(sweepPhase_ * 2.0f);
-            Look(in, body, yawErr, pitchErr, kWalkTurn);
+            const float pitchErr = (screen.height * 0.5f - ty) / (screen.height * 0.5f) * 22.0f + 7.0f +
+                                   8.0f * std::sin(sweepPhase_ * 2.0f);
             aimedAhead_ = std::abs(yawErr) < 12;
+            if (probeFrames_ > 0) {
+                // Up to it: the crosshair runs to and fro over the spot under the tip.
+                --probeFrames_;
+                const float t = static_cast<float>(kProbeFrames - probeFrames_) / 60.0f;
+                const float yawOff = 16.0f * std::sin(6.2831853f * t / 1.2f);
+                const float pitchOff = -4.0f + 24.0f * (0.5f - 0.5f * std::cos(6.2831853f * t / 2.5f));
+                const float baseErr = (screen.height * 0.5f - ty) / (screen.height * 0.5f) * 22.0f;
+                Look(in, body, yawErr + yawOff, baseErr + pitchOff, 1.6f);
+                aimedAhead_ = true;
+                return;
+            }
+            Look(in, body, yawErr, pitchErr, kWalkTurn);
             push = aimedAhead_ ? 1.0f : 0.0f;
             // Held up on the way (a seat row, someone in the aisle): for a while it goes at an
             // angle to the target, still looking at it.
             heading_ = body.yaw + yawErr;
             // Below the feet or over the head, further than the neck bends: a step back.
-            if ((ty < screen.height * 0.42f && body.pitch > 55) || (ty > screen.height * 0.58f && body.pitch < -55)) {
-                heading_ = body.yaw;
-                push = -0.6f;
+            if ((ty < screen.height * 0.5f + 40 && body.pitch > 57) || (ty > screen.height * 0.5f + 10 && body.pitch < -57)) {
+                // Too close to look at: back off a little (a touch to one side, should a wall
+                // stand behind), the side changing now and then.
+                const float side = std::fmod(now_, 4.0) < 2.0 ? 1.0f : -1.0f;
+                heading_ = body.yaw + 180.0f + 25.0f * side;
+                push = 0.5f;
             }
             if (detourFrames_ > 0) {
                 --detourFrames_;
@@ -264,7 +283,10 @@ void Stranger::Explore(const ScreenView& screen, const Body& body, FrameInput& i
         checkFrames_ = 0;
         pushed_ = 0;
         sumX_ = sumZ_ = 0;
-        if (held && aimedAhead_ && detours_ < 6) {
+        if (held && aimedAhead_ && !probed_ && screen.arrow && !screen.arrow->onEdge) {
+            probed_ = true;
+            probeFrames_ = kProbeFrames;
+        } else if (held && aimedAhead_ && detours_ < 6) {
             static const float kDetours[] = {-45, 45, -80, 80, -25, 25};
             detour_ = kDetours[detours_++];
             detourFrames_ = 70;
@@ -274,6 +296,7 @@ void Stranger::Explore(const ScreenView& screen, const Body& body, FrameInput& i
             detours_ = 0;
         } else if (moved > 0.6f && detourFrames_ == 0) {
             detours_ = 0;
+            probed_ = false;
         }
     }
 }

@@ -104,6 +104,8 @@ private:
     float detour_ = 0;            // degrees off the target's way while going round
     int detourFrames_ = 0;
     int detours_ = 0;             // tried since it last got on
+    int probeFrames_ = 0;         // looking over the spot under the arrow's tip
+    bool probed_ = false;         // done so since it last got on
     double lastScan_ = -1e9;      // the last look round at a place the card names
     double searchUntil_ = -1;     // till then it searches about, not minding the arrow
     double lastArrow_ = -1e9;     // game time the arrow was last seen
