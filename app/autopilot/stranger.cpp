@@ -193,6 +193,7 @@ void Stranger::Explore(const ScreenView& screen, const Body& body, FrameInput& i
         return;
     }
     float push = 1;
+    steppingBack_ = false;
     if (screen.arrow && now_ > searchUntil_) {
         const ScreenArrow& a = *screen.arrow;
         const float rad = a.angle / 57.2957795f;
@@ -242,8 +243,17 @@ void Stranger::Explore(const ScreenView& screen, const Body& body, FrameInput& i
                 aimedAhead_ = true;
                 return;
             }
-            Look(in, body, yawErr, pitchErr, kWalkTurn);
-            push = aimedAhead_ ? 1.0f : 0.0f;
+            if (carrying_) {
+                // Taking it there: the crosshair steady on the tip, and once looking down on it
+                // from close by, the throw.
+                const float onTip = (screen.height * 0.5f - ty) / (screen.height * 0.5f) * 22.0f + 3.0f;
+                Look(in, body, yawErr, onTip, kWalkTurn);
+                push = aimedAhead_ ? 1.0f : 0.0f;
+                throwNow_ = aimedAhead_ && std::abs(onTip) < 3.0f && body.pitch > 16.0f;
+            } else {
+                Look(in, body, yawErr, pitchErr, kWalkTurn);
+                push = aimedAhead_ ? 1.0f : 0.0f;
+            }
             // Held up on the way (a seat row, someone in the aisle): for a while it goes at an
             // angle to the target, still looking at it.
             heading_ = body.yaw + yawErr;
@@ -254,6 +264,7 @@ void Stranger::Explore(const ScreenView& screen, const Body& body, FrameInput& i
                 const float side = std::fmod(now_, 4.0) < 2.0 ? 1.0f : -1.0f;
                 heading_ = body.yaw + 180.0f + 25.0f * side;
                 push = 0.5f;
+                steppingBack_ = true;
             }
             if (detourFrames_ > 0) {
                 --detourFrames_;
@@ -279,11 +290,15 @@ void Stranger::Explore(const ScreenView& screen, const Body& body, FrameInput& i
     if (++checkFrames_ >= 30) {
         // Net progress: pushing against something jostles the body without getting anywhere.
         const float moved = std::sqrt(sumX_ * sumX_ + sumZ_ * sumZ_);
-        const bool held = pushed_ >= 20 && moved < 0.25f;
+        const bool held = pushed_ >= 12 && moved < 0.2f;
         checkFrames_ = 0;
         pushed_ = 0;
         sumX_ = sumZ_ = 0;
-        if (held && aimedAhead_ && !probed_ && screen.arrow && !screen.arrow->onEdge) {
+        if (held && steppingBack_) {
+            // Backing off into something: round the side instead.
+            detour_ = Uniform(0, 1) < 0.5f ? -95.0f : 95.0f;
+            detourFrames_ = 50;
+        } else if (held && aimedAhead_ && !probed_ && screen.arrow && !screen.arrow->onEdge) {
             probed_ = true;
             probeFrames_ = kProbeFrames;
         } else if (held && aimedAhead_ && detours_ < 6) {
@@ -306,7 +321,10 @@ void Stranger::Judge(const ScreenView& screen) {
     acted_ = false;
     const std::string card = screen.card ? CardLine(*screen.card) : "";
     if (card != cardBefore_) return;  // the card moved on: it worked
-    if (screen.prompt == promptBefore_ && !Blank(promptBefore_) && key_ == engine::KeyCode::E && mode_ == Mode::Glance) {
+    const Corvale::CameraScript* look = Corvale::CameraScript::Instance.get();
+    const bool turned = look && std::abs(Wrap(look->h - glanceYaw_)) > 15.0f;
+    if (screen.prompt == promptBefore_ && !Blank(promptBefore_) && key_ == engine::KeyCode::E && mode_ == Mode::Glance &&
+        turned) {
         // The head turned away and the name stayed: it is in the hands.
         carrying_ = true;
         carried_ = promptBefore_;
@@ -367,6 +385,7 @@ FrameInput Stranger::Next(engine::World& world) {
         } else if (frames_ >= 40) {  // the items' half-second guard
             frames_ = 0;
             mode_ = acted_ ? Mode::Glance : Mode::Idle;
+            glanceYaw_ = body.yaw;
             if (acted_ && screen.card && CardLine(*screen.card) != cardBefore_) Judge(screen), mode_ = Mode::Idle;
         }
         return in;
@@ -458,6 +477,12 @@ FrameInput Stranger::Next(engine::World& world) {
         return in;
     }
 
+    // A panel it did not ask for (the purser's shop opened by a stray press): closed again.
+    if (const ScreenButton* close = screen.FindButton("CLOSE"); close && now_ - lastButton_ > 1.0) {
+        lastButton_ = now_;
+        StartTouch(close->Centre(), "close the panel it opened by mistake");
+        return in;
+    }
     // A button the card names ("Press Take off ...").
     const std::vector<std::string> cardWords = Words(card.title + " " + card.text);
     for (const ScreenButton& b : screen.buttons) {
@@ -496,8 +521,7 @@ FrameInput Stranger::Next(engine::World& world) {
         arrowOnIt = std::abs(tx - screen.width * 0.5f) < screen.width * 0.06f && ty > screen.height * 0.5f - 20.0f &&
                     ty < screen.height * 0.5f + screen.height * 0.22f;
     }
-    const bool wanted =
-        (match == 2 || (match >= 1 && (patient || arrowOnIt)) || (arrowOnIt && !carriedName) || serving) && !useless;
+    const bool wanted = (match == 2 || (match >= 1 && (patient || arrowOnIt)) || serving) && !useless;
     if (wanted && settle_ < 5) {
         // Hold the view still until the prompt stays put under the crosshair.
         ++settle_;
@@ -542,6 +566,7 @@ FrameInput Stranger::Next(engine::World& world) {
     // blocked ahead), it is thrown.
     settle_ = 0;
     blocked_ = false;
+    throwNow_ = false;
     if (std::getenv("TTU_STRANGER_TRACE") && world.time().frameCount % 30 == 1) {
         char b[128];
         std::snprintf(b, sizeof b, "trace walk: detours %d/%d", detours_, detourFrames_);
@@ -577,8 +602,9 @@ FrameInput Stranger::Next(engine::World& world) {
         mode_ = Mode::Backoff;
         return in;
     }
-    if (blocked_) {
-        // Up against where the arrow points, with what it carries: in it goes.
+    if (blocked_ || (throwNow_ && carriedName)) {
+        // Up against where the arrow points, or looking down on it, with what it carries: in
+        // it goes.
         promptBefore_ = screen.prompt;
         cardBefore_ = line;
         acted_ = false;

@@ -80,6 +80,7 @@ private:
     std::string promptBefore_;    // the prompt when the action started
     std::string cardBefore_;      // and the card
     bool acted_ = false;          // an action on the prompt: judge it when it is over
+    float glanceYaw_ = 0;         // the head's turn when the glance after a tap began
     std::map<std::string, int> tries_;  // actions on each prompt for this card that changed nothing
     std::map<std::string, double> uselessUntil_;  // prompts left alone until then
     engine::KeyCode tool_ = engine::KeyCode::Alpha1;  // the tool last taken up
@@ -101,11 +102,13 @@ private:
     float sidePhase_ = 0;         // and its side-to-side glance
     bool aimedAhead_ = false;     // the crosshair on the arrow's target this frame
     bool blocked_ = false;        // pushed on and barely moved
+    bool throwNow_ = false;       // carrying, and close over where the arrow points
     float detour_ = 0;            // degrees off the target's way while going round
     int detourFrames_ = 0;
     int detours_ = 0;             // tried since it last got on
     int probeFrames_ = 0;         // looking over the spot under the arrow's tip
     bool probed_ = false;         // done so since it last got on
+    bool steppingBack_ = false;   // backing off what is too close to look at
     double lastScan_ = -1e9;      // the last look round at a place the card names
     double searchUntil_ = -1;     // till then it searches about, not minding the arrow
     double lastArrow_ = -1e9;     // game time the arrow was last seen
