@@ -8,7 +8,6 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "kit/camera/camera_script.h"
-#include "kit/hud/target_pointer.h"
 #include "kit/player/hero_player_script.h"
 
 namespace autopilot {
@@ -99,7 +98,10 @@ int Stranger::Match(const std::string& prompt, const TaskCard& card) {
     return inAsked ? 2 : 1;
 }
 
-Stranger::Stranger(uint64_t seed) : rng_(seed ^ 0x5bd1e995c0ffeeull) {}
+Stranger::Stranger(uint64_t seed) : rng_(seed ^ 0x5bd1e995c0ffeeull) {
+    const char* trace = std::getenv("TTU_STRANGER_TRACE");
+    trace_ = trace && *trace && *trace != '0';
+}
 
 float Stranger::Uniform(float lo, float hi) {
     const double u = static_cast<double>(rng_() >> 11) * 0x1.0p-53;
@@ -185,6 +187,7 @@ void Stranger::Explore(const ScreenView& screen, const Body& body, FrameInput& i
     sweepPhase_ += 6.2831853f / (60.0f * 2.6f);
     sidePhase_ += 6.2831853f / (60.0f * 5.3f);
     aimedAhead_ = false;
+    farAhead_ = false;
 
     if (scanFrames_ > 0) {
         // Looking round on the spot.
@@ -232,6 +235,12 @@ void Stranger::Explore(const ScreenView& screen, const Body& body, FrameInput& i
             const float pitchErr = (screen.height * 0.5f - ty) / (screen.height * 0.5f) * 22.0f + 7.0f +
                                    8.0f * std::sin(sweepPhase_ * 2.0f);
             aimedAhead_ = std::abs(yawErr) < 12;
+            if (waitFrames_ > 0) {
+                // Someone in the way: a moment for them to move.
+                --waitFrames_;
+                Look(in, body, yawErr, pitchErr, kAimTurn);
+                return;
+            }
             if (probeFrames_ > 0) {
                 // Up to it: the crosshair runs to and fro over the spot under the tip.
                 --probeFrames_;
@@ -253,6 +262,8 @@ void Stranger::Explore(const ScreenView& screen, const Body& body, FrameInput& i
             } else {
                 Look(in, body, yawErr, pitchErr, kWalkTurn);
                 push = aimedAhead_ ? 1.0f : 0.0f;
+                farAhead_ = aimedAhead_ && std::abs(yawErr) < 8 && std::abs(body.pitch) < 14 &&
+                            std::abs(ty - screen.height * 0.5f) < screen.height * 0.12f;
             }
             // Held up on the way (a seat row, someone in the aisle): for a while it goes at an
             // angle to the target, still looking at it.
@@ -294,15 +305,21 @@ void Stranger::Explore(const ScreenView& screen, const Body& body, FrameInput& i
         checkFrames_ = 0;
         pushed_ = 0;
         sumX_ = sumZ_ = 0;
-        if (held && steppingBack_) {
+        // Where it looks at the arrow's tip steeply, the target is close by; else something
+        // stands in the way, and may well step aside.
+        const bool near = std::abs(body.pitch) > 22.0f;
+        if (held && aimedAhead_ && !near && !waited_ && !steppingBack_) {
+            waited_ = true;
+            waitFrames_ = 50;
+        } else if (held && steppingBack_) {
             // Backing off into something: round the side instead.
             detour_ = Uniform(0, 1) < 0.5f ? -95.0f : 95.0f;
             detourFrames_ = 50;
-        } else if (held && aimedAhead_ && !probed_ && screen.arrow && !screen.arrow->onEdge) {
+        } else if (held && aimedAhead_ && near && !probed_ && screen.arrow && !screen.arrow->onEdge) {
             probed_ = true;
             probeFrames_ = kProbeFrames;
         } else if (held && aimedAhead_ && detours_ < 6) {
-            static const float kDetours[] = {-45, 45, -80, 80, -25, 25};
+            static const float kDetours[] = {-25, 25, -50, 50, -85, 85};
             detour_ = kDetours[detours_++];
             detourFrames_ = 70;
         } else if (held) {
@@ -312,6 +329,7 @@ void Stranger::Explore(const ScreenView& screen, const Body& body, FrameInput& i
         } else if (moved > 0.6f && detourFrames_ == 0) {
             detours_ = 0;
             probed_ = false;
+            waited_ = false;
         }
     }
 }
@@ -355,17 +373,15 @@ FrameInput Stranger::Next(engine::World& world) {
         felt_ = true;
     }
     ++frames_;
-    if (std::getenv("TTU_STRANGER_TRACE") && world.time().frameCount % 30 == 0) {
-        const Corvale::HeroPlayerScript* self = Corvale::HeroPlayerScript::Instance.get();
-        char b[160];
-        std::snprintf(b, sizeof b, "trace mode %d yaw %.0f pitch %.0f at %.2f,%.2f: ", static_cast<int>(mode_), body.yaw,
-                      body.pitch, self ? self->transform().position().x : 0.0f, self ? self->transform().position().z : 0.0f);
-        const Corvale::TargetPointer* arrow = Corvale::TargetPointer::Instance.get();
-        const engine::GameObject* target = arrow ? arrow->PointedTarget.get() : nullptr;
-        const Corvale::CameraScript* cam = Corvale::CameraScript::Instance.get();
-        Say(b + screen.Describe() + (target ? " [arrow on " + target->Path() + "]" : "") +
-            (cam && !cam->enabled() ? " [look off]" : "") + (cam && !cam->gameObject().activeInHierarchy() ? " [cam inactive]" : "") +
-            " ts " + std::to_string(world.timeScale()));
+    if (running_ && mode_ != Mode::Idle) {
+        in.KeyUp(engine::KeyCode::LeftShift);
+        running_ = false;
+    }
+    if (trace_ && world.time().frameCount % 30 == 0) {
+        // What it sees and feels, twice a second (TTU_STRANGER_TRACE=1).
+        char b[96];
+        std::snprintf(b, sizeof b, "sees (mode %d, head %.0f/%.0f): ", static_cast<int>(mode_), body.yaw, body.pitch);
+        Say(b + screen.Describe());
     }
 
     switch (mode_) {
@@ -567,11 +583,6 @@ FrameInput Stranger::Next(engine::World& world) {
     settle_ = 0;
     blocked_ = false;
     throwNow_ = false;
-    if (std::getenv("TTU_STRANGER_TRACE") && world.time().frameCount % 30 == 1) {
-        char b[128];
-        std::snprintf(b, sizeof b, "trace walk: detours %d/%d", detours_, detourFrames_);
-        Say(b);
-    }
     if (match == 1 && !carrying_ && now_ - lastScan_ > 15.0) {
         // At the place the card names, but not at the thing it asks for: look round for it here,
         // then about the cabin.
@@ -581,13 +592,14 @@ FrameInput Stranger::Next(engine::World& world) {
         Say("at '" + screen.prompt + "': looking round for the rest of what the card asks");
     }
     Explore(screen, body, in);
-    if (std::getenv("TTU_STRANGER_TRACE") && world.time().frameCount % 30 == 2) {
-        char b[160];
-        std::snprintf(b, sizeof b, "trace explore: look %.4f %.4f walk %.2f %.2f scan %d search %.1f arrowAgo %.1f", in.lookX, in.lookY,
-                      in.horizontal, in.vertical, scanFrames_, searchUntil_ - now_, now_ - lastArrow_);
-        Say(b);
-    }
     if (in.lookX != 0 || in.lookY != 0) lastLookX_ = in.lookX, lastLookY_ = in.lookY;
+    // A long way to go straight ahead, hands free: it runs.
+    const bool run = farAhead_ && !carrying_ && tool_ == engine::KeyCode::Alpha1 && in.vertical > 0.9f;
+    if (run != running_) {
+        if (run) in.KeyDown(engine::KeyCode::LeftShift);
+        else in.KeyUp(engine::KeyCode::LeftShift);
+        running_ = run;
+    }
     if (blocked_ && aimedAhead_ && !carrying_ && now_ - lastScan_ > 15.0) {
         // Up against where the arrow points and nothing there to use: what the card asks for
         // must be about here.

@@ -101,6 +101,8 @@ private:
     float sweepPhase_ = 0;        // the head's up-and-down sweep while walking
     float sidePhase_ = 0;         // and its side-to-side glance
     bool aimedAhead_ = false;     // the crosshair on the arrow's target this frame
+    bool farAhead_ = false;       // and that a long way off, straight ahead
+    bool running_ = false;        // the run key is held
     bool blocked_ = false;        // pushed on and barely moved
     bool throwNow_ = false;       // carrying, and close over where the arrow points
     float detour_ = 0;            // degrees off the target's way while going round
@@ -109,6 +111,8 @@ private:
     int probeFrames_ = 0;         // looking over the spot under the arrow's tip
     bool probed_ = false;         // done so since it last got on
     bool steppingBack_ = false;   // backing off what is too close to look at
+    bool waited_ = false;         // for someone in the way, since it last got on
+    int waitFrames_ = 0;
     double lastScan_ = -1e9;      // the last look round at a place the card names
     double searchUntil_ = -1;     // till then it searches about, not minding the arrow
     double lastArrow_ = -1e9;     // game time the arrow was last seen
@@ -121,6 +125,7 @@ private:
     float scanStart_ = 0;
     double noCardSince_ = -1;
     double lastButton_ = -1e9;
+    bool trace_ = false;          // TTU_STRANGER_TRACE set: logs what it sees twice a second
     std::mt19937_64 rng_;
 };
 
