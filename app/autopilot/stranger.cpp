@@ -23,8 +23,10 @@ constexpr int kProbeFrames = 60 * 5;        // looking over the spot the arrow m
 
 // Words that tell nothing about what to use.
 bool Filler(const std::string& w) {
+    // The prompts' own words for the move ("[E] Pick up Crew bag") name no thing either.
     static const char* const kFiller[] = {"the", "a", "an", "your", "to", "of", "and", "all", "both", "for",
-                                          "up", "e", "hold", "it", "its", "s", "them", "each"};
+                                          "up", "e", "hold", "it", "its", "s", "them", "each", "pick", "use",
+                                          "press", "tap"};
     if (w.size() < 2 || std::isdigit(static_cast<unsigned char>(w[0]))) return true;
     for (const char* f : kFiller)
         if (w == f) return true;

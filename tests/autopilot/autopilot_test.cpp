@@ -135,14 +135,14 @@ TEST(Autopilot, ARunThatStopsShortNamesWhatWentWrong) {
 // A start after an earlier one opens the rate-us dialog over the cabin, which takes every touch
 // until it is answered: each pace answers it through its button, as a player does, and lands.
 TEST(Autopilot, EveryPaceAnswersTheDialogsOverTheGameAndLands) {
-    for (autopilot::Pace pace : {autopilot::Pace::Fast, autopilot::Pace::Human}) {
-        SCOPED_TRACE(pace == autopilot::Pace::Fast ? "fast" : "human");
+    for (autopilot::Pace pace : {autopilot::Pace::Fast, autopilot::Pace::Human, autopilot::Pace::Stranger}) {
+        SCOPED_TRACE(pace == autopilot::Pace::Fast ? "fast" : pace == autopilot::Pace::Human ? "human" : "stranger");
         const Played p = Play(3, 1, nullptr, nullptr, 0, pace, true);
         EXPECT_EQ(p.result.failure, "");
         EXPECT_EQ(p.result.log.flightsLanded(), 1);
+        const std::string said = pace == autopilot::Pace::Stranger ? "Stranger: " : "Autopilot: ";
         const std::vector<std::string>& lines = p.lines;
-        EXPECT_NE(std::find(lines.begin(), lines.end(),
-                            "Autopilot: answer the dialog 'Help Make Our Game More Fun!' with Later"),
+        EXPECT_NE(std::find(lines.begin(), lines.end(), said + "answer the dialog 'Help Make Our Game More Fun!' with Later"),
                   lines.end());
     }
 }
