@@ -1,5 +1,6 @@
 #include "app/autopilot/autopilot.h"
 
+#include "ads/mediation/full_screen_hold.h"
 #include "app/autopilot/screen_reader.h"
 #include "app/autopilot/stranger.h"
 
@@ -422,7 +423,8 @@ bool Autopilot::ShopErrand(engine::World& world) {
 }
 
 bool Autopilot::AnswerDialog(engine::World& world, FrameInput& in) {
-    if (!ScreenReader::DialogShown(world)) return false;
+    // A full-screen ad is the ad errand's to close.
+    if (FullScreenHold::Of(world).active() || !ScreenReader::DialogShown(world)) return false;
     const ScreenView screen = ScreenReader::Read(world);
     const ScreenButton* answer = screen.DismissButton();
     if (!answer) return false;
@@ -451,6 +453,11 @@ void Autopilot::StartTouch(engine::Button& button, const std::string& what) {
 }
 
 void Autopilot::Choose(engine::World& world) {
+    switch (ads_.Next(world)) {
+    case AdErrand::Step::Touch: StartTouch(*ads_.button(), ads_.what()); return;
+    case AdErrand::Step::Wait: WaitFrames(10); return;
+    case AdErrand::Step::None: break;
+    }
     Corvale::HeroPlayerScript* player = Corvale::HeroPlayerScript::Instance.get();
     const FlightManager* flights = FlightManager::Instance.get();
     if (!player || !flights) {

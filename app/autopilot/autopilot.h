@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "app/autopilot/ad_errand.h"
 #include "app/autopilot/frame_input.h"
 #include "engine/core/object.h"
 #include "engine/math/math.h"
@@ -120,6 +121,8 @@ private:
     int taskStuckFrames_ = 0;
     int lastTask_ = 0;
     int dialogCheck_ = 0;
+
+    AdErrand ads_;  // closes full-screen ads, takes the doubled pay once
 
     Pace pace_ = Pace::Fast;
     std::unique_ptr<Stranger> stranger_;

@@ -64,8 +64,14 @@ void FlightManager::ProceedToNextLevel() {
     Corvale::AdvancedGameManager* profile = Corvale::AdvancedGameManager::Instance.get();
     int startingMoney = profile ? profile->StartingMoneyAmount : DefaultStartingMoney;
     int money = store.GetInt("Money", startingMoney);
+    // The ads package's count of interstitial requests goes on from flight to flight, so the
+    // interstitial after the next button follows its rules (the first skipped, then every
+    // other) instead of starting over, and skipped, at every flight.
+    const bool countedAd = store.HasKey(MissFirstAdKey);
+    const int missFirstAd = store.GetInt(MissFirstAdKey, 0);
     store.DeleteAll();
     store.SetInt("Money", money);
+    if (countedAd) store.SetInt(MissFirstAdKey, missFirstAd);
     store.Save();
 
     SelectNextFlight();

@@ -57,8 +57,8 @@ public:
     void SetFlightState(FlightState newState);
     const std::optional<FlightData>& GetCurrentFlight() const { return currentFlight; }
     FlightState GetCurrentState() const { return currentState; }
-    // The board's next button: money kept, store cleared, next flight, task 1 done, task 2
-    // assigned two game seconds later.
+    // The board's next button: money (and the ads package's interstitial count) kept, store
+    // cleared, next flight, task 1 done, task 2 assigned two game seconds later.
     void ProceedToNextLevel();
     // The spawner's end of boarding: Boarding_Complete, then the boarding manager's list.
     void BoardingCompleteState();
@@ -70,6 +70,8 @@ public:
     // What proceeding writes as money when none is stored and there is no profile manager
     // (the profile's own default).
     static constexpr int DefaultStartingMoney = 50;
+    // Kept across the proceed's clear, with the money.
+    static constexpr const char* MissFirstAdKey = "MissFirstAd";
     static constexpr float NextTaskDelay = 2.0f;
 
 private:
