@@ -343,7 +343,7 @@ void Stranger::Judge(const ScreenView& screen) {
     if (card != cardBefore_) return;  // the card moved on: it worked
     const Corvale::CameraScript* look = Corvale::CameraScript::Instance.get();
     const bool turned = look && std::abs(Wrap(look->h - glanceYaw_)) > 15.0f;
-    if (screen.prompt == promptBefore_ && !Blank(promptBefore_) && key_ == engine::KeyCode::E && mode_ == Mode::Glance &&
+    if (sameName_ >= 20 && !Blank(promptBefore_) && key_ == engine::KeyCode::E && mode_ == Mode::Glance &&
         turned) {
         // The head turned away and the name stayed: it is in the hands.
         carrying_ = true;
@@ -409,8 +409,10 @@ FrameInput Stranger::Next(engine::World& world) {
         return in;
     case Mode::Glance:
         // A look to the side after a tap: does the name stay under the crosshair?
+        if (frames_ == 1) sameName_ = 0;
         if (frames_ <= 30) {
             Look(in, body, 40.0f, 0, 1.4f);
+            if (screen.prompt == promptBefore_) ++sameName_;
         } else {
             Judge(screen);
             mode_ = Mode::Idle;

@@ -81,6 +81,7 @@ private:
     std::string cardBefore_;      // and the card
     bool acted_ = false;          // an action on the prompt: judge it when it is over
     float glanceYaw_ = 0;         // the head's turn when the glance after a tap began
+    int sameName_ = 0;            // glance frames that still named what was tapped
     std::map<std::string, int> tries_;  // actions on each prompt for this card that changed nothing
     std::map<std::string, double> uselessUntil_;  // prompts left alone until then
     engine::KeyCode tool_ = engine::KeyCode::Alpha1;  // the tool last taken up
@@ -92,7 +93,6 @@ private:
 
     // Walking and looking.
     float pushed_ = 0;            // forward push over the last check
-    float movedSum_ = 0;          // net progress over the check, metres
     float sumX_ = 0, sumZ_ = 0;
     int checkFrames_ = 0;
     float backoffSide_ = 1;
@@ -122,7 +122,6 @@ private:
     int lookBack_ = 0;            // frames left turning back onto a prompt that slipped away
     float lastLookX_ = 0, lastLookY_ = 0;
     int scanFrames_ = 0;          // looking round on the spot
-    float scanStart_ = 0;
     double noCardSince_ = -1;
     double lastButton_ = -1e9;
     bool trace_ = false;          // TTU_STRANGER_TRACE set: logs what it sees twice a second
