@@ -459,7 +459,7 @@ FrameInput Stranger::Next(engine::World& world) {
         if (noCardSince_ < 0) noCardSince_ = now_;
         // The menu and the level panels lead on.
         for (const char* label : {"PLAY", "NEXT", "NEXT FLIGHT", "TRY AGAIN"})
-            if (const ScreenButton* b = screen.FindButton(label); b && b->layer < 100 && now_ - lastButton_ > 1.0) {
+            if (const ScreenButton* b = screen.FindButton(label); b && b->layer < 100 && now_ - lastButton_ > 3.0) {
                 lastButton_ = now_;
                 StartTouch(b->Centre(), "press " + b->label);
                 return in;
