@@ -117,8 +117,10 @@ ScreenView ScreenReader::Read(engine::World& world) {
     engine::UISystem* ui = world.FindSystem<engine::UISystem>();
     if (!ui) return view;
 
+    const engine::GameObject* cover = nullptr;  // what takes a touch in the middle of a dialog
     if (const engine::GameObject* top = ui->Raycast({view.width * 0.5f, view.height * 0.5f}))
-        if (const int layer = LayerOf(*top); layer >= kDialogLayer) view.dialogLayer = layer;
+        if (const int layer = LayerOf(*top); layer >= kDialogLayer) view.dialogLayer = layer, cover = top;
+    std::vector<std::string> otherDialogTexts;  // on the dialog's canvas but not on what covers the middle
 
     // Every graphic a player can see, bottom first.
     std::map<const engine::GameObject*, size_t> buttonOf;
@@ -164,7 +166,13 @@ ScreenView ScreenReader::Read(engine::World& world) {
             onButton = true;
             break;
         }
-        if (!onButton && t.layer == view.dialogLayer) view.dialogTexts.push_back(t.text->text);
+        if (!onButton && t.layer == view.dialogLayer) {
+            // The dialog's own words, not those of a banner beside it on the same canvas.
+            bool under = false;
+            for (const engine::Transform* up = &t.object->transform(); up && !under; up = up->parent())
+                under = &up->gameObject() == cover;
+            (under ? view.dialogTexts : otherDialogTexts).push_back(t.text->text);
+        }
         // On a task card: its heading, text or counter.
         for (const engine::Transform* up = &t.object->transform(); up; up = up->parent()) {
             const auto* row = up->gameObject().GetComponent<Corvale::TaskItemUI>();
@@ -184,6 +192,7 @@ ScreenView ScreenReader::Read(engine::World& world) {
             t.rect.yMax() <= view.height * 0.5f + 2 && t.rect.yMax() > view.height * 0.3f && view.prompt.empty())
             view.prompt = t.text->text;
     }
+    if (view.dialogTexts.empty()) view.dialogTexts = otherDialogTexts;
     for (const Corvale::TaskItemUI* row : cardOrder)
         if (!cards[row].ticked && !Blank(cards[row].text)) {
             view.card = cards[row];
