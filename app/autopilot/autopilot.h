@@ -12,14 +12,15 @@
 // It keeps to one job at a time; a job that the controls cannot finish (the target is never under
 // the crosshair, the route is blocked) is given up after a while and named in failure().
 //
-// Two paces. Fast plays as quickly as the controls allow (tests, benchmarks). Human plays the way
+// The paces. Fast plays as quickly as the controls allow (tests, benchmarks). Human plays the way
 // a person does, to measure how long a flight takes a player: it reads each newly assigned task
 // (0.25 s a word of its title and text, plus 1 s), waits a reaction time of 0.5 to 1.5 s before
 // each step, turns the view at a hand's rate and lets the crosshair settle before it acts, now
 // and then aims past the target and comes back, looks around while the passengers board, and
 // walks (it never runs, nor does the fast pace). Its choices come from its own generator, seeded
 // by the caller, so a human-pace run is as repeatable as a fast one and leaves the game's random
-// draws alone.
+// draws alone. A third, the stranger (stranger.h), plays at a person's pace from the screen
+// alone. Every pace answers a dialog over the game through the button a player would press.
 #include <cstdint>
 #include <memory>
 #include <random>

@@ -582,8 +582,7 @@ FrameInput Stranger::Next(engine::World& world) {
                                                (Blank(screen.prompt) ? std::string("the passenger") : screen.prompt) + "'");
         return in;
     }
-    // Carrying it to where the arrow points: near there (the arrow swings round, or the way is
-    // blocked ahead), it is thrown.
+    // Nothing to act on here: on its way, by the arrow or looking about.
     settle_ = 0;
     blocked_ = false;
     throwNow_ = false;
