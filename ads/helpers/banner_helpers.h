@@ -52,6 +52,11 @@ private:
     static void Apply(AdsManager::BannerType t);
 };
 
+// The anchors and pivot BannerPositionState gives an element for a banner type and position
+// (fractions of the parent); false for `None`, which changes nothing.
+bool BannerSlotAnchors(AdsManager::BannerType type, AdsManager::BannerPosition pos, engine::Vector2& min,
+                       engine::Vector2& max, engine::Vector2& pivot);
+
 class BannerPositionState : public engine::Component {
 public:
     static void Bind(engine::Binder<BannerPositionState>& b) { b.Field("rect", &BannerPositionState::rect); }
