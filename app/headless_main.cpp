@@ -18,11 +18,13 @@
 #include "engine/core/world.h"
 #include "engine/input/input_system.h"
 #include "engine/platform/bootstrap.h"
+#include "engine/platform/player_settings.h"
 #include "engine/render/register_types.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/setup/engine_setup.h"
 #include "engine/store/store.h"
 #include "game/register_types.h"
+#include "game/settings/player_settings_apply.h"
 
 namespace {
 
@@ -36,6 +38,9 @@ std::string Usage() {
     "  --seed N         seed of the random generator (default: a new one, printed)\n"
     "  --store PATH     the key-value store file (default: the user's data folder; in memory\n"
     "                   with --autopilot or --replay, so the player's save is left alone)\n"
+    "  --settings FILE  the player's settings file: volume, graphics preset, look speed (default:\n"
+    "                   $XDG_CONFIG_HOME/tray-tables-up/settings.json, or under ~/.config; with\n"
+    "                   --autopilot, --replay or --layout-check the defaults in memory unless given)\n"
     "  --content DIR    the content folder (default: $TTU_CONTENT_DIR or the repository's)\n"
     "  --headless       no window (this game never opens one; accepted for ./play and scripts)\n"
     "  --autopilot      plays the flights through the player's controls and logs them\n" +
@@ -54,6 +59,8 @@ struct Options {
     uint64_t seed = 0;
     bool seeded = false;
     std::string store;
+    std::string settings;
+    bool settingsGiven = false;
     std::string content;
     bool autopilot = false;
     int flights = 1;
@@ -81,7 +88,7 @@ int ParseArgs(int argc, char** argv, Options& o) {
             o.autopilot = true;
             continue;
         }
-        if (arg != "--scene" && arg != "--seconds" && arg != "--seed" && arg != "--store" && arg != "--content" &&
+        if (arg != "--scene" && arg != "--seconds" && arg != "--seed" && arg != "--store" && arg != "--settings" && arg != "--content" &&
             arg != "--flights" && arg != "--record" && arg != "--replay" && arg != "--pace") {
             std::fprintf(stderr, "tray_tables_up_headless: unknown option '%s'\n%s", arg.c_str(), Usage().c_str());
             return 2;
@@ -96,6 +103,9 @@ int ParseArgs(int argc, char** argv, Options& o) {
             o.scene = value;
         } else if (arg == "--store") {
             o.store = value;
+        } else if (arg == "--settings") {
+            o.settings = value;
+            o.settingsGiven = true;
         } else if (arg == "--content") {
             o.content = value;
         } else if (arg == "--record") {
@@ -182,6 +192,12 @@ int main(int argc, char** argv) {
 
     engine::World world;
     engine::SetStore(world, memoryStore ? engine::MakeMemoryStore() : engine::OpenSqliteStore(storePath));
+    // The player's settings outlast the store's clears; a played run keeps to the defaults in
+    // memory unless a file is named, so it never writes the player's own.
+    const std::string settingsPath =
+        options.settingsGiven ? options.settings : played ? "" : engine::PlayerSettings::DefaultPath();
+    engine::PlayerSettings::Of(world).UseFile(settingsPath);
+    ApplyPlayerSettings(world, true);
     engine::SceneManager& scenes = engine::SceneManager::Of(world);
     if (!options.content.empty()) scenes.SetContentRoot(options.content);
     engine::UseContentFolder(scenes.ContentRoot());
@@ -201,7 +217,8 @@ int main(int argc, char** argv) {
                       "Tray Tables Up, headless: scene '%s', seed %llu, %lld frames (%.2f game seconds at 60 Hz)",
                       options.scene.c_str(), static_cast<unsigned long long>(options.seed), frames, options.seconds);
     engine::Log::Info(line);
-    engine::Log::Info("Store: " + storePath + "; content: " + scenes.ContentRoot());
+    engine::Log::Info("Store: " + storePath + "; settings: " + (settingsPath.empty() ? std::string("(in memory)") : settingsPath) +
+                      "; content: " + scenes.ContentRoot());
 
     AdsManager::KeepLogOutput = true;  // this program's report is its log
     engine::Bootstrap::RunBeforeFirstScene(world);  // the ads package installs itself

@@ -1,5 +1,7 @@
 #include "game/flight/flight_manager.h"
 
+#include "game/settings/player_settings_apply.h"
+
 #include "engine/core/checks.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -66,6 +68,7 @@ void FlightManager::ProceedToNextLevel() {
     int money = store.GetInt("Money", startingMoney);
     store.DeleteAll();
     store.SetInt("Money", money);
+    ApplyPlayerSettings(world(), false);
     store.Save();
 
     SelectNextFlight();

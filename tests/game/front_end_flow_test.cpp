@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/demo_cabin.h"
+#include "engine/platform/player_settings.h"
 #include "engine/audio/audio_listener.h"
 #include "engine/input/input_system.h"
 #include "engine/render/quality_settings.h"
@@ -114,13 +115,14 @@ TEST_F(ShippedScenes, TheMenusQualityButtonsAndVolumeSliderWorkByPointer) {
     ASSERT_TRUE(scenes().LoadSceneNow("MainMenu", &error)) << error;
     w.StepFrames(2);
     const std::string quality = "MenuCanvas/GraphicsPanel/Quality";
-    EXPECT_NE(w.Find(quality + "0/Mark"), nullptr) << "first run: level 0 is marked";
+    EXPECT_NE(w.Find(quality + "2/Mark"), nullptr) << "first run: the default preset, Medium, is marked";
 
     ClickOn(quality + "3");
     EXPECT_EQ(store().GetInt("GraphicsSettings"), 3);
     EXPECT_EQ(engine::QualitySettings::GetQualityLevel(), 3);
     EXPECT_NE(w.Find(quality + "3/Mark"), nullptr);
-    EXPECT_EQ(w.Find(quality + "0/Mark"), nullptr);
+    EXPECT_EQ(w.Find(quality + "2/Mark"), nullptr);
+    EXPECT_EQ(engine::PlayerSettings::Of(w).values().graphicsPreset, 3) << "kept past the store's clears";
     EXPECT_NE(w.Find("MenuCanvas/FakeLoading"), nullptr) << "the covering panel shows";
     w.RunFor(1);
     EXPECT_EQ(w.Find("MenuCanvas/FakeLoading"), nullptr) << "and goes by itself";
