@@ -112,6 +112,13 @@ TEST_F(SceneExtras, ThePauseSliderSetsHowFarTheViewTurns) {
     Find("HUDPanels/PausePanel/Continue")->GetComponent<engine::Button>()->onClick.Invoke();
     w.Step();
     EXPECT_NEAR(turnOneFrame(), 2 * normal, 0.01f * normal);
+
+    // The store changes while the panel is shut (a clear puts back the player's speed): the
+    // panel opened again shows the speed the camera now uses, not the one it showed before.
+    store().SetFloat(Corvale::CameraScript::SensitivityKey, 0.6f);
+    Find("HUDPanels/PauseButton")->GetComponent<engine::Button>()->onClick.Invoke();
+    w.Step();
+    EXPECT_FLOAT_EQ(control->value(), 0.6f);
 }
 
 TEST_F(SceneExtras, PausingQuietsTheCabinHumAndContinuingBringsItBack) {
