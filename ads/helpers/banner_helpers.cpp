@@ -78,9 +78,10 @@ bool BannerSlotAnchors(AdsManager::BannerType type, AdsManager::BannerPosition p
 
 void BannerPositionState::OnEnable() {
     AdsManager* ads = AdsManager::GetInstance();
-    if (!ads || !rect) return;
+    engine::RectTransform* r = rect ? rect.get() : GetComponent<engine::RectTransform>();
+    if (!ads || !r) return;
     engine::Vector2 min, max, pivot;
-    if (BannerSlotAnchors(ads->Banner, ads->Position, min, max, pivot)) Pin(*rect, min, max, pivot);
+    if (BannerSlotAnchors(ads->Banner, ads->Position, min, max, pivot)) Pin(*r, min, max, pivot);
 }
 
 void NativeBannerPositionState::OnEnable() {

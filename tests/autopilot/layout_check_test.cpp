@@ -4,9 +4,14 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "ads/adapters/ad_adapters.h"
+#include "ads/crosspromo/inhouse_ads.h"
 #include "ads/helpers/banner_strip.h"
+#include "ads/mediation/ads_support.h"
+#include "ads/sdk/sim_ad_screen.h"
 #include "ads/mediation/ads_manager.h"
 #include "app/layout/layout_check.h"
 #include "engine/core/log.h"
@@ -64,6 +69,69 @@ TEST_F(LayoutCheck, FindsTheCabinsControlsByKindAndKeepsThemClearOfEveryBanner) 
     const BannerStripSize strip = ReservedBannerStrip(BannerFootprints(w));
     EXPECT_GT(strip.bottom, 0);
     EXPECT_EQ(strip.top, 0);
+}
+
+// The footprints the strip is made from are where the banners really appear: the in-house view
+// and a network's view, shown through the package itself, land on their footprints, inside the
+// strip, at the bottom and at the top.
+TEST_F(LayoutCheck, BannersAppearOnTheirFootprintsInsideTheStrip) {
+    engine::Screen::SetSize(1280, 720);
+    std::string error;
+    ASSERT_TRUE(engine::SceneManager::Of(w).LoadSceneNow("Splash", &error)) << error;
+    for (int i = 0; i < 3; ++i) w.Step(1.0f / 60.0f);
+    AdsManager* ads = AdsManager::GetInstance();
+    InHouseAdsController* inHouse = InHouseAdsController::GetInstance();
+    GoogleAdsManager* admob = GoogleAdsManager::GetInstance();
+    ASSERT_TRUE(ads && inHouse && admob);
+    auto footprint = [&](const std::string& who) {
+        for (const BannerFootprint& f : BannerFootprints(w))
+            if (f.banner.rfind(who, 0) == 0) return f.rect;
+        ADD_FAILURE() << "no footprint for " << who;
+        return engine::Rect{};
+    };
+    auto expectSame = [](const engine::Rect& a, const engine::Rect& b) {
+        EXPECT_NEAR(a.x, b.x, 0.5f);
+        EXPECT_NEAR(a.y, b.y, 0.5f);
+        EXPECT_NEAR(a.width, b.width, 0.5f);
+        EXPECT_NEAR(a.height, b.height, 0.5f);
+    };
+    for (auto [type, pos] : {std::pair{AdsManager::BannerType::SmallBanner, AdsManager::BannerPosition::Bottom},
+                             std::pair{AdsManager::BannerType::LargeBanner, AdsManager::BannerPosition::Top},
+                             std::pair{AdsManager::BannerType::SmallBanner, AdsManager::BannerPosition::TopRight}}) {
+        SCOPED_TRACE(static_cast<int>(pos));
+        ads->Banner = type;
+        ads->Position = pos;
+        const BannerStripSize strip = ReservedBannerStrip(BannerFootprints(w));
+        const bool top = pos != AdsManager::BannerPosition::Bottom;
+        EXPECT_GT(top ? strip.top : strip.bottom, 0);
+
+        inHouse->ShowInHouseAD(AdType::Banner);
+        w.Step(1.0f / 60.0f);
+        engine::GameObject* view = inHouse->currentBanner.get();
+        ASSERT_NE(view, nullptr);
+        engine::GameObject* window = view->GetComponent<InHouse_AD>()->PromoWindow.get();
+        ASSERT_NE(window, nullptr);
+        window->SetActive(true);  // as it shows once the catalogue has an app (it is pinned then)
+        const engine::Rect shown = window->GetComponent<engine::RectTransform>()->GetScreenRect();
+        expectSame(shown, footprint("in-house banner"));
+        if (top) EXPECT_GE(shown.y, 720 - strip.top - 0.5f);
+        else EXPECT_LE(shown.yMax(), strip.bottom + 0.5f);
+        inHouse->HideInHouseAD(AdType::Banner);
+
+        ads->ShowingBanner = false;
+        admob->ShowBanner();
+        w.RunFor(1.0);
+        bool seen = false;
+        for (SimAdScreen* screen : w.FindObjectsOfType<SimAdScreen>())
+            if (engine::GameObject* root = screen->root.get())
+                for (engine::Transform* child : root->transform().children()) {
+                    const engine::Rect r = child->gameObject().GetComponent<engine::RectTransform>()->GetScreenRect();
+                    expectSame(r, footprint("AdMob banner " + std::to_string(static_cast<int>(r.width)) + "x"));
+                    seen = true;
+                }
+        EXPECT_TRUE(seen) << "the AdMob banner is up";
+        admob->HideBanner();
+    }
 }
 
 TEST_F(LayoutCheck, AButtonUnderTheStripFailsTheCheckAndIsNamed) {
