@@ -6,6 +6,7 @@
 #include <map>
 
 #include "engine/core/world.h"
+#include "engine/render/camera.h"
 #include "engine/render/screen.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
@@ -14,6 +15,7 @@
 #include "engine/ui/text.h"
 #include "engine/ui/touch_controls.h"
 #include "engine/ui/ui_system.h"
+#include "kit/hud/game_canvas.h"
 #include "kit/tasks/task_item_ui.h"
 
 namespace autopilot {
@@ -114,6 +116,15 @@ ScreenView ScreenReader::Read(engine::World& world) {
     ScreenView view;
     view.width = static_cast<float>(engine::Screen::width());
     view.height = static_cast<float>(engine::Screen::height());
+    view.view = {0, 0, view.width, view.height};
+    if (const engine::Camera* camera = engine::Camera::main()) view.view = camera->pixelRect();
+    view.crosshair = {view.view.x + view.view.width * 0.5f, view.view.y + view.view.height * 0.5f};
+    if (const Corvale::GameCanvas* hud = Corvale::GameCanvas::Instance.get())
+        if (const engine::GameObject* mark = hud->Crosshair.get())
+            if (const auto* rect = mark->GetComponent<engine::RectTransform>()) {
+                const engine::Vector3 at = rect->position();
+                view.crosshair = {at.x, at.y};
+            }
     engine::UISystem* ui = world.FindSystem<engine::UISystem>();
     if (!ui) return view;
 
@@ -188,8 +199,9 @@ ScreenView ScreenReader::Read(engine::World& world) {
         }
         // Under the crosshair: centred, just below the middle of the screen, on a game screen.
         const float cx = t.rect.x + t.rect.width * 0.5f;
-        if (t.layer < kDialogLayer && std::abs(cx - view.width * 0.5f) < view.width * 0.1f &&
-            t.rect.yMax() <= view.height * 0.5f + 2 && t.rect.yMax() > view.height * 0.3f && view.prompt.empty())
+        if (t.layer < kDialogLayer && std::abs(cx - view.crosshair.x) < view.view.width * 0.1f &&
+            t.rect.yMax() <= view.crosshair.y + 2 && t.rect.yMax() > view.crosshair.y - view.view.height * 0.2f &&
+            view.prompt.empty())
             view.prompt = t.text->text;
     }
     if (view.dialogTexts.empty()) view.dialogTexts = otherDialogTexts;

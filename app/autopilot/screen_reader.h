@@ -53,6 +53,8 @@ struct TaskCard {
 
 struct ScreenView {
     float width = 0, height = 0;
+    engine::Rect view{};           // where the 3D picture is drawn (the screen's safe part)
+    engine::Vector2 crosshair{};   // the crosshair's place on screen
     std::vector<ScreenText> texts;
     std::vector<ScreenButton> buttons;
     std::optional<ScreenArrow> arrow;

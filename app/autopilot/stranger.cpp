@@ -232,9 +232,9 @@ void Stranger::Explore(const ScreenView& screen, const Body& body, FrameInput& i
             commitFrames_ = 0;
             // Hovering with its tip on the target: put the crosshair there and walk up to it.
             const float tx = a.at.x + dx * 15.0f, ty = a.at.y + dy * 15.0f;
-            const float yawErr = (tx - screen.width * 0.5f) / (screen.width * 0.5f) * 35.0f;
+            const float yawErr = (tx - screen.crosshair.x) / (screen.view.width * 0.5f) * 35.0f;
             // The tip hangs a little over the thing: the crosshair runs from it down past it.
-            const float pitchErr = (screen.height * 0.5f - ty) / (screen.height * 0.5f) * 22.0f + 7.0f +
+            const float pitchErr = (screen.crosshair.y - ty) / (screen.view.height * 0.5f) * 22.0f + 7.0f +
                                    8.0f * std::sin(sweepPhase_ * 2.0f);
             aimedAhead_ = std::abs(yawErr) < 12;
             if (waitFrames_ > 0) {
@@ -249,7 +249,7 @@ void Stranger::Explore(const ScreenView& screen, const Body& body, FrameInput& i
                 const float t = static_cast<float>(kProbeFrames - probeFrames_) / 60.0f;
                 const float yawOff = 16.0f * std::sin(6.2831853f * t / 1.2f);
                 const float pitchOff = -4.0f + 24.0f * (0.5f - 0.5f * std::cos(6.2831853f * t / 2.5f));
-                const float baseErr = (screen.height * 0.5f - ty) / (screen.height * 0.5f) * 22.0f;
+                const float baseErr = (screen.crosshair.y - ty) / (screen.view.height * 0.5f) * 22.0f;
                 Look(in, body, yawErr + yawOff, baseErr + pitchOff, 1.6f);
                 aimedAhead_ = true;
                 return;
@@ -257,7 +257,7 @@ void Stranger::Explore(const ScreenView& screen, const Body& body, FrameInput& i
             if (carrying_) {
                 // Taking it there: the crosshair steady on the tip, and once looking down on it
                 // from close by, the throw.
-                const float onTip = (screen.height * 0.5f - ty) / (screen.height * 0.5f) * 22.0f + 3.0f;
+                const float onTip = (screen.crosshair.y - ty) / (screen.view.height * 0.5f) * 22.0f + 3.0f;
                 Look(in, body, yawErr, onTip, kWalkTurn);
                 push = aimedAhead_ ? 1.0f : 0.0f;
                 throwNow_ = aimedAhead_ && std::abs(onTip) < 3.0f && body.pitch > 16.0f;
@@ -265,13 +265,13 @@ void Stranger::Explore(const ScreenView& screen, const Body& body, FrameInput& i
                 Look(in, body, yawErr, pitchErr, kWalkTurn);
                 push = aimedAhead_ ? 1.0f : 0.0f;
                 farAhead_ = aimedAhead_ && std::abs(yawErr) < 8 && std::abs(body.pitch) < 14 &&
-                            std::abs(ty - screen.height * 0.5f) < screen.height * 0.12f;
+                            std::abs(ty - screen.crosshair.y) < screen.view.height * 0.12f;
             }
             // Held up on the way (a seat row, someone in the aisle): for a while it goes at an
             // angle to the target, still looking at it.
             heading_ = body.yaw + yawErr;
             // Below the feet or over the head, further than the neck bends: a step back.
-            if ((ty < screen.height * 0.5f + 40 && body.pitch > 57) || (ty > screen.height * 0.5f + 10 && body.pitch < -57)) {
+            if ((ty < screen.crosshair.y + 40 && body.pitch > 57) || (ty > screen.crosshair.y + 10 && body.pitch < -57)) {
                 // Too close to look at: back off a little (a touch to one side, should a wall
                 // stand behind), the side changing now and then.
                 const float side = std::fmod(now_, 4.0) < 2.0 ? 1.0f : -1.0f;
@@ -530,7 +530,15 @@ FrameInput Stranger::Next(engine::World& world) {
     const bool carriedName = carrying_ && screen.prompt == carried_;
     const int match = carriedName ? 0 : Match(screen.prompt, card);
     const bool patient = now_ - cardSince_ > kPatience;
-    const bool serving = screen.actionShown && Blank(screen.prompt) &&
+    // Serving: the action button up over the passenger the arrow points at (one already served
+    // may put it up too, but the arrow has moved on from them).
+    bool arrowNear = false;
+    if (screen.arrow && !screen.arrow->onEdge) {
+        const float tx = screen.arrow->at.x, ty = screen.arrow->at.y - 15.0f;
+        arrowNear = std::abs(tx - screen.crosshair.x) < screen.view.width * 0.2f && ty > screen.crosshair.y - 80.0f &&
+                    ty < screen.crosshair.y + screen.view.height * 0.35f;
+    }
+    const bool serving = screen.actionShown && Blank(screen.prompt) && arrowNear &&
                          std::find(cardWords.begin(), cardWords.end(), "serve") != cardWords.end();
     auto left = uselessUntil_.find(screen.prompt);
     const bool useless = left != uselessUntil_.end() && left->second > now_;
@@ -538,8 +546,8 @@ FrameInput Stranger::Next(engine::World& world) {
     bool arrowOnIt = false;
     if (screen.arrow && !screen.arrow->onEdge && !Blank(screen.prompt)) {
         const float tx = screen.arrow->at.x, ty = screen.arrow->at.y - 15.0f;
-        arrowOnIt = std::abs(tx - screen.width * 0.5f) < screen.width * 0.06f && ty > screen.height * 0.5f - 20.0f &&
-                    ty < screen.height * 0.5f + screen.height * 0.22f;
+        arrowOnIt = std::abs(tx - screen.crosshair.x) < screen.view.width * 0.06f && ty > screen.crosshair.y - 20.0f &&
+                    ty < screen.crosshair.y + screen.view.height * 0.22f;
     }
     const bool wanted = (match == 2 || (match >= 1 && (patient || arrowOnIt)) || serving) && !useless;
     if (wanted && settle_ < 5) {
