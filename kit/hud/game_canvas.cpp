@@ -51,6 +51,7 @@ void GameCanvas::Bind(engine::Binder<GameCanvas>& b) {
     b.Field("Text_Info", &GameCanvas::Text_Info);
     b.Field("infoPlate", &GameCanvas::infoPlate);
     b.Field("shownNames", &GameCanvas::shownNames);
+    b.Field("promptVerbs", &GameCanvas::promptVerbs);
     b.Field("isGameOver", &GameCanvas::isGameOver);
     b.Field("isPaused", &GameCanvas::isPaused);
     b.Field("Crosshair", &GameCanvas::Crosshair);
@@ -146,7 +147,19 @@ void GameCanvas::Show_SpendGet(int amount) {
 void GameCanvas::SetText(const std::string& text) {
     if (text == infoText_ && !infoText_.empty()) return;  // set every frame by the player's aim
     infoText_ = text;
-    const std::string shown = ShownName(text);
+    RefreshInfo();
+}
+
+void GameCanvas::SetPrompt(const std::string& prompt) {
+    if (prompt == prompt_) return;
+    prompt_ = prompt;
+    RefreshInfo();
+}
+
+std::string GameCanvas::ShownInfo() const { return prompt_.empty() ? ShownName(infoText_) : prompt_; }
+
+void GameCanvas::RefreshInfo() {
+    const std::string shown = ShownInfo();
     if (engine::Text* info = Text_Info.get()) info->SetText(shown);
     if (engine::GameObject* plate = infoPlate.get()) {
         const bool named = shown.find_first_not_of(' ') != std::string::npos;
@@ -190,6 +203,18 @@ std::string Readable(const std::string& name) {
     return out;
 }
 }  // namespace
+
+std::string GameCanvas::VerbFor(const std::string& objectName) const {
+    std::string base = objectName;
+    while (!base.empty() && IsDigit(base.back())) base.pop_back();
+    for (const std::string& entry : promptVerbs) {
+        const size_t eq = entry.find('=');
+        if (eq == std::string::npos) continue;
+        const std::string key = entry.substr(0, eq);
+        if (key == objectName || key == base) return entry.substr(eq + 1);
+    }
+    return {};
+}
 
 std::string GameCanvas::ShownName(const std::string& name) const {
     if (name.find_first_not_of(' ') == std::string::npos) return name;

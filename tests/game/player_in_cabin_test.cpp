@@ -104,9 +104,9 @@ TEST_F(PlayerInCabin, InputAloneReportsForDutyAndSweepsTheAisleWithTheBroom) {
     const int money = store().GetInt("Money", 0);
     WaitForTask(1);
 
-    // Turn round to the cockpit door and talk to the captain.
-    AimAt(Centre("Cabin/Cockpit") + engine::Vector3{0, 0.3f, 0});
-    EXPECT_EQ(Hud()->InfoText(), "Cockpit");
+    // Turn round to the captain at the cockpit door and talk to him.
+    AimAt(Centre("Captain") + engine::Vector3{0, 0.6f, 0});
+    EXPECT_EQ(Hud()->InfoText(), "Captain");
     EXPECT_TRUE(Hud()->actionButtonShown);
     Press();
     EXPECT_TRUE(Done(1));
