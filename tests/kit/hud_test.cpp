@@ -2,6 +2,7 @@
 // minimap zoom and the task arrow's placement on and off screen.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/render/screen.h"
@@ -346,17 +347,75 @@ TEST_F(TargetArrowTest, OnScreenTargetGetsTheHoveringArrowAboveIt) {
     EXPECT_FALSE(PoseAt({0, 0, 10}));
 }
 
-TEST_F(TargetArrowTest, BehindTheCameraTheBlindBandDrawsNothing) {
-    // Behind the camera the projected point is mirrored; once negated, a point in the central
-    // band of the viewport's width draws nothing (x = 15.4 projects to x = -0.5 here).
-    EXPECT_FALSE(PoseAt({15.4f, 0, -10}));
-    auto pose = PoseAt({-100, 2, -10});
-    ASSERT_TRUE(pose);
-    EXPECT_TRUE(pose->onEdge);
+// Behind the camera the arrow points the way to turn: to the side the target lies on, right
+// when it is straight behind, never nothing.
+TEST_F(TargetArrowTest, BehindTheCameraTheEdgeArrowPointsTheShortWayRound) {
+    struct Case {
+        const char* what;
+        engine::Vector3 target;
+        float x;      // the edge point
+        float angle;  // pointing out of it
+    };
+    const Case cases[] = {
+        {"behind, a little right", {1.5f, 0, -10}, 785, 0},
+        {"behind, far left", {-100, 0, -10}, 15, 180},
+        {"straight behind", {0, 0, -3}, 785, 0},
+        // Turned no further than 45 degrees down: the lower left corner.
+        {"behind and below, left", {-0.2f, -3, -1}, 400 - 285, 135},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto pose = PoseAt(c.target);
+        ASSERT_TRUE(pose);
+        EXPECT_TRUE(pose->onEdge);
+        EXPECT_NEAR(pose->pivot.x, c.x, 0.5f);
+        EXPECT_GE(pose->pivot.y, 15 - 0.5f);
+        EXPECT_LE(pose->pivot.y, 585 + 0.5f);
+        EXPECT_NEAR(std::remainder(pose->angle - c.angle, 360.0f), 0, 0.5f);
+    }
 
     arrow->PointedTarget = nullptr;
     w.Step();
     EXPECT_TRUE(engine::GUI::drawList().commands.empty());
+}
+
+// With the scene's hover offset far larger than the cabin, the hover mark still stays on screen
+// over a target close in front, high in the view or at the screen's edge.
+TEST_F(TargetArrowTest, TheHoverMarkStaysOnScreenOverItsTargetAtEveryDistance) {
+    arrow->distanceAbove = 20;
+    struct Case {
+        const char* what;
+        engine::Vector3 target;
+    };
+    const Case cases[] = {
+        {"right in front, close", {0, 0, 0.5f}},
+        {"in front, far", {0, 0, 30}},
+        {"above the view's centre, close", {0, 0.25f, 0.6f}},
+        {"at the top edge", {0, 5.6f, 10}},
+        {"at the left edge", {-7.6f, 0, 10}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const engine::Vector3 vp = cam->WorldToViewportPoint(c.target);
+        const float tx = vp.x * 800, ty = 600 - vp.y * 600;
+        auto pose = PoseAt(c.target);
+        ASSERT_TRUE(pose);
+        EXPECT_FALSE(pose->onEdge);
+        // Pointing down, turned 90 degrees about the pivot: it covers the square below the pivot.
+        EXPECT_NEAR(pose->angle, 90, 1e-3);
+        EXPECT_GE(pose->pivot.x - 15, -0.5f);
+        EXPECT_LE(pose->pivot.x + 15, 800.5f);
+        EXPECT_GE(pose->pivot.y, -0.5f);
+        EXPECT_LE(pose->pivot.y + 30, 600.5f);
+        EXPECT_NEAR(pose->pivot.x, std::clamp(tx, 15.0f, 785.0f), 0.5f);  // over the target
+        EXPECT_LE(pose->pivot.y, ty + 0.5f);                                // and above it
+    }
+    // A target overhead, out of the view, gets the edge arrow at the top instead.
+    auto pose = PoseAt({0, 5, 0.5f});
+    ASSERT_TRUE(pose);
+    EXPECT_TRUE(pose->onEdge);
+    EXPECT_NEAR(pose->pivot.y, 15, 0.5f);
+    EXPECT_NEAR(std::remainder(pose->angle + 90, 360.0f), 0, 0.5f);
 }
 
 TEST_F(TargetArrowTest, DrawsOnlyWithCameraAndTexture) {
