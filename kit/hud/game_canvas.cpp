@@ -59,6 +59,8 @@ void GameCanvas::Bind(engine::Binder<GameCanvas>& b) {
     b.Field("Text_Money", &GameCanvas::Text_Money);
     b.Field("Panel_SpendGetNotification", &GameCanvas::Panel_SpendGetNotification);
     b.Field("Text_SpendGetNotification", &GameCanvas::Text_SpendGetNotification);
+    b.Field("noticeShowSeconds", &GameCanvas::noticeShowSeconds);
+    b.Field("noticeFadeSeconds", &GameCanvas::noticeFadeSeconds);
     b.Field("OnPaused", &GameCanvas::OnPaused);
     b.Field("OnContinued", &GameCanvas::OnContinued);
     b.Field("OnSellerShopShown", &GameCanvas::OnSellerShopShown);
@@ -142,6 +144,25 @@ void GameCanvas::Show_SpendGet(int amount) {
             anim->Rewind();
             anim->Play();
         }
+    if (panel && panel->activeSelf()) {
+        if (noticeRoutine_) StopRoutine(noticeRoutine_);
+        noticeRoutine_ = StartRoutine(FadeNotice());
+    }
+}
+
+engine::Routine GameCanvas::FadeNotice() {
+    if (engine::Text* text = Text_SpendGetNotification.get()) text->color.a = 1;
+    co_await engine::WaitSeconds(noticeShowSeconds);
+    const float start = engine::Time::time();
+    while (true) {
+        const float t = noticeFadeSeconds > 0 ? (engine::Time::time() - start) / noticeFadeSeconds : 1.0f;
+        if (t >= 1) break;
+        if (engine::Text* text = Text_SpendGetNotification.get()) text->color.a = 1 - t;
+        co_await engine::NextFrame();
+    }
+    noticeRoutine_ = 0;
+    if (engine::GameObject* panel = Panel_SpendGetNotification.get()) panel->SetActive(false);
+    if (engine::Text* text = Text_SpendGetNotification.get()) text->color.a = 1;
 }
 
 void GameCanvas::SetText(const std::string& text) {

@@ -52,6 +52,10 @@ public:
     engine::Ref<engine::Text> Text_Money;
     engine::Ref<engine::GameObject> Panel_SpendGetNotification;
     engine::Ref<engine::Text> Text_SpendGetNotification;
+    // The money popup stays this long in game seconds, then fades out over the fade time and
+    // hides.
+    float noticeShowSeconds = 1.2f;
+    float noticeFadeSeconds = 0.5f;
 
     // The panels' visibility is wired in the scene through these: pausing and resuming, the
     // seller's shop opening and closing.
@@ -109,6 +113,8 @@ public:
 
 private:
     engine::Routine HideBlinkingWhenDone(std::string clip);
+    engine::Routine FadeNotice();
+    engine::RoutineId noticeRoutine_ = 0;
     void RefreshInfo();
     std::string infoText_;
     std::string prompt_;

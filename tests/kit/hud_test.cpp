@@ -46,6 +46,25 @@ TEST_F(HudTest, MoneyPopupShowsSignedAmountInItsColour) {
     EXPECT_FALSE(popup->activeSelf());
 }
 
+TEST_F(HudTest, MoneyPopupFadesOutAndHides) {
+    engine::Text* text = hud->Text_SpendGetNotification.get();
+    hud->Show_SpendGet(10);
+    w.RunFor(hud->noticeShowSeconds - 0.1);
+    EXPECT_TRUE(popup->activeSelf());
+    EXPECT_FLOAT_EQ(text->color.a, 1);
+    w.RunFor(0.1 + hud->noticeFadeSeconds / 2);
+    EXPECT_LT(text->color.a, 0.75f);
+    EXPECT_GT(text->color.a, 0.25f);
+    // A second payout while fading shows in full and starts its own time.
+    hud->Show_SpendGet(15);
+    w.RunFor(hud->noticeShowSeconds - 0.1);
+    EXPECT_TRUE(popup->activeSelf());
+    EXPECT_FLOAT_EQ(text->color.a, 1);
+    w.RunFor(0.2 + hud->noticeFadeSeconds);
+    EXPECT_FALSE(popup->activeSelf());
+    EXPECT_EQ(text->text, "+15");
+}
+
 TEST_F(HudTest, InfoTextKeepsTheObjectNameAndShowsItReadably) {
     engine::Text* info = Make<engine::Text>("Info", &hud->transform());
     engine::GameObject* plate = w.CreateGameObject("Plate", &hud->transform());
