@@ -282,6 +282,52 @@ TEST_F(HudTest, MinimapFollowsThePlayerAndZoomsBetween30And70) {
     EXPECT_EQ(cam->orthographicSize, 70);
 }
 
+// The map (200 x 200 on the HUD, 20 m across) marks the player in its middle and the task's
+// target where it lies: ahead is up the map, right is right; beyond the edge it waits at the edge.
+TEST_F(HudTest, MinimapMarksThePlayerAndTheTaskTarget) {
+    auto* cam = Make<engine::Camera>("MinimapCamera");
+    cam->orthographic = true;
+    cam->orthographicSize = 10;
+    cam->targetTexture = std::make_shared<engine::Texture2D>("Map", 256, 256);
+    cam->transform().SetPosition({0, 40, 0});
+    auto* map = cam->gameObject().AddComponent<Corvale::Minimap>();
+    map->player = &player->transform();
+    auto* image = Make<engine::RectTransform>("MapImage", &hud->transform());
+    image->sizeDelta = {200, 200};
+    map->mapImage = image;
+    map->playerMark = Make<engine::RectTransform>("PlayerMark", &image->transform());
+    map->targetMark = Make<engine::RectTransform>("TargetMark", &image->transform());
+    engine::GameObject* goal = w.CreateGameObject("Goal");
+    Activate();
+    player->transform().SetPositionAndRotation({3, 1, -7}, engine::Quaternion::identity());
+
+    w.Step();
+    EXPECT_FALSE(map->targetMark->gameObject().activeSelf()) << "no task target";
+    arrow->PointedTarget = goal;
+    struct Case {
+        const char* what;
+        engine::Vector3 at;
+        float x, y;
+    };
+    const Case cases[] = {
+        {"5 m ahead", {3, 0, -2}, 0, 50},
+        {"5 m to the right", {8, 0, -7}, 50, 0},
+        {"far ahead and left", {-40, 0, 60}, -88, 88},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        goal->transform().SetPosition(c.at);
+        w.Step();
+        EXPECT_TRUE(map->targetMark->gameObject().activeSelf());
+        EXPECT_NEAR(map->targetMark->anchoredPosition.x, c.x, 0.5f);
+        EXPECT_NEAR(map->targetMark->anchoredPosition.y, c.y, 0.5f);
+    }
+    EXPECT_EQ(map->playerMark->anchoredPosition, (engine::Vector2{0, 0}));
+    arrow->PointedTarget = nullptr;
+    w.Step();
+    EXPECT_FALSE(map->targetMark->gameObject().activeSelf());
+}
+
 // The arrow on an 800 x 600 screen, camera at the origin looking down +z (distanceAbove 0, so
 // the aim point is the target itself).
 class TargetArrowTest : public KitWorld {
