@@ -93,10 +93,19 @@ std::shared_ptr<Texture2D> DrawnPicture(const std::string& name) {
     }
     if (name == "target_arrow" || name == "arrow") {
         return Paint(name, 64, [&](float u, float v, float px) {
-            // A chevron pointing up.
-            float head = std::fmax(std::fabs(u) * 0.9f + v * 0.6f - 0.55f, -v - 0.35f);
+            // A chevron pointing right: the task arrow turns it towards its target.
+            float head = std::fmax(std::fabs(v) * 0.9f + u * 0.6f - 0.55f, -u - 0.35f);
             float a = inside(head, px);
             return Color{1.0f, 0.82f, 0.25f, a};
+        });
+    }
+    if (name == "player_mark") {
+        return Paint(name, 64, [&](float u, float v, float px) {
+            // A chevron pointing up, with a dark rim so it reads on the map.
+            float head = std::fmax(std::fabs(u) * 0.9f + v * 0.6f - 0.55f, -v - 0.35f);
+            float a = inside(head, px);
+            float rim = inside(head - 0.1f, px);
+            return Color{a, a, a, std::fmax(a, rim * 0.6f)};
         });
     }
     if (name == "tick" || name == "check") {

@@ -110,12 +110,17 @@ std::optional<TargetPointer::ArrowPose> TargetPointer::Pose() {
         sx = at.x;
         sy = at.y;
     } else {
-        // Behind: the way to turn is left or right (turned by at most 45 degrees towards up or
-        // down); straight behind turns right.
+        // Behind: the way to turn is left or right, so the arrow keeps to the side edges (tilted
+        // towards up or down, but never onto the top or bottom edge); straight behind turns right.
         const engine::Vector3 d = point - view.position();
         float gx = engine::Vector3::Dot(d, view.right());
-        const float gy = -engine::Vector3::Dot(d, view.up());
-        if (std::fabs(gx) < std::fabs(gy)) gx = (gx < 0 ? -1.0f : 1.0f) * std::fabs(gy);
+        float gy = -engine::Vector3::Dot(d, view.up());
+        const float side = gx < 0 ? -1.0f : 1.0f;
+        const float tilt = screenSlope * 0.8f;
+        if (std::fabs(gy) > std::fabs(gx) * tilt) {
+            if (std::fabs(gx) * tilt < 1e-6f) gx = side;
+            gy = (gy < 0 ? -1.0f : 1.0f) * std::fabs(gx) * tilt;
+        }
         if (gx == 0 && gy == 0) gx = 1;
         const float reach = (W + H) / std::max(std::fabs(gx), std::fabs(gy));
         sx = xCenter + gx * reach;

@@ -39,7 +39,8 @@ void DayNightManager::Awake() { engine::ClaimSingleton(Instance, this); }
 void DayNightManager::Start() {
     if (engine::Material* sky = skyboxMaterial.get()) sky->SetFloat("_Exposure", 1);
     engine::RenderSettings::Of(world()).ambientIntensity = 1;
-    time = sunRiseHour / 24 * SecondsPerDay;
+    // A timetable may have set the clock already (its first frame came first); it stands.
+    if (!clockSet_) time = sunRiseHour / 24 * SecondsPerDay;
     engine::Log::Info(std::to_string(time));
     day = engine::StoreOf(world()).GetInt(DayKey, 0);
     ShowDay();
@@ -147,6 +148,7 @@ void DayNightManager::SetClock(const std::string& hhmm) {
     if (!at) return;
     time = *at;
     holding_ = false;
+    clockSet_ = true;
     ShowTime();
 }
 
@@ -160,6 +162,7 @@ void DayNightManager::AdvanceClockTo(const std::string& hhmm) {
     }
     time = *at;
     holding_ = false;
+    clockSet_ = true;
     ShowTime();
 }
 

@@ -83,6 +83,7 @@ private:
     void SaveDay();
     void ShowTime();
     bool holding_ = false;
+    bool clockSet_ = false;  // by a timetable, before or after Start
     float holdAt_ = 0;   // the time held at, to the second (steps of a float add up short)
     float toRun_ = 0;    // simulated seconds left before the hold
     float runRate_ = 0;  // simulated seconds per game second while running to it

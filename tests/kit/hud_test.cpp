@@ -425,8 +425,9 @@ TEST_F(TargetArrowTest, BehindTheCameraTheEdgeArrowPointsTheShortWayRound) {
         {"behind, a little right", {1.5f, 0, -10}, 785, 0},
         {"behind, far left", {-100, 0, -10}, 15, 180},
         {"straight behind", {0, 0, -3}, 785, 0},
-        // Turned no further than 45 degrees down: the lower left corner.
-        {"behind and below, left", {-0.2f, -3, -1}, 400 - 285, 135},
+        // Tilted down, but kept on the side edge: the left edge's lower part.
+        {"behind and below, left", {-0.2f, -3, -1}, 15, 180 - 30.96f},
+        {"behind and above", {0, 3, -1}, 785, -30.96f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
