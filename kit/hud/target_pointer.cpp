@@ -113,9 +113,12 @@ std::optional<TargetPointer::ArrowPose> TargetPointer::Pose() {
         // Behind: the way to turn is left or right, so the arrow keeps to the side edges (tilted
         // towards up or down, but never onto the top or bottom edge); straight behind turns right.
         const engine::Vector3 d = point - view.position();
-        float gx = engine::Vector3::Dot(d, view.right());
+        const float across = engine::Vector3::Dot(d, view.right());
+        const float along = engine::Vector3::Dot(d, view.forward());
+        const float side = across < 0 ? -1.0f : 1.0f;
+        // Tilted by the target's height over its distance round the view, not just across it.
+        float gx = side * std::sqrt(across * across + along * along);
         float gy = -engine::Vector3::Dot(d, view.up());
-        const float side = gx < 0 ? -1.0f : 1.0f;
         const float tilt = screenSlope * 0.8f;
         if (std::fabs(gy) > std::fabs(gx) * tilt) {
             if (std::fabs(gx) * tilt < 1e-6f) gx = side;
