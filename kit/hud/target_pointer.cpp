@@ -7,6 +7,7 @@
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
 #include "engine/render/camera.h"
+#include "engine/render/screen.h"
 #include "engine/ui/gui.h"
 
 namespace Corvale {
@@ -39,6 +40,15 @@ void TargetPointer::OnGUI() {
     if (!engine::GUI::inRepaint() || !errorless) return;
     std::optional<ArrowPose> pose = Pose();
     if (!pose) return;
+    // The pose is in the camera's own pixels, y down from its top edge; the camera may keep to
+    // part of the screen (its safe area), and the GUI's y runs down from the screen's top.
+    if (engine::Camera* camera = cam.get()) {
+        const engine::Rect area = camera->pixelRect();
+        const engine::Vector2 shift{area.x, static_cast<float>(engine::Screen::height()) - area.yMax()};
+        pose->rect.x += shift.x;
+        pose->rect.y += shift.y;
+        pose->pivot = pose->pivot + shift;
+    }
     engine::GUIUtility::RotateAroundPivot(pose->angle, pose->pivot);
     engine::GUI::DrawTexture(pose->rect, arrow);
     engine::GUIUtility::RotateAroundPivot(-pose->angle, pose->pivot);

@@ -116,7 +116,7 @@ void HeroPlayerScript::Aim() {
     if (!cam) return;
     GameCanvas* hud = gameCanvas.get();
 
-    engine::Vector3 screenPoint{cam->pixelWidth() * 0.5f, cam->pixelHeight() * 0.5f, 0};
+    engine::Vector3 screenPoint = cam->ViewportToScreenPoint({0.5f, 0.5f, 0});
     if (engine::GameObject* crosshair = hud ? hud->Crosshair.get() : nullptr)
         if (auto* rect = crosshair->GetComponent<engine::RectTransform>()) screenPoint = rect->position();
     const engine::Ray ray = cam->ScreenPointToRay(screenPoint);
