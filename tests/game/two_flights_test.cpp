@@ -307,6 +307,9 @@ TEST_F(GameplayScene, TwoFlightsInARowPayEveryRewardAndTheSecondBoardsAFullCabin
     // Money kept, every other key of flight 1 gone; only finishing task 1 wrote since.
     EXPECT_EQ(Money(), paid1);
     std::vector<std::string> keys = store().Keys();
+    // A next flight that leaves earlier on the clock than the last one landed leaves the next
+    // day, and the day clock stores that day.
+    std::erase(keys, std::string("Day"));
     std::sort(keys.begin(), keys.end());
     EXPECT_EQ(keys, (std::vector<std::string>{"Money", "Task1"}));
     // Flight 1's passengers left their seats and the boarding list; the tray has all its glasses.
