@@ -201,8 +201,8 @@ ScreenView ScreenReader::Read(engine::World& world) {
         const float cx = t.rect.x + t.rect.width * 0.5f;
         if (t.layer < kDialogLayer && std::abs(cx - view.crosshair.x) < view.view.width * 0.1f &&
             t.rect.yMax() <= view.crosshair.y + 2 && t.rect.yMax() > view.crosshair.y - view.view.height * 0.2f &&
-            view.prompt.empty())
-            view.prompt = t.text->text;
+            (view.prompt.empty() || (view.prompt[0] != '[' && t.text->text[0] == '[')))
+            view.prompt = t.text->text;  // the "[E] ..." line before a name plate beside it
     }
     if (view.dialogTexts.empty()) view.dialogTexts = otherDialogTexts;
     for (const Corvale::TaskItemUI* row : cardOrder)

@@ -62,6 +62,20 @@ std::string PromptWords(const std::string& prompt, std::string* bracket = nullpt
 
 bool Blank(const std::string& s) { return s.find_first_not_of(" \t\n") == std::string::npos; }
 
+// What a prompt names, without its key and its move: "[E] Pick up crew bag" and "[E] Throw crew
+// bag" both name "crew bag"; "[E] Throw into Crew locker" names "crew locker".
+std::string Thing(const std::string& prompt) {
+    static const char* const kMoves[] = {"the", "a", "an", "e", "hold", "pick", "up", "throw", "take", "drop",
+                                         "carry", "put", "into", "in", "on", "to"};
+    std::string out;
+    for (const std::string& w : Words(PromptWords(prompt))) {
+        bool move = false;
+        for (const char* m : kMoves) move = move || w == m;
+        if (!move) out += (out.empty() ? "" : " ") + w;
+    }
+    return out;
+}
+
 float Wrap(float degrees) {
     while (degrees > 180) degrees -= 360;
     while (degrees < -180) degrees += 360;
@@ -89,12 +103,16 @@ int Stranger::Match(const std::string& prompt, const TaskCard& card) {
     };
     int words = 0;
     bool inAsked = false;
+    bool first = true;
     for (const std::string& raw : Words(PromptWords(prompt))) {
-        if (Filler(raw)) continue;
+        if (Filler(raw) || OfPlace(raw)) continue;
         const std::string w = Stem(raw);
-        ++words;
-        if (has(asked, w)) inAsked = true;
-        else if (!has(where, w)) return 0;
+        // A prompt opens with its verb ("[Hold E] Sweep crumbs"); the card may say it otherwise.
+        const bool verb = first;
+        first = false;
+        if (has(asked, w)) inAsked = true, ++words;
+        else if (has(where, w)) ++words;
+        else if (!verb) return 0;
     }
     if (words == 0) return 0;
     return inAsked ? 2 : 1;
@@ -160,14 +178,20 @@ bool Stranger::ToolFor(const ScreenView& screen, engine::KeyCode& key) const {
     }
     if (!screen.card) return false;
     const std::vector<std::string> words = Words(screen.card->title + " " + screen.card->text);
+    // "Take CLEAN (key 4)": the card names the key.
+    for (size_t i = 0; i + 1 < words.size(); ++i)
+        if (words[i] == "key" && words[i + 1].size() == 1 && words[i + 1][0] >= '1' && words[i + 1][0] <= '4') {
+            key = static_cast<engine::KeyCode>(static_cast<int>(engine::KeyCode::Alpha1) + (words[i + 1][0] - '1'));
+            return true;
+        }
     auto says = [&](std::initializer_list<const char*> any) {
         for (const std::string& w : words)
             for (const char* a : any)
                 if (w == a) return true;
         return false;
     };
-    if (says({"broom", "sweep", "mop"})) key = engine::KeyCode::Alpha4;
-    else if (says({"hammer"})) key = engine::KeyCode::Alpha3;
+    if (says({"broom", "sweep", "mop", "clean"})) key = engine::KeyCode::Alpha4;
+    else if (says({"hammer", "build"})) key = engine::KeyCode::Alpha3;
     else if (says({"wrench", "repair", "fix"})) key = engine::KeyCode::Alpha2;
     else key = engine::KeyCode::Alpha1;
     return true;
@@ -412,7 +436,7 @@ FrameInput Stranger::Next(engine::World& world) {
         if (frames_ == 1) sameName_ = 0;
         if (frames_ <= 30) {
             Look(in, body, 40.0f, 0, 1.4f);
-            if (screen.prompt == promptBefore_) ++sameName_;
+            if (!Blank(screen.prompt) && Thing(screen.prompt) == Thing(promptBefore_)) ++sameName_;
         } else {
             Judge(screen);
             mode_ = Mode::Idle;
@@ -521,13 +545,15 @@ FrameInput Stranger::Next(engine::World& world) {
     // What it carries stays named under the crosshair wherever it looks; once the name is gone
     // for a second, the hands are empty.
     if (carrying_) {
-        otherPrompt_ = screen.prompt == carried_ ? 0 : otherPrompt_ + 1;
+        otherPrompt_ = Thing(screen.prompt) == Thing(carried_) ? 0 : otherPrompt_ + 1;
         if (otherPrompt_ > 60) {
             carrying_ = false;
             Say("the hands are empty again");
         }
     }
-    const bool carriedName = carrying_ && screen.prompt == carried_;
+    // What it carries named under the crosshair ("[E] Throw crew bag"): nothing to act on, unless
+    // the prompt names where it goes ("[E] Throw into Crew locker", a different thing).
+    const bool carriedName = carrying_ && Thing(screen.prompt) == Thing(carried_);
     const int match = carriedName ? 0 : Match(screen.prompt, card);
     const bool patient = now_ - cardSince_ > kPatience;
     // Serving: the action button up over the passenger the arrow points at (one already served
@@ -549,7 +575,13 @@ FrameInput Stranger::Next(engine::World& world) {
         arrowOnIt = std::abs(tx - screen.crosshair.x) < screen.view.width * 0.06f && ty > screen.crosshair.y - 20.0f &&
                     ty < screen.crosshair.y + screen.view.height * 0.22f;
     }
-    const bool wanted = (match == 2 || (match >= 1 && (patient || arrowOnIt)) || serving) && !useless;
+    // "[3] Take BUILD to fix": the prompt names the tool this thing needs.
+    std::string toolBracket;
+    PromptWords(screen.prompt, &toolBracket);
+    const bool toolHint = toolBracket.size() == 1 && toolBracket[0] >= '1' && toolBracket[0] <= '4';
+    const bool wanted =
+        (match == 2 || (match >= 1 && (patient || arrowOnIt)) || serving || (toolHint && (match >= 1 || arrowOnIt))) &&
+        !useless;
     if (wanted && settle_ < 5) {
         // Hold the view still until the prompt stays put under the crosshair.
         ++settle_;
@@ -567,7 +599,7 @@ FrameInput Stranger::Next(engine::World& world) {
     if (wanted) {
         settle_ = 0;
         engine::KeyCode tool;
-        if (ToolFor(screen, tool) && tool != tool_) {
+        if (ToolFor(screen, tool) && (tool != tool_ || toolHint)) {
             tool_ = tool;
             StartKey(tool, false, "take up tool " + std::string(1, static_cast<char>('1' + (static_cast<int>(tool) - static_cast<int>(engine::KeyCode::Alpha1)))) +
                                       " for '" + card.title + "'");

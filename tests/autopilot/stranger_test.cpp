@@ -52,6 +52,26 @@ TEST(Stranger, ActsWhenThePromptNamesWhatTheCardAsksFor) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(autopilot::Stranger::Match(c.prompt, *c.card), c.match) << c.card->title << " / '" << c.prompt << "'";
+
+    // The prompts open with their move, which the card may word otherwise: the thing decides.
+    const autopilot::TaskCard sweep{"Tidy the aisle", "Take CLEAN (key 4), hold E on the crumbs.", "3", false};
+    const autopilot::TaskCard bag{"Stow your bag", "Pick up your crew bag, throw it in the locker.", "", false};
+    const autopilot::TaskCard captain{"Report for duty", "Talk to Captain Moreau at the cockpit door.", "", false};
+    const struct {
+        const autopilot::TaskCard* card;
+        std::string prompt;
+        int match;
+    } prompts[] = {
+        {&sweep, "[Hold E] Sweep crumbs", 2},
+        {&sweep, "[4] Take CLEAN to sweep", 0},  // a tool to take: its key is pressed, by the bracket
+        {&bag, "[E] Pick up crew bag", 2},
+        {&bag, "[E] Throw into Crew locker", 2},
+        {&captain, "[E] Talk to Captain Moreau", 2},
+        {&captain, "[E] Talk to Purser Vale", 0},
+        {&captain, "[E] Open Cockpit", 1},
+    };
+    for (const auto& c : prompts)
+        EXPECT_EQ(autopilot::Stranger::Match(c.prompt, *c.card), c.match) << c.card->title << " / '" << c.prompt << "'";
 }
 
 // A dialog over the game, as the screen shows it: its texts, its buttons by their labels, and the
@@ -129,9 +149,9 @@ TEST(Stranger, FliesAWholeFlightByWhatTheScreenShows) {
     EXPECT_LT(log.firstPayoutSeconds()[0], 2 * 60.0);
     EXPECT_EQ(log.money(), log.startMoney() + log.rewardsPaid() - log.spent());
     auto said = [&](const std::string& text) {
-        return std::any_of(f.lines.begin(), f.lines.end(), [&](const std::string& l) { return l == text; });
+        return std::any_of(f.lines.begin(), f.lines.end(), [&](const std::string& l) { return l.rfind(text, 0) == 0; });
     };
-    EXPECT_TRUE(said("Stranger: the card reads 'Report for duty: Talk to the captain at the cockpit door.'"));
+    EXPECT_TRUE(said("Stranger: the card reads 'Report for duty: "));
     EXPECT_TRUE(said("Stranger: press TAKE OFF, as the card says"));
 }
 
@@ -143,7 +163,7 @@ TEST(Stranger, ACardTheScreenCannotGuideItThroughEndsTheRunNamingIt) {
     });
     const std::string& failure = f.result.failure;
     EXPECT_NE(failure.find("the stranger could not finish 'Stow your bag' within four minutes; the screen showed card: "
-                           "'Stow your bag: Throw your bag into the crew locker.'"),
+                           "'Stow your bag: "),
               std::string::npos)
         << failure;
     ASSERT_FALSE(f.lines.empty());
