@@ -65,7 +65,7 @@ std::string ResolveCatalogueLink(const std::string& base, const std::string& lin
     if (engine::Http::IsNetworkUrl(base)) {
         // A catalogue from the network names network pictures only, never a file of this machine.
         if (scheme.empty()) return link.empty() ? std::string() : AgainstNetworkBase(base, link);
-        return scheme == "http" || scheme == "https" ? link : std::string();
+        return engine::Http::IsNetworkUrl(link) ? link : std::string();
     }
     // A catalogue of the game's own content: its links stand, and a relative one names a file
     // beside it.

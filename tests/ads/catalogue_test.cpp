@@ -197,6 +197,7 @@ TEST(CatalogueLinks, ADownloadedCatalogueNamesNetworkPicturesOnly) {
              {"http://cdn/promo/apps.json", "FILE:///etc/passwd", ""},
              {"HTTPS://cdn/promo/apps.json", "File:/etc/passwd", ""},
              {"http://cdn/promo/apps.json", "ftp://cdn/a.png", ""},
+             {"http://cdn/promo/apps.json", "https:/cdn/a.png", ""},
              {"http://cdn/promo/apps.json", "a.png", "http://cdn/promo/a.png"},
              {"http://cdn/promo/apps.json?v=2", "../a.png", "http://cdn/promo/../a.png"},
              {"http://cdn/promo/apps.json", "/etc/passwd", "http://cdn/etc/passwd"},
