@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string error;
     auto mesh = engine::LoadGltfMesh(file.string(), "Fuzz", error);
     if (!mesh) {
-        FUZZ_CHECK(!error.empty() && error.find(file.string()) == 0);
+        FUZZ_CHECK(!error.empty() && error.find(file.string()) == 0 && error.find('\n') == std::string::npos);
         return 0;
     }
     fuzz::CheckMesh(*mesh);

@@ -126,6 +126,10 @@ std::shared_ptr<Texture2D> DecodePicture(const std::string& bytes, const std::st
         error = "picture of " + std::to_string(w) + "x" + std::to_string(h) + " pixels is over the size limit";
         return nullptr;
     }
+    // No block beyond what a picture within the limits needs: 16-bit RGBA pixels, a filter
+    // byte a row, and room for the decoders' own tables.
+    const PictureAllocationCap cap(static_cast<size_t>(limits.maxPixels) * 8 + static_cast<size_t>(limits.maxSide) * 64 +
+                                   (size_t{1} << 20));
     stbi_set_flip_vertically_on_load_thread(1);  // rows from the bottom, as textures keep them
     int dw = 0, dh = 0;
     stbi_uc* pixels = stbi_load_from_memory(data, length, &dw, &dh, &comp, 4);

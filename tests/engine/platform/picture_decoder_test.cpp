@@ -2,6 +2,7 @@
 // before the decoder sees a byte, and sizes are checked before pixels are decoded.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -177,6 +178,32 @@ TEST(PictureDecoder, TheReasonIsOnePlainLine) {
     EXPECT_FALSE(engine::DecodePicture(png, "p", error));
     EXPECT_EQ(error.find('\n'), std::string::npos) << error;
     EXPECT_EQ(error.substr(0, 29), "picture could not be decoded ");
+}
+
+std::string FromHex(const std::string& hex) {
+    std::string out;
+    for (size_t i = 0; i + 1 < hex.size(); i += 2) out += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+    return out;
+}
+
+TEST(PictureDecoder, ACompressedStreamCutShortCannotTakeTheMemory) {
+    // A fuzzer's find: a 5x3 PNG whose image data stops early; the reader takes the missing
+    // bytes for zeros, which decode as copies without end, and grew its output to 2 GB.
+    const std::string png = FromHex(
+        "89504e470d0a1a0a0000000d49484452000000050000000310000000002ecd466700000004ffff4d410000b18f0b3261"
+        "05000000206348524d00007a26000080840000fa00000080e8000075300000ea6000003a980070179cba00513c000000"
+        "02624b4744ffff14ab31cd0000000774494d4507eb01040600243adb6765000000124944415408d7637aff9f010a181b"
+        "18b00000495902994b8110ad0000002574455874646174653a63726561746500323032372d30312d30345430363a3030"
+        "3a33362b30303a30300b326105000000206348524d00007a26000080840000fa00000080e8000075300000ea6000003a"
+        "980070179cba00513c00000002624b4744ffff14ab31cd0000000774494d4507eb01040600243adb67655d0010004944"
+        "415408d7637aff9f010a181b18b00000495902994b8110ad00000025744558746471c1d50000000049454e44ae426082");
+    std::string error;
+    EXPECT_FALSE(engine::DecodePicture(png, "p", error));
+    EXPECT_EQ(error.substr(0, 29), "picture could not be decoded ");
+    // Outside a decode there is no cap: the library serves content pictures as ever.
+    void* block = engine::PictureAllocate(size_t{200} << 20);
+    EXPECT_NE(block, nullptr);
+    std::free(block);
 }
 
 }  // namespace
