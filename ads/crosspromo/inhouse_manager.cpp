@@ -74,9 +74,6 @@ std::string ResolveCatalogueLink(const std::string& base, const std::string& lin
     return base.substr(0, base.rfind('/') + 1) + link;
 }
 
-namespace {
-}  // namespace
-
 void InHouseManager::Start() {
     if (AdsConfigLoader* loader = AdsConfigLoader::GetInstance()) ads = loader->adsConfigAndroid;
     auto& hooks = AdsNetworkHooks::Of(world());
