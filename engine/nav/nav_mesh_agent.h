@@ -130,6 +130,7 @@ private:
     bool hasPath_ = false;
     bool arrived_ = false;
     bool held_ = false;  // waiting behind another agent walking the same way
+    float speedLimit_ = kInfinity;  // from the gap ahead (Follow)
     bool appliedStopped_ = false;
     NavMeshPathStatus pathStatus_ = NavMeshPathStatus::PathInvalid;
     mutable float remaining_ = kInfinity;
