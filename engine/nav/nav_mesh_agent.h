@@ -131,6 +131,7 @@ private:
     bool arrived_ = false;
     bool held_ = false;  // waiting behind another agent walking the same way
     float speedLimit_ = kInfinity;  // from the gap ahead (Follow)
+    int asideSense_ = 0;            // stepping round a body: +1 or -1 about it, 0 when not
     bool appliedStopped_ = false;
     NavMeshPathStatus pathStatus_ = NavMeshPathStatus::PathInvalid;
     mutable float remaining_ = kInfinity;

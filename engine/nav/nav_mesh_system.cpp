@@ -62,6 +62,8 @@ constexpr float kLookAhead = 0.6f;
 constexpr float kAsideReach = 0.5f;
 constexpr float kAsideShare = 0.6f;
 constexpr float kStandGap = 0.05f;
+// A step aside that makes less than this share of its way is walled.
+constexpr float kAsideWalled = 0.3f;
 // Another walker heading at least this much the same way (cosine) is followed, else passed.
 constexpr float kOncoming = 0.0f;
 // Speed at which a walker with no room to step round an agent standing in its way presses on,
@@ -1097,7 +1099,7 @@ void NavMeshSystem::Follow() {
         const float queueGap = avoids ? kAvoiderQueueGap : kQueueGap;
         const float queueGo = avoids ? kAvoiderQueueGo : kQueueGo;
         float walkerGap = NavMeshAgent::kInfinity, standingGap = NavMeshAgent::kInfinity, standingSide = 0,
-              standingCreep = 0;
+              standingCreep = 0, standingX = 0, standingZ = 0;
         int walker = -1, standingAgent = -1;
         ForNear(me.x, me.z, [&](int bi) {
             const Body& o = bodies_[static_cast<size_t>(bi)];
@@ -1139,6 +1141,8 @@ void NavMeshSystem::Follow() {
                 standingSide = side;
                 standingCreep = creep;
                 standingAgent = o.agent;
+                standingX = o.x;
+                standingZ = o.z;
             }
         });
         // A limit below one step is standing: behind a walker that is a place in its queue
@@ -1159,11 +1163,28 @@ void NavMeshSystem::Follow() {
             if (before < kLimitStep && standingAgent >= 0 && standingCreep == 0 && blockers_[i] < 0)
                 blockers_[i] = standingAgent;
             limit = std::min(limit, std::max(before, standingCreep));
-            // Away from the side it stands on; one straight ahead is passed on the right.
-            float away = standingSide > 0.02f ? -1.0f : standingSide < -0.02f ? 1.0f : -1.0f;
-            float v = std::max(a->speed, 0.0f) * kAsideShare;
-            aside_[i * 2] = -dir[2] * away * v;
-            aside_[i * 2 + 1] = dir[0] * away * v;
+            // Round it, along the circle about it: first away from the side it stands on (one
+            // straight ahead is passed on the right), the other way round once that is walled.
+            float nx = me.x - standingX, nz = me.z - standingZ;
+            float len = std::sqrt(nx * nx + nz * nz);
+            if (len > 1e-4f) {
+                nx /= len;
+                nz /= len;
+            } else {
+                nx = -dir[0];
+                nz = -dir[2];
+            }
+            if (a->asideSense_ == 0) {
+                float away = standingSide > 0.02f ? -1.0f : standingSide < -0.02f ? 1.0f : -1.0f;
+                // The lateral way wanted is the agent's left times `away`.
+                float lx = -dir[2] * away, lz = dir[0] * away;
+                a->asideSense_ = (-nz * lx + nx * lz) >= 0 ? 1 : -1;
+            }
+            float v = std::max(a->speed, 0.0f) * kAsideShare * static_cast<float>(a->asideSense_);
+            aside_[i * 2] = -nz * v;
+            aside_[i * 2 + 1] = nx * v;
+        } else {
+            a->asideSense_ = 0;
         }
         // In steps, so that the crowd's parameters change only now and then.
         if (std::isfinite(limit)) a->speedLimit_ = std::floor(limit / kLimitStep) * kLimitStep;
@@ -1202,8 +1223,13 @@ void NavMeshSystem::StepAside(float dt) {
         if ((ax == 0 && az == 0) || a->crowdIndex_ < 0 || a->held_) continue;
         dtCrowdAgent* ag = crowd_->getEditableAgent(a->crowdIndex_);
         float to[3] = {ag->npos[0] + ax * dt, ag->npos[1], ag->npos[2] + az * dt};
+        float from[3];
+        dtVcopy(from, ag->npos);
         ag->corridor.movePosition(to, query_, &dt_->filter);
         dtVcopy(ag->npos, ag->corridor.getPos());
+        // Walled on this side (hardly a third of the step made): round the other way.
+        if (dtVdist2DSqr(from, ag->npos) < (ax * ax + az * az) * dt * dt * kAsideWalled * kAsideWalled)
+            a->asideSense_ = -a->asideSense_;
     }
 }
 
@@ -1235,7 +1261,11 @@ void NavMeshSystem::Separate() {
     // by half the overlap each, along the mesh (walls stop them); an agent inside an obstacle is
     // moved out by all of it.
     pushes_.assign(agents_.size() * 2, 0.0f);
-    for (int round = 0; round < kSeparateRounds; ++round) {
+    // The last round only moves agents out of obstacles: others pushing an agent back into one
+    // wait for the next update (an obstacle is never walked into, and so never held up).
+    const int rounds = kSeparateRounds + (obstacles_.empty() ? 0 : 1);
+    for (int round = 0; round < rounds; ++round) {
+        const bool obstaclesOnly = round == kSeparateRounds;
         bool any = false;
         for (size_t i = 0; i < agents_.size(); ++i) {
             pushes_[i * 2] = pushes_[i * 2 + 1] = 0;
@@ -1243,7 +1273,7 @@ void NavMeshSystem::Separate() {
             const Body& me = bodies_[static_cast<size_t>(bodyOf_[i])];
             ForNear(me.x, me.z, [&](int bi) {
                 const Body& o = bodies_[static_cast<size_t>(bi)];
-                if (o.agent == static_cast<int>(i)) return;
+                if (o.agent == static_cast<int>(i) || (obstaclesOnly && o.agent >= 0)) return;
                 if (o.agent >= 0 ? std::fabs(me.y - o.y) > (me.height + o.height) * 0.5f
                                  : (o.y > me.y + me.height || me.y > o.y + o.height))
                     return;
@@ -1264,7 +1294,11 @@ void NavMeshSystem::Separate() {
                 any = true;
             });
         }
-        if (!any) return;
+        if (!any) {
+            // Nothing overlaps: on to the obstacles' round, if there is one.
+            round = std::max(round, kSeparateRounds - 1);
+            continue;
+        }
         for (size_t i = 0; i < agents_.size(); ++i) {
             if (pushes_[i * 2] == 0 && pushes_[i * 2 + 1] == 0) continue;
             dtCrowdAgent* ag = crowd_->getEditableAgent(agents_[i]->crowdIndex_);
