@@ -1118,9 +1118,8 @@ void NavMeshSystem::Follow() {
             // is stepped round by the later of the two in the list, the earlier walks on (two
             // that both gave way would stand nose to nose). An agent standing is stepped round
             // and, where there is no room, nudged aside; an obstacle is stepped round or
-            // waited before.
-            // An agent that steers round others (avoidance) leaves all but the queue and
-            // obstacles to its steering.
+            // waited before. An agent that steers round others (avoidance) leaves all but the
+            // queue and obstacles to its steering.
             float creep = 0;
             if (o.agent >= 0) {
                 const float* bdir = &headings_[static_cast<size_t>(o.agent) * 2];
