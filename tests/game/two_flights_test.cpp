@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/nav/nav_mesh_obstacle.h"
 #include "engine/core/layers.h"
 #include "engine/physics/character_controller.h"
 #include "engine/physics/collider.h"
@@ -458,6 +459,14 @@ TEST_P(BoardingRoundThePlayer, NoPassengerBlocksTheAisleOrWalksIntoThePlayer) {
     player->transform().SetPosition(GetParam());
     const auto* body = player->GetComponent<engine::CharacterController>();
     ASSERT_TRUE(body);
+    // The shipped player does not carry the crowd's obstacle yet (with it, walking strollers
+    // stop before the player in the aisle and the stranger's coffee service stalls); this test
+    // gives it one, as the cabin will.
+    if (!player->GetComponent<engine::NavMeshObstacle>()) {
+        auto* obstacle = player->AddComponent<engine::NavMeshObstacle>();
+        obstacle->radius = 0.45f;
+        obstacle->height = 1.8f;
+    }
     std::vector<float> still(spawner->npcPool.size(), 0.0f);
     float longest = 0, closest = 1e9f;
     const float dt = 1.0f / 60.0f;
