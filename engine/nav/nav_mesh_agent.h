@@ -80,7 +80,10 @@ public:
     bool isStopped = false;      // true: halts at once and keeps its path; false: walks on
     bool updatePosition = true;  // write the position to the transform
     bool updateRotation = true;  // turn the transform toward the walking direction
-    // Steering around other agents; off, agents only keep apart (separation) and push.
+    // Steering around other agents. Off, the agent keeps to its path as in a queue: it follows a
+    // walker going its way at a close gap (a crowd boarding an aisle flows best so), steps round
+    // an agent standing or coming the other way, and is kept apart from the others by pushing.
+    // Either way it keeps clear of obstacles (NavMeshObstacle).
     ObstacleAvoidanceType obstacleAvoidanceType = ObstacleAvoidanceType::LowQualityObstacleAvoidance;
     float separationWeight = 2.0f;  // how hard agents keep apart
 
@@ -102,7 +105,8 @@ public:
     Vector3 velocity() const;
     // Placed on the mesh (tries to place it if it is waiting to be).
     bool isOnNavMesh() const;
-    // Standing behind another agent that walks ahead of it, until the gap opens.
+    // Standing behind another agent that walks ahead of it, until the gap opens; an agent that
+    // steers round no one is left out of the crowd's steering meanwhile.
     bool isWaiting() const { return held_; }
     // The next corner the agent walks toward; its own position when it has no path.
     Vector3 steeringTarget() const;
@@ -130,6 +134,8 @@ private:
     bool hasPath_ = false;
     bool arrived_ = false;
     bool held_ = false;  // waiting behind another agent walking the same way
+    float speedLimit_ = kInfinity;  // from the gap ahead (Follow)
+    int asideSense_ = 0;            // stepping round a body: +1 or -1 about it, 0 when not
     bool appliedStopped_ = false;
     NavMeshPathStatus pathStatus_ = NavMeshPathStatus::PathInvalid;
     mutable float remaining_ = kInfinity;

@@ -14,6 +14,7 @@
 
 #include "engine/core/log.h"
 #include "engine/nav/nav_mesh_agent.h"
+#include "engine/nav/nav_mesh_obstacle.h"
 #include "engine/nav/nav_mesh_source.h"
 
 namespace engine {
@@ -39,14 +40,35 @@ constexpr float kArriveEpsilon = 0.01f;
 constexpr float kResumeMargin = 0.25f;
 // Slowest speed while braking, so a braking agent still gets there.
 constexpr float kMinBrakeSpeed = 0.1f;
-// An agent waits while another one walking its way is this close (gap between the two bodies,
-// metres) ahead of it, and goes on once the gap opens wider than kQueueGo.
-constexpr float kQueueGap = 0.12f;
-constexpr float kQueueGo = 0.2f;
+// An agent stands in the queue while another one walking its way is this close (gap between the
+// two bodies, metres) ahead of it, and goes on once the gap opens wider than kQueueGo. Close
+// gaps keep a boarding queue moving: each one wider costs the aisle a share of its flow.
+constexpr float kQueueGap = 0.04f;
+constexpr float kQueueGo = 0.08f;
+constexpr float kAvoiderQueueGap = 0.12f;
+constexpr float kAvoiderQueueGo = 0.2f;
 // Rounds of pushing still-overlapping agents apart after the crowd moved them, and the overlap
 // left alone (metres).
 constexpr int kSeparateRounds = 2;
 constexpr float kOverlapSlack = 0.005f;
+// A walker following another keeps kQueueGap plus kHeadway seconds of its speed between them:
+// its speed is limited to what the gap allows (in steps of kLimitStep), and it looks no further
+// than kLookAhead (gap, metres) ahead.
+constexpr float kHeadway = 0.05f;
+constexpr float kLimitStep = 0.05f;
+constexpr float kLookAhead = 0.6f;
+// A body standing in the way within kAsideReach (gap) is stepped round at kAsideShare of the
+// walker's speed, sideways, and approached no closer than kStandGap.
+constexpr float kAsideReach = 0.5f;
+constexpr float kAsideShare = 0.6f;
+constexpr float kStandGap = 0.05f;
+// A step aside that makes less than this share of its way is walled.
+constexpr float kAsideWalled = 0.3f;
+// Another walker heading at least this much the same way (cosine) is followed, else passed.
+constexpr float kOncoming = 0.0f;
+// Speed at which a walker with no room to step round an agent standing in its way presses on,
+// nudging it aside (metres per second).
+constexpr float kNudgeSpeed = 0.4f;
 // Longest ring of agents waiting for one another that is looked for (and broken).
 constexpr int kQueueRing = 64;
 // Another agent is ahead in the queue when it is within this share of the two radii of the
@@ -311,6 +333,10 @@ NavMeshSystem::~NavMeshSystem() {
         a->crowdIndex_ = -1;
         a->queued_ = false;
     }
+    for (NavMeshObstacle* o : obstacles_) {
+        o->system_ = nullptr;
+        o->listIndex_ = -1;
+    }
     dtFreeCrowd(crowd_);
     dtFreeNavMeshQuery(query_);
     dtFreeNavMesh(mesh_);
@@ -394,7 +420,7 @@ void NavMeshSystem::CreateCrowd(int capacity) {
 }
 
 void NavMeshSystem::Grow() {
-    int capacity = std::max(crowdCapacity_ * (dt_->inCrowd >= crowdCapacity_ ? 2 : 1), settings_.initialAgentCapacity);
+    int capacity = std::max(crowdCapacity_ * (dt_->inCrowd >= crowdCapacity_ ? 4 : 1), settings_.initialAgentCapacity);
     std::vector<Saved> saved = TakeOutAll();
     CreateCrowd(capacity);
     // A crowd growing as passengers come on must not stall the frame: their paths are queued.
@@ -709,6 +735,21 @@ void NavMeshSystem::Unregister(NavMeshAgent& agent) {
     agent.listIndex_ = -1;
 }
 
+void NavMeshSystem::Register(NavMeshObstacle& obstacle) {
+    if (obstacle.listIndex_ >= 0) return;
+    obstacle.listIndex_ = static_cast<int>(obstacles_.size());
+    obstacles_.push_back(&obstacle);
+}
+
+void NavMeshSystem::Unregister(NavMeshObstacle& obstacle) {
+    if (obstacle.listIndex_ < 0) return;
+    auto i = static_cast<size_t>(obstacle.listIndex_);
+    obstacles_[i] = obstacles_.back();
+    obstacles_[i]->listIndex_ = obstacle.listIndex_;
+    obstacles_.pop_back();
+    obstacle.listIndex_ = -1;
+}
+
 bool NavMeshSystem::Place(NavMeshAgent& agent) {
     EnsureBuilt();
     return PlaceAt(agent, agent.transform().position() - Vector3{0, agent.baseOffset, 0});
@@ -872,7 +913,7 @@ float NavMeshSystem::ExactRemaining(const NavMeshAgent& agent) {
 void NavMeshSystem::ApplyParams(NavMeshAgent& a, bool force) {
     if (a.crowdIndex_ < 0 || !crowd_) return;
     bool stopped = a.isStopped || a.arrived_ || a.held_;
-    float maxSpeed = stopped ? 0.0f : std::max(a.speed, 0.0f);
+    float maxSpeed = stopped ? 0.0f : std::min(std::max(a.speed, 0.0f), a.speedLimit_);
     // Braking: no faster than lets the agent stop at its stopping distance.
     if (!stopped && a.autoBraking && a.hasPath_ && a.remainingExact_ && a.acceleration > 0 &&
         std::isfinite(a.remaining_)) {
@@ -898,10 +939,16 @@ void NavMeshSystem::ApplyParams(NavMeshAgent& a, bool force) {
     // The crowd looks at no more than 32 agents around each one, whichever it meets first; a
     // range of a few radii (with the grid cells sized on the largest radius) keeps the nearest
     // among them even in a tight crowd.
-    p.collisionQueryRange = p.radius * 4.0f;
+    // Without avoidance or separation the crowd only needs the agents touching this one (the
+    // queue ahead comes from the system's own grid).
+    p.collisionQueryRange = p.radius * (avoidance > 0 || a.separationWeight > 0 ? 4.0f : 2.1f);
     p.pathOptimizationRange = p.radius * 30.0f;
     p.separationWeight = std::max(a.separationWeight, 0.0f);
-    p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
+    p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_TOPO;
+    // Steering round others bends the way walked off the planned path, which a visibility
+    // shortcut each frame (a ray cast) straightens again; a walker keeping to its path and
+    // queue does without.
+    if (avoidance > 0 || p.separationWeight > 0) p.updateFlags |= DT_CROWD_OPTIMIZE_VIS;
     if (p.separationWeight > 0) p.updateFlags |= DT_CROWD_SEPARATION;
     if (avoidance > 0) {
         p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
@@ -947,46 +994,199 @@ void NavMeshSystem::AfterMove(NavMeshAgent& a) {
     ApplyParams(a, false);
 }
 
-void NavMeshSystem::HoldQueues() {
-    // The direction each agent walks: toward its next corner.
-    auto heading = [](const dtCrowdAgent& ag, float* dir) {
-        if (ag.ncorners == 0) return false;
-        dir[0] = ag.cornerVerts[0] - ag.npos[0];
-        dir[1] = 0;
-        dir[2] = ag.cornerVerts[2] - ag.npos[2];
-        float len = std::sqrt(dir[0] * dir[0] + dir[2] * dir[2]);
-        if (len < 1e-3f) return false;
-        dir[0] /= len;
-        dir[2] /= len;
-        return true;
-    };
-    // Whom each agent waits behind (by list index), -1 for none.
-    blockers_.assign(agents_.size(), -1);
+void NavMeshSystem::GatherBodies() {
+    bodies_.clear();
+    bodyOf_.assign(agents_.size(), -1);
+    float largest = 0;
     for (size_t i = 0; i < agents_.size(); ++i) {
         NavMeshAgent* a = agents_[i];
-        if (a->crowdIndex_ < 0 || !a->hasPath_ || a->arrived_ || a->isStopped) continue;
+        if (a->crowdIndex_ < 0) continue;
         const dtCrowdAgent* ag = crowd_->getAgent(a->crowdIndex_);
+        bodyOf_[i] = static_cast<int>(bodies_.size());
+        bodies_.push_back({ag->npos[0], ag->npos[1], ag->npos[2], ag->params.radius, ag->params.height,
+                           static_cast<int>(i)});
+        largest = std::max(largest, ag->params.radius);
+    }
+    for (NavMeshObstacle* o : obstacles_) {
+        Vector3 p = o->transform().position();
+        float r = std::max(o->radius, 0.0f);
+        bodies_.push_back({p.x, p.y, p.z, r, std::max(o->height, 0.0f), -1});
+        largest = std::max(largest, r);
+    }
+    // Cells wide enough that whatever touches a body, or stands within kLookAhead in front of
+    // it, lies in the cells around it.
+    cellSize_ = std::max(2 * largest + kLookAhead, 0.5f);
+    unsigned int buckets = dtNextPow2(static_cast<unsigned int>(std::max<size_t>(bodies_.size() * 2, 16)));
+    cellMask_ = buckets - 1;
+    cellStart_.assign(buckets + 1, 0);
+    cellBodies_.resize(bodies_.size());
+    std::vector<unsigned int>& keys = cellKeys_;
+    keys.resize(bodies_.size());
+    for (size_t b = 0; b < bodies_.size(); ++b) {
+        keys[b] = CellKey(bodies_[b].x, bodies_[b].z);
+        ++cellStart_[keys[b] + 1];
+    }
+    for (unsigned int k = 0; k < buckets; ++k) cellStart_[k + 1] += cellStart_[k];
+    cellFill_.assign(cellStart_.begin(), cellStart_.end() - 1);
+    for (size_t b = 0; b < bodies_.size(); ++b) cellBodies_[static_cast<size_t>(cellFill_[keys[b]]++)] = static_cast<int>(b);
+}
+
+unsigned int NavMeshSystem::CellKey(float x, float z) const {
+    return CellHash(static_cast<int>(std::floor(x / cellSize_)), static_cast<int>(std::floor(z / cellSize_)));
+}
+
+unsigned int NavMeshSystem::CellHash(int cx, int cz) const {
+    unsigned int h = static_cast<unsigned int>(cx) * 73856093u ^ static_cast<unsigned int>(cz) * 19349663u;
+    return h & cellMask_;
+}
+
+template <typename Visit>
+void NavMeshSystem::ForNear(float x, float z, Visit&& visit) const {
+    int cx = static_cast<int>(std::floor(x / cellSize_)), cz = static_cast<int>(std::floor(z / cellSize_));
+    unsigned int seen[9];
+    int count = 0;
+    for (int dz = -1; dz <= 1; ++dz)
+        for (int dx = -1; dx <= 1; ++dx) {
+            unsigned int key = CellHash(cx + dx, cz + dz);
+            // Two cells may share a bucket: each bucket is visited once.
+            if (std::find(seen, seen + count, key) != seen + count) continue;
+            seen[count++] = key;
+            for (int k = cellStart_[key]; k < cellStart_[key + 1]; ++k) visit(cellBodies_[static_cast<size_t>(k)]);
+        }
+}
+
+namespace {
+
+// The direction an agent walks: toward its next corner.
+bool Heading(const dtCrowdAgent& ag, float* dir) {
+    if (ag.ncorners == 0) return false;
+    dir[0] = ag.cornerVerts[0] - ag.npos[0];
+    dir[1] = 0;
+    dir[2] = ag.cornerVerts[2] - ag.npos[2];
+    float len = std::sqrt(dir[0] * dir[0] + dir[2] * dir[2]);
+    if (len < 1e-3f) return false;
+    dir[0] /= len;
+    dir[2] /= len;
+    return true;
+}
+
+}  // namespace
+
+void NavMeshSystem::Follow() {
+    // Whom each agent waits behind (by list index), -1 for none.
+    blockers_.assign(agents_.size(), -1);
+    queueHeld_.assign(agents_.size(), 0);
+    aside_.assign(agents_.size() * 2, 0.0f);
+    // Each walker's heading (x, z); zero for agents standing.
+    headings_.assign(agents_.size() * 2, 0.0f);
+    for (size_t i = 0; i < agents_.size(); ++i) {
+        NavMeshAgent* a = agents_[i];
         float dir[3];
-        if (!heading(*ag, dir)) continue;
-        for (int k = 0; k < ag->nneis; ++k) {
-            const dtCrowdAgent* other = crowd_->getAgent(ag->neis[k].idx);
-            auto* b = static_cast<NavMeshAgent*>(other->params.userData);
-            // Only another walker is queued behind; one standing is walked around.
-            float bdir[3];
-            if (!b || !b->hasPath_ || b->arrived_ || b->isStopped || !heading(*other, bdir)) continue;
-            // One coming the other way (or across) is passed, not queued behind.
-            if (dir[0] * bdir[0] + dir[2] * bdir[2] < 0.0f) continue;
-            float rx = other->npos[0] - ag->npos[0], rz = other->npos[2] - ag->npos[2];
+        if (bodyOf_[i] < 0 || !a->hasPath_ || a->arrived_ || a->isStopped ||
+            !Heading(*crowd_->getAgent(a->crowdIndex_), dir))
+            continue;
+        headings_[i * 2] = dir[0];
+        headings_[i * 2 + 1] = dir[2];
+    }
+    for (size_t i = 0; i < agents_.size(); ++i) {
+        NavMeshAgent* a = agents_[i];
+        a->speedLimit_ = NavMeshAgent::kInfinity;
+        const float dir[3] = {headings_[i * 2], 0, headings_[i * 2 + 1]};
+        if (dir[0] == 0 && dir[2] == 0) continue;
+        const Body& me = bodies_[static_cast<size_t>(bodyOf_[i])];
+        const bool avoids = a->obstacleAvoidanceType != ObstacleAvoidanceType::NoObstacleAvoidance;
+        // Those steering round others keep a wider gap in a queue and do not slow to it.
+        const float queueGap = avoids ? kAvoiderQueueGap : kQueueGap;
+        const float queueGo = avoids ? kAvoiderQueueGo : kQueueGo;
+        float walkerGap = NavMeshAgent::kInfinity, standingGap = NavMeshAgent::kInfinity, standingSide = 0,
+              standingCreep = 0, standingX = 0, standingZ = 0;
+        int walker = -1, standingAgent = -1;
+        ForNear(me.x, me.z, [&](int bi) {
+            const Body& o = bodies_[static_cast<size_t>(bi)];
+            if (o.agent == static_cast<int>(i)) return;
+            // Bodies on another floor do not meet.
+            if (o.y > me.y + me.height || me.y > o.y + o.height) return;
+            float rx = o.x - me.x, rz = o.z - me.z;
             float along = rx * dir[0] + rz * dir[2];
-            float across = std::fabs(rx * dir[2] - rz * dir[0]);
-            float bodies = ag->params.radius + other->params.radius;
-            if (along <= 0.05f || across > bodies * kQueueAcross) continue;
+            // Positive: on the agent's left.
+            float side = rz * dir[0] - rx * dir[2];
+            float bodies = me.radius + o.radius;
+            if (along <= 0.05f || std::fabs(side) > bodies * kQueueAcross) return;
             float gap = std::sqrt(rx * rx + rz * rz) - bodies;
-            if (gap < (a->held_ ? kQueueGo : kQueueGap)) {
-                blockers_[i] = b->listIndex_;
-                break;
+            if (gap > kLookAhead) return;
+            // Another walker going this way (or across) is followed. One coming the other way
+            // is stepped round by the later of the two in the list, the earlier walks on (two
+            // that both gave way would stand nose to nose). An agent standing is stepped round
+            // and, where there is no room, nudged aside; an obstacle is stepped round or
+            // waited before. An agent that steers round others (avoidance) leaves all but the
+            // queue and obstacles to its steering.
+            float creep = 0;
+            if (o.agent >= 0) {
+                const float* bdir = &headings_[static_cast<size_t>(o.agent) * 2];
+                bool walking = bdir[0] != 0 || bdir[1] != 0;
+                float dot = dir[0] * bdir[0] + dir[2] * bdir[1];
+                if (walking && dot >= kOncoming) {
+                    if (gap < walkerGap) {
+                        walkerGap = gap;
+                        walker = o.agent;
+                    }
+                    return;
+                }
+                if (avoids || (walking && o.agent > static_cast<int>(i))) return;
+                creep = walking ? 0.0f : kNudgeSpeed;
+            }
+            if (gap < standingGap) {
+                standingGap = gap;
+                standingSide = side;
+                standingCreep = creep;
+                standingAgent = o.agent;
+                standingX = o.x;
+                standingZ = o.z;
+            }
+        });
+        // A limit below one step is standing: behind a walker that is a place in its queue
+        // (held: no steering until the gap opens past kQueueGo); before an agent coming the
+        // other way it is waiting for it to pass (still steering, to step aside).
+        float limit = NavMeshAgent::kInfinity;
+        if (walker >= 0) {
+            float follow = avoids ? NavMeshAgent::kInfinity : std::max(walkerGap - queueGap, 0.0f) / kHeadway;
+            if (walkerGap < (a->held_ ? queueGo : queueGap) || follow < kLimitStep) {
+                blockers_[i] = walker;
+                queueHeld_[i] = 1;
+            } else {
+                limit = follow;
             }
         }
+        if (standingGap < kAsideReach) {
+            float before = std::max(standingGap - kStandGap, 0.0f) / kHeadway;
+            if (before < kLimitStep && standingAgent >= 0 && standingCreep == 0 && blockers_[i] < 0)
+                blockers_[i] = standingAgent;
+            limit = std::min(limit, std::max(before, standingCreep));
+            // Round it, along the circle about it: first away from the side it stands on (one
+            // straight ahead is passed on the right), the other way round once that is walled.
+            float nx = me.x - standingX, nz = me.z - standingZ;
+            float len = std::sqrt(nx * nx + nz * nz);
+            if (len > 1e-4f) {
+                nx /= len;
+                nz /= len;
+            } else {
+                nx = -dir[0];
+                nz = -dir[2];
+            }
+            if (a->asideSense_ == 0) {
+                float away = standingSide > 0.02f ? -1.0f : standingSide < -0.02f ? 1.0f : -1.0f;
+                // The lateral way wanted is the agent's left times `away`.
+                float lx = -dir[2] * away, lz = dir[0] * away;
+                a->asideSense_ = (-nz * lx + nx * lz) >= 0 ? 1 : -1;
+            }
+            float v = std::max(a->speed, 0.0f) * kAsideShare * static_cast<float>(a->asideSense_);
+            aside_[i * 2] = -nz * v;
+            aside_[i * 2 + 1] = nx * v;
+        } else {
+            a->asideSense_ = 0;
+        }
+        // In steps, so that the crowd's parameters change only now and then.
+        if (std::isfinite(limit)) a->speedLimit_ = std::floor(limit / kLimitStep) * kLimitStep;
     }
     // Agents that would wait for one another in a ring (two meeting head on, or where ways
     // merge): the first of the ring in the list goes.
@@ -997,15 +1197,38 @@ void NavMeshSystem::HoldQueues() {
             lowest = std::min(lowest, b);
             b = blockers_[static_cast<size_t>(b)];
         }
-        if (b == static_cast<int>(i) && lowest == static_cast<int>(i)) blockers_[i] = -1;
+        if (b == static_cast<int>(i) && lowest == static_cast<int>(i)) {
+            blockers_[i] = -1;
+            queueHeld_[i] = 0;
+            agents_[i]->speedLimit_ = NavMeshAgent::kInfinity;
+        }
     }
     for (size_t i = 0; i < agents_.size(); ++i) {
         NavMeshAgent* a = agents_[i];
-        bool held = blockers_[i] >= 0;
-        if (a->crowdIndex_ >= 0 && held != a->held_) {
-            a->held_ = held;
-            ApplyParams(*a, false);
-        }
+        if (a->crowdIndex_ < 0) continue;
+        a->held_ = queueHeld_[i] != 0;
+        ApplyParams(*a, false);
+    }
+}
+
+bool NavMeshSystem::LeftOutOfCrowd(const NavMeshAgent& a) const {
+    return a.crowdIndex_ >= 0 && a.held_ && a.appliedAvoidance_ == 0 && a.appliedSeparation_ <= 0;
+}
+
+void NavMeshSystem::StepAside(float dt) {
+    for (size_t i = 0; i < agents_.size(); ++i) {
+        float ax = aside_[i * 2], az = aside_[i * 2 + 1];
+        NavMeshAgent* a = agents_[i];
+        if ((ax == 0 && az == 0) || a->crowdIndex_ < 0 || a->held_) continue;
+        dtCrowdAgent* ag = crowd_->getEditableAgent(a->crowdIndex_);
+        float to[3] = {ag->npos[0] + ax * dt, ag->npos[1], ag->npos[2] + az * dt};
+        float from[3];
+        dtVcopy(from, ag->npos);
+        ag->corridor.movePosition(to, query_, &dt_->filter);
+        dtVcopy(ag->npos, ag->corridor.getPos());
+        // Walled on this side (hardly a third of the step made): round the other way.
+        if (dtVdist2DSqr(from, ag->npos) < (ax * ax + az * az) * dt * dt * kAsideWalled * kAsideWalled)
+            a->asideSense_ = -a->asideSense_;
     }
 }
 
@@ -1015,7 +1238,7 @@ void NavMeshSystem::Unstick(float dt) {
     // next corner.
     for (size_t i = 0; i < agents_.size(); ++i) {
         NavMeshAgent* a = agents_[i];
-        if (a->crowdIndex_ < 0 || !a->hasPath_) continue;
+        if (a->crowdIndex_ < 0 || !a->hasPath_ || a->held_) continue;
         dtCrowdAgent* ag = crowd_->getEditableAgent(a->crowdIndex_);
         if (ag->ncorners == 0 || dtVdist2DSqr(ag->npos, &before_[i * 3]) > 1e-8f) continue;
         float speed = dtVlen(ag->vel);
@@ -1033,43 +1256,58 @@ void NavMeshSystem::Unstick(float dt) {
 }
 
 void NavMeshSystem::Separate() {
-    // Jacobi rounds over the crowd's own neighbour lists: each overlapping pair moves apart by
-    // half the overlap each, along the mesh (walls stop them).
+    // Jacobi rounds over the bodies near each agent: each overlapping pair of agents moves apart
+    // by half the overlap each, along the mesh (walls stop them); an agent inside an obstacle is
+    // moved out by all of it.
     pushes_.assign(agents_.size() * 2, 0.0f);
-    for (int round = 0; round < kSeparateRounds; ++round) {
+    // The last round only moves agents out of obstacles: others pushing an agent back into one
+    // wait for the next update (an obstacle is never walked into, and so never held up).
+    const int rounds = kSeparateRounds + (obstacles_.empty() ? 0 : 1);
+    for (int round = 0; round < rounds; ++round) {
+        const bool obstaclesOnly = round == kSeparateRounds;
         bool any = false;
         for (size_t i = 0; i < agents_.size(); ++i) {
-            NavMeshAgent* a = agents_[i];
             pushes_[i * 2] = pushes_[i * 2 + 1] = 0;
-            if (a->crowdIndex_ < 0) continue;
-            const dtCrowdAgent* ag = crowd_->getAgent(a->crowdIndex_);
-            for (int k = 0; k < ag->nneis; ++k) {
-                const dtCrowdAgent* other = crowd_->getAgent(ag->neis[k].idx);
-                if (std::fabs(ag->npos[1] - other->npos[1]) > (ag->params.height + other->params.height) * 0.5f) continue;
-                float dx = ag->npos[0] - other->npos[0], dz = ag->npos[2] - other->npos[2];
-                float want = ag->params.radius + other->params.radius;
+            if (bodyOf_[i] < 0) continue;
+            const Body& me = bodies_[static_cast<size_t>(bodyOf_[i])];
+            ForNear(me.x, me.z, [&](int bi) {
+                const Body& o = bodies_[static_cast<size_t>(bi)];
+                if (o.agent == static_cast<int>(i) || (obstaclesOnly && o.agent >= 0)) return;
+                if (o.agent >= 0 ? std::fabs(me.y - o.y) > (me.height + o.height) * 0.5f
+                                 : (o.y > me.y + me.height || me.y > o.y + o.height))
+                    return;
+                float dx = me.x - o.x, dz = me.z - o.z;
+                float want = me.radius + o.radius;
                 float d2 = dx * dx + dz * dz;
-                if (d2 >= (want - kOverlapSlack) * (want - kOverlapSlack)) continue;
+                if (d2 >= (want - kOverlapSlack) * (want - kOverlapSlack)) return;
                 float d = std::sqrt(d2);
                 if (d < 1e-4f) {
-                    // On top of one another: part them along the crowd's own order.
-                    dx = a->crowdIndex_ < ag->neis[k].idx ? 1.0f : -1.0f;
+                    // On top of one another: part them along the list's own order.
+                    dx = o.agent < 0 || static_cast<int>(i) < o.agent ? 1.0f : -1.0f;
                     dz = 0;
                     d = 1;
                 }
-                float share = (want - d) * 0.5f / d;
+                float share = (want - d) * (o.agent < 0 ? 1.0f : 0.5f) / d;
                 pushes_[i * 2] += dx * share;
                 pushes_[i * 2 + 1] += dz * share;
                 any = true;
-            }
+            });
         }
-        if (!any) return;
+        if (!any) {
+            // Nothing overlaps: on to the obstacles' round, if there is one.
+            round = std::max(round, kSeparateRounds - 1);
+            continue;
+        }
         for (size_t i = 0; i < agents_.size(); ++i) {
             if (pushes_[i * 2] == 0 && pushes_[i * 2 + 1] == 0) continue;
             dtCrowdAgent* ag = crowd_->getEditableAgent(agents_[i]->crowdIndex_);
             float to[3] = {ag->npos[0] + pushes_[i * 2], ag->npos[1], ag->npos[2] + pushes_[i * 2 + 1]};
             ag->corridor.movePosition(to, query_, &dt_->filter);
             dtVcopy(ag->npos, ag->corridor.getPos());
+            Body& me = bodies_[static_cast<size_t>(bodyOf_[i])];
+            me.x = ag->npos[0];
+            me.y = ag->npos[1];
+            me.z = ag->npos[2];
         }
     }
 }
@@ -1142,12 +1380,29 @@ void NavMeshSystem::Update(World& world) {
             if (a->crowdIndex_ >= 0) WriteTransform(*a, 0);
         return;
     }
-    HoldQueues();
+    GatherBodies();
+    Follow();
     before_.resize(agents_.size() * 3);
-    for (size_t i = 0; i < agents_.size(); ++i)
-        if (agents_[i]->crowdIndex_ >= 0) dtVcopy(&before_[i * 3], crowd_->getAgent(agents_[i]->crowdIndex_)->npos);
+    int queued = 0;
+    for (size_t i = 0; i < agents_.size(); ++i) {
+        if (agents_[i]->crowdIndex_ < 0) continue;
+        dtCrowdAgent* ag = crowd_->getEditableAgent(agents_[i]->crowdIndex_);
+        dtVcopy(&before_[i * 3], ag->npos);
+        // Standing in a queue: no steering, corners or moving until the one ahead goes on. The
+        // crowd then does not see it either; Follow and Separate, which do, keep the others off.
+        // An agent that steers round others stays in, so that those like it see it too.
+        if (LeftOutOfCrowd(*agents_[i])) {
+            ag->active = false;
+            ++queued;
+        }
+    }
     crowd_->update(dt, nullptr);
+    for (NavMeshAgent* a : agents_)
+        if (LeftOutOfCrowd(*a)) crowd_->getEditableAgent(a->crowdIndex_)->active = true;
+    queuedLastUpdate_ = queued;
     Unstick(dt);
+    StepAside(dt);
+    GatherBodies();
     Separate();
     for (NavMeshAgent* a : agents_) {
         if (a->crowdIndex_ < 0) continue;

@@ -16,10 +16,15 @@
 //   2. requested destinations get their paths (pathPending ends here), in the order they were
 //      asked for and no more than settings().maxPathsPerUpdate of them: a crowd that is sent
 //      off together gets its paths over the next few updates instead of all in one frame;
-//   3. the crowd moves every agent with a path (steering, separation, optional avoidance);
-//      an agent that comes up close behind another one walking its way waits until the gap
-//      opens again, as people in a queue do, instead of pushing it on (a crowd squeezing into
-//      an aisle would otherwise shove the ones ahead into the rows beside it, and overlap);
+//   3. the crowd moves every agent with a path (steering, separation, optional avoidance).
+//      Walkers keep a queue's distance: one coming up behind another walking its way slows to
+//      the gap ahead and, close behind it, stands until the gap opens again, as people in a
+//      queue do, instead of pushing it on (a crowd squeezing into an aisle would otherwise shove
+//      the ones ahead into the rows beside it, and overlap). An agent standing in a queue is left
+//      out of the crowd's steering altogether until the one ahead moves on. A body standing in
+//      the way (an agent that arrived or is stopped, one coming the other way, an obstacle) is
+//      stepped round where the floor allows, else waited before. Overlaps left are pushed
+//      apart; obstacles (NavMeshObstacle) push walkers out of their way and are never pushed;
 //   4. arrivals are detected and positions and headings are written to the transforms.
 // Nothing moves while game time stands still; paths are still computed then.
 #include <memory>
@@ -35,6 +40,7 @@ class dtCrowd;
 namespace engine {
 
 class NavMeshAgent;
+class NavMeshObstacle;
 
 struct NavMeshSettings {
     // Voxel size of the build, metres. For very large scenes the cell grows so that the grid
@@ -94,6 +100,9 @@ public:
 
     // Agents currently enabled (on the mesh or waiting to be placed), and enabled sources.
     int agentCount() const { return static_cast<int>(agents_.size()); }
+    int obstacleCount() const { return static_cast<int>(obstacles_.size()); }
+    // Agents the last navigation update left out of the crowd's steering, standing in a queue.
+    int queuedLastUpdate() const { return queuedLastUpdate_; }
     int sourceCount() const { return enabledSources_; }
     int crowdCapacity() const { return crowdCapacity_; }
     // Path searches run by the last navigation update (never above maxPathsPerUpdate), and the
@@ -106,6 +115,7 @@ public:
 
 private:
     friend class NavMeshAgent;
+    friend class NavMeshObstacle;
     friend class NavMeshSource;
     struct Detour;
     struct Saved;
@@ -114,6 +124,8 @@ private:
     void EnsureBuilt();
     void Register(NavMeshAgent& agent);
     void Unregister(NavMeshAgent& agent);
+    void Register(NavMeshObstacle& obstacle);
+    void Unregister(NavMeshObstacle& obstacle);
     bool Place(NavMeshAgent& agent);                 // onto the mesh at its transform
     bool PlaceAt(NavMeshAgent& agent, Vector3 pos);  // false when no mesh is near pos
     void RemoveFromCrowd(NavMeshAgent& agent);
@@ -127,8 +139,18 @@ private:
     void AfterMove(NavMeshAgent& agent);
     float ExactRemaining(const NavMeshAgent& agent);
     void ApplyParams(NavMeshAgent& agent, bool force);
-    // Agents walking close behind another walking their way wait (held_) instead of pushing.
-    void HoldQueues();
+    // The bodies of this update (agents on the mesh, then obstacles) in a grid of cells.
+    void GatherBodies();
+    // Calls visit(body index) for every body in the cells around (x, z), each once.
+    template <typename Visit>
+    void ForNear(float x, float z, Visit&& visit) const;
+    unsigned int CellKey(float x, float z) const;
+    unsigned int CellHash(int cx, int cz) const;
+    // Speed limits from the gap ahead, queue holds (held_) and steps aside.
+    void Follow();
+    void StepAside(float dt);
+    // Held in a queue and steering round no one: skipped by the crowd's update.
+    bool LeftOutOfCrowd(const NavMeshAgent& a) const;
     void Separate();
     void Unstick(float dt);
     void WriteTransform(NavMeshAgent& agent, float dt);
@@ -156,8 +178,25 @@ private:
     bool dirty_ = true;
     int enabledSources_ = 0;
     std::vector<NavMeshAgent*> agents_;
+    std::vector<NavMeshObstacle*> obstacles_;
+    struct Body {
+        float x, y, z, radius, height;
+        int agent;  // list index, or -1 for an obstacle
+    };
+    std::vector<Body> bodies_;
+    std::vector<int> bodyOf_;      // by list index: the agent's body, -1 when off the mesh
+    std::vector<int> cellStart_;   // grid buckets (a power of two), then one past the last
+    std::vector<int> cellBodies_;  // body indices, bucket by bucket
+    std::vector<unsigned int> cellKeys_;  // by body: its bucket
+    std::vector<int> cellFill_;
+    float cellSize_ = 1;
+    unsigned int cellMask_ = 0;
+    std::vector<float> headings_;  // by list index: x, z of the way a walker heads, else 0, 0
+    std::vector<float> aside_;     // by list index: x, z of this update's step aside, per second
+    int queuedLastUpdate_ = 0;
     std::vector<NavMeshAgent*> pathQueue_;  // waiting for a path, oldest first
     std::vector<int> blockers_;             // by list index: whom the agent waits behind
+    std::vector<char> queueHeld_;           // by list index: standing in a queue (held_)
     std::vector<float> before_;             // by list index: position before the crowd moved
     std::vector<float> pushes_;             // by list index: x, z of this round's push apart
     int plannedThisUpdate_ = 0;

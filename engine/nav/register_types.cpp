@@ -2,6 +2,7 @@
 
 #include "engine/core/registry.h"
 #include "engine/nav/nav_mesh_agent.h"
+#include "engine/nav/nav_mesh_obstacle.h"
 #include "engine/nav/nav_mesh_source.h"
 
 namespace engine {
@@ -9,6 +10,7 @@ namespace engine {
 void RegisterNavTypes() {
     RegisterComponent<NavMeshAgent>("NavMeshAgent");
     RegisterComponent<NavMeshSource>("NavMeshSource");
+    RegisterComponent<NavMeshObstacle>("NavMeshObstacle");
 }
 
 }  // namespace engine

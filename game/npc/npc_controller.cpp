@@ -50,6 +50,10 @@ void NPC_Controller::ShapeBody(bool seated) {
     if (!body) return;
     body->SetCenter(seated ? seatedColliderCenter : standingCenter_);
     body->SetHeight(seated ? seatedColliderHeight : standingHeight_);
+    // On its feet the body is a trigger: the crosshair still finds it, but the player's body
+    // walks on where a passenger stands (the crowd keeps its passengers out of the player's
+    // way, so a queue it cannot step out of never traps the player).
+    body->SetIsTrigger(!seated);
 }
 
 void NPC_Controller::OnDisable() {

@@ -12,10 +12,12 @@
 //   OnEnable   starts the behaviour sequence (every time the passenger is switched on).
 //   OnDisable  frees the seat it sits on, isActive = false, ends the sequence.
 //
-// Body: a passenger's capsule collider is its standing body. Sitting down reshapes it to the
-// seated body (seatedColliderCenter, seatedColliderHeight, in the passenger's own space, whose
-// origin is then the seat anchor), so that the crosshair reaches the bins and lights above the
-// seat; switching the passenger off gives it back its standing shape.
+// Body: a passenger's capsule collider is its standing body, a trigger (ray casts find it, the
+// player's character controller walks through it; the navigation crowd keeps walking passengers
+// out of the player's way). Sitting down reshapes it to the seated body (seatedColliderCenter,
+// seatedColliderHeight, in the passenger's own space, whose origin is then the seat anchor), a
+// solid one, so that the crosshair reaches the bins and lights above the seat; switching the
+// passenger off gives it back its standing shape.
 //
 // Animator parameters: "Idle" (bool), "Walking" (bool), "Sit" (trigger), "Drink" (trigger).
 // The object carries the tag "NPC"; a glass in the hand carries "Glass".

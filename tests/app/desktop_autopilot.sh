@@ -17,8 +17,10 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 "$headless" --autopilot --flights 1 --seed 3 --content "$content" >"$work/headless.log" 2>&1 ||
   { cat "$work/headless.log"; echo "the headless autopilot failed"; exit 1; }
+# At the headless game's screen size: the crosshair's place is rounded to the pixel, so at another
+# size its ray may pass the other side of an edge (a passenger's shoulder) now and then.
 ASAN_OPTIONS=$game_asan LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1280x720x24" \
-  "$game" --autopilot --flights 1 --seed 3 --size 960x540 --quality 0 --steps-per-frame 8 \
+  "$game" --autopilot --flights 1 --seed 3 --size 1280x720 --quality 0 --steps-per-frame 8 \
   --content "$content" >"$work/desktop.log" 2>&1
 status=$?
 cat "$work/desktop.log"

@@ -63,9 +63,10 @@ TEST_F(SceneExtras, WalkingIntoTheStrayBagShovesItAlong) {
     const engine::Vector3 rest = bag->transform().position();
     ASSERT_LT(rest.y, 0.4f) << "the bag stands on the floor";
 
-    // Walk through where it stands: the body meets it and pushes it away.
-    const engine::Vector3 beyond = rest + (rest - Corvale::HeroPlayerScript::Instance->transform().position()) * 0.6f;
-    drive.WalkTo({beyond.x, 0, beyond.z}, 0.2f);
+    // Walk through where it stands: the body meets it and pushes it away. It stands by the
+    // lavatory's side, so the walk goes down beside that wall, in from the aisle's side.
+    drive.WalkTo({rest.x + 0.2f, 0, rest.z + 0.7f}, 0.1f);
+    drive.WalkTo({rest.x + 0.2f, 0, rest.z - 0.5f}, 0.2f);
     w.RunFor(0.5);
     EXPECT_GT(Flat(bag->transform().position(), rest), 0.15f);
 }

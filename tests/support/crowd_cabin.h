@@ -195,6 +195,10 @@ private:
         agent->speed = 2.0f;
         agent->angularSpeed = 360.0f;
         agent->radius = kAgentRadius;
+        // As the game's passengers: they keep to their lane and queue, with no steering round
+        // one another (which would send them across the other lane).
+        agent->obstacleAvoidanceType = engine::ObstacleAvoidanceType::NoObstacleAvoidance;
+        agent->separationWeight = 0;
         auto* npc = p->AddComponent<NPC_Controller>();
         npc->spawnIdleTime = 0;
         passengers.push_back(npc);
