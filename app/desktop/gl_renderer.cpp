@@ -9,6 +9,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "app/desktop/body_pose.h"
 #include "app/desktop/cabin_look.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -33,6 +34,8 @@ using namespace engine;
 namespace {
 
 constexpr int kMaxLights = 8;
+// Light to picture: what the lights add up to is scaled by this before the filmic curve.
+constexpr float kExposure = 0.72f;
 
 // Variant bits of the lit shader.
 constexpr int kSun = 1, kShadows = 2, kFog = 4, kTextured = 8, kUnlit = 16;
@@ -45,7 +48,9 @@ layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColor;
 layout(location = 3) in vec2 aUV;
+layout(location = 4) in float aBone;
 uniform mat4 uModel;
+uniform mat4 uBones[16];      // a posed body's joints; 0 is the identity, which other meshes use
 uniform mat4 uViewProj;
 uniform mat3 uNormalMat;
 uniform float uInflate;      // outline hull: push out along the normal, in world units
@@ -60,8 +65,9 @@ out vec4 vNormal;             // xyz the normal, w the gloss
 out vec4 vColor;
 out vec2 vUV;
 void main() {
-    vec4 world = uModel * vec4(aPos, 1.0);
-    vec3 n = normalize(uNormalMat * aNormal);
+    mat4 bone = uBones[int(aBone + 0.5)];
+    vec4 world = uModel * (bone * vec4(aPos, 1.0));
+    vec3 n = normalize(uNormalMat * (mat3(bone) * aNormal));
     world.xyz += n * uInflate;
     vWorld = world.xyz;
     vNormal = vec4(n, uGloss);
@@ -81,6 +87,7 @@ in vec4 vNormal;
 in vec4 vColor;
 in vec2 vUV;
 uniform vec3 uEmission;
+uniform float uExposure;
 uniform sampler2D uTex;
 uniform vec3 uSkyAmbient;
 uniform vec3 uGroundAmbient;
@@ -108,7 +115,7 @@ float Shadow(vec3 world, vec3 n) {
     float z = s.z - 0.002;
     float lit = texture(uShadowMap, vec3(s.xy + vec2(-h.x, -h.y), z)) + texture(uShadowMap, vec3(s.xy + vec2(h.x, -h.y), z)) +
                 texture(uShadowMap, vec3(s.xy + vec2(-h.x, h.y), z)) + texture(uShadowMap, vec3(s.xy + vec2(h.x, h.y), z));
-    return mix(0.35, 1.0, lit * 0.25);
+    return mix(0.2, 1.0, lit * 0.25);
 }
 #endif
 
@@ -154,9 +161,12 @@ void main() {
         vec3 h = normalize(l + v);
         spec += uLightColor[i] * pow(max(dot(n, h), 0.0), shininess) * gloss * 0.4 * fall;
     }
-    vec3 c = base.rgb * light + spec;
-    // A gentle shoulder: bright lamps near a wall roll off instead of clipping to white.
-    c = c / (1.0 + max(max(c.r, c.g), c.b) * 0.45) * 1.3 + uEmission;
+    // Lit in linear light (colours are stored for the screen: squared is near enough), exposed,
+    // then a filmic curve: lamps near a wall and sunlit cream roll off towards white instead of
+    // clipping to it, shade stays shade and the colours keep their depth.
+    vec3 c = (base.rgb * base.rgb * light + spec) * uExposure;
+    c = clamp((c * (2.51 * c + 0.03)) / (c * (2.43 * c + 0.59) + 0.14), 0.0, 1.0);
+    c = sqrt(c) + uEmission;
 #if FOG
     {
         float dist = length(uCamPos - vWorld);
@@ -351,6 +361,8 @@ struct Draw {
     float viewDepth = 0;
     bool transparent = false;
     bool castShadows = true;
+    bool receivesShadows = true;  // this frame: lies where the sun's shadow map reaches
+    int pose = -1;                // a posed body's bones, in the camera's poses
 };
 
 struct Particles {
@@ -475,6 +487,7 @@ struct GlRenderer::Impl {
             glUniform1i(U(p, "uTex"), 0);
             glUniform1i(U(p, "uShadowMap"), 1);
             glUniformMatrix4fv(U(p, "uShadowMat"), 1, GL_FALSE, cameraShadowMat.m);
+            SetRestBones(p);
             SetLightingUniforms(p);
         }
         return p;
@@ -569,6 +582,8 @@ struct GlRenderer::Impl {
     CameraView view;
     bool inCamera = false;
     std::vector<Draw> draws;
+    std::vector<BonePose> poses;  // this camera's posed bodies
+    BodyPoser poser;
     std::vector<Particles> particles;
     std::vector<WorldUiVertex> particleVertices;
     std::vector<OverlayVertex> overlay;
@@ -583,13 +598,14 @@ struct GlRenderer::Impl {
             glGenBuffers(1, &g.ebo);
         }
         std::vector<float> data;
-        data.reserve(m.positions.size() * 12);
+        data.reserve(m.positions.size() * 13);
         for (size_t i = 0; i < m.positions.size(); ++i) {
             const Vector3 p = m.positions[i];
             const Vector3 n = i < m.normals.size() ? m.normals[i] : Vector3::up();
             const Color c = i < m.colors.size() ? m.colors[i] : Color::white();
             const Vector2 uv = i < m.uvs.size() ? m.uvs[i] : Vector2{};
-            data.insert(data.end(), {p.x, p.y, p.z, n.x, n.y, n.z, c.r, c.g, c.b, c.a, uv.x, uv.y});
+            const float bone = i < m.boneOf.size() && !m.bones.empty() ? static_cast<float>(m.boneOf[i]) : 0.0f;
+            data.insert(data.end(), {p.x, p.y, p.z, n.x, n.y, n.z, c.r, c.g, c.b, c.a, uv.x, uv.y, bone});
         }
         std::vector<uint32_t> idx;
         g.slots.clear();
@@ -603,7 +619,7 @@ struct GlRenderer::Impl {
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(uint32_t)), idx.data(),
                      GL_STATIC_DRAW);
-        const GLsizei stride = 12 * sizeof(float);
+        const GLsizei stride = 13 * sizeof(float);
         glEnableVertexAttribArray(0);
         glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
         glEnableVertexAttribArray(1);
@@ -612,9 +628,16 @@ struct GlRenderer::Impl {
         glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
         glEnableVertexAttribArray(3);
         glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(10 * sizeof(float)));
+        glEnableVertexAttribArray(4);
+        glVertexAttribPointer(4, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(12 * sizeof(float)));
         glBindVertexArray(0);
         g.boundsMin = m.boundsMin();
         g.boundsMax = m.boundsMax();
+        if (!m.bones.empty()) {
+            // A posed body reaches past where it stands at rest (a seated one's knees and feet).
+            g.boundsMin -= Vector3{0.45f, 0.45f, 0.6f};
+            g.boundsMax += Vector3{0.45f, 0.45f, 0.6f};
+        }
         g.version = m.version();
         return g;
     }
@@ -795,7 +818,18 @@ struct GlRenderer::Impl {
                  exposure;
     }
 
+    // Bone 0, which every mesh without bones follows, is the identity.
+    void SetRestBones(GLuint p) {
+        const Matrix4x4 rest = Matrix4x4::identity();
+        glUniformMatrix4fv(U(p, "uBones"), 1, GL_FALSE, rest.m);
+    }
+    void SetBones(GLuint p, const Draw& d) {
+        if (d.pose < 0) return;
+        glUniformMatrix4fv(U(p, "uBones"), Mesh::kMaxBones, GL_FALSE, poses[static_cast<size_t>(d.pose)][0].m);
+    }
+
     void SetLightingUniforms(GLuint p) {
+        glUniform1f(U(p, "uExposure"), kExposure);
         glUniform3f(U(p, "uSkyAmbient"), skyAmbient.x, skyAmbient.y, skyAmbient.z);
         glUniform3f(U(p, "uGroundAmbient"), groundAmbient.x, groundAmbient.y, groundAmbient.z);
         glUniform3f(U(p, "uSunDir"), sunDir.x, sunDir.y, sunDir.z);
@@ -819,6 +853,19 @@ struct GlRenderer::Impl {
         NormalMatrix(d.model, nm);
         GLuint placed = 0;  // the program that has this mesh's matrices
         glBindVertexArray(g.vao);
+        if (outlinePass) {
+            // One colour or depth alone: the slots lie one after another, drawn in one go.
+            GLsizei count = 0;
+            for (const auto& slot : g.slots) count += slot.second;
+            if (count == 0 || g.slots.empty()) return;
+            glUniformMatrix4fv(U(p, "uModel"), 1, GL_FALSE, d.model.m);
+            glUniformMatrix3fv(U(p, "uNormalMat"), 1, GL_FALSE, nm);
+            SetBones(p, d);
+            glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT,
+                           reinterpret_cast<void*>(static_cast<size_t>(g.slots[0].first) * sizeof(uint32_t)));
+            if (stats) ++stats->meshDraws;
+            return;
+        }
         for (size_t s = 0; s < g.slots.size(); ++s) {
             if (g.slots[s].second == 0) continue;
             GLuint q = p;
@@ -840,7 +887,7 @@ struct GlRenderer::Impl {
                     st = {sc.x, sc.y, of.x, of.y};
                 }
                 const bool textured = tex && (tex->width() > 0 || targets.count(tex.get()) > 0);
-                q = UseMesh(cameraBits | (textured ? kTextured : 0));
+                q = UseMesh((d.receivesShadows ? cameraBits : cameraBits & ~kShadows) | (textured ? kTextured : 0));
                 glUniform4f(U(q, "uColor"), c.r, c.g, c.b, c.a);
                 glUniform3f(U(q, "uEmission"), e.r, e.g, e.b);
                 glUniform1f(U(q, "uGloss"), d.look.gloss);
@@ -854,6 +901,7 @@ struct GlRenderer::Impl {
                 placed = q;
                 glUniformMatrix4fv(U(q, "uModel"), 1, GL_FALSE, d.model.m);
                 glUniformMatrix3fv(U(q, "uNormalMat"), 1, GL_FALSE, nm);
+                SetBones(q, d);
             }
             glDrawElements(GL_TRIANGLES, g.slots[s].second, GL_UNSIGNED_INT,
                            reinterpret_cast<void*>(static_cast<size_t>(g.slots[s].first) * sizeof(uint32_t)));
@@ -880,13 +928,58 @@ struct GlRenderer::Impl {
         return !OutsideClip(viewProj * d.model, g.boundsMin, g.boundsMax, d.outline ? 0.05f : 0.0f);
     }
 
-    // A light-space matrix that covers the camera's surroundings up to the shadow distance.
-    Matrix4x4 ShadowMatrix() const {
-        const float r = std::min(shadowDistance, 20.0f);
-        const Vector3 center = view.position;
-        const Vector3 eye = center + sunDir * (r * 2);
-        Matrix4x4 lookAt = Matrix4x4::LookAt(eye, center, std::fabs(sunDir.y) > 0.95f ? Vector3::forward() : Vector3::up());
-        Matrix4x4 ortho = Matrix4x4::Ortho(-r, r, -r, r, 0.1f, r * 4);
+    // A draw's bounds in the world, from its mesh's bounds.
+    void WorldBounds(const Draw& d, Vector3& lo, Vector3& hi) {
+        const GpuMesh& g = Upload(*d.mesh);
+        lo = Vector3{1e30f, 1e30f, 1e30f};
+        hi = Vector3{-1e30f, -1e30f, -1e30f};
+        for (int i = 0; i < 8; ++i) {
+            const Vector3 c = d.model.MultiplyPoint(
+                {i & 1 ? g.boundsMax.x : g.boundsMin.x, i & 2 ? g.boundsMax.y : g.boundsMin.y, i & 4 ? g.boundsMax.z : g.boundsMin.z});
+            lo = Vector3::Min(lo, c);
+            hi = Vector3::Max(hi, c);
+        }
+    }
+
+    // The sun's light-space box, fitted to what casts shadows within the shadow distance of the
+    // camera and rounded out to half metres, so it holds still while things move inside it (a
+    // box that follows each step makes the shadow edges crawl). A cabin then fills the map at
+    // about a centimetre a texel, where a box round the camera spent most of it on empty air.
+    // The box reaches well past the casters away from the sun, so the floor under them receives.
+    Matrix4x4 ShadowMatrix() {
+        const float reach = std::min(shadowDistance, 20.0f);
+        const Vector3 eyeLo = view.position - Vector3{reach, reach, reach}, eyeHi = view.position + Vector3{reach, reach, reach};
+        Vector3 lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};
+        for (const Draw& d : draws) {
+            if (!d.castShadows || d.transparent) continue;
+            Vector3 a, b;
+            WorldBounds(d, a, b);
+            a = Vector3::Max(a, eyeLo);
+            b = Vector3::Min(b, eyeHi);
+            if (a.x > b.x || a.y > b.y || a.z > b.z) continue;
+            lo = Vector3::Min(lo, a);
+            hi = Vector3::Max(hi, b);
+        }
+        if (lo.x > hi.x) {
+            lo = eyeLo;
+            hi = eyeHi;
+        }
+        for (int k = 0; k < 3; ++k) {
+            lo[k] = std::floor(lo[k] * 2) * 0.5f;
+            hi[k] = std::ceil(hi[k] * 2) * 0.5f;
+        }
+        const Vector3 center = (lo + hi) * 0.5f;
+        const float radius = (hi - lo).Magnitude() * 0.5f + 1;
+        const Matrix4x4 lookAt = Matrix4x4::LookAt(center + sunDir * radius, center,
+                                                   std::fabs(sunDir.y) > 0.95f ? Vector3::forward() : Vector3::up());
+        Vector3 vlo{1e30f, 1e30f, 1e30f}, vhi{-1e30f, -1e30f, -1e30f};
+        for (int i = 0; i < 8; ++i) {
+            const Vector3 c = lookAt.MultiplyPoint({i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z});
+            vlo = Vector3::Min(vlo, c);
+            vhi = Vector3::Max(vhi, c);
+        }
+        // View space looks down -z: the nearest caster is at -vhi.z.
+        const Matrix4x4 ortho = Matrix4x4::Ortho(vlo.x, vhi.x, vlo.y, vhi.y, std::max(0.01f, -vhi.z - 0.5f), -vlo.z + 20);
         return ortho * lookAt;
     }
 
@@ -1000,6 +1093,7 @@ struct GlRenderer::Impl {
             currentProgram = depthProg;
             glUniformMatrix4fv(U(depthProg, "uViewProj"), 1, GL_FALSE, shadowMat.m);
             glUniform1f(U(depthProg, "uInflate"), 0);
+            SetRestBones(depthProg);
             for (const Draw& d : draws)
                 if (d.castShadows && !d.transparent && InView(d, shadowMat)) Submit(depthProg, d, true);
         }
@@ -1042,8 +1136,11 @@ struct GlRenderer::Impl {
         // What lies outside the camera's view is left out before the driver sees it: each
         // draw costs a software rasteriser its state and vertices even when nothing of it shows.
         std::vector<const Draw*> opaque, clear2, outlined;
-        for (const Draw& d : draws) {
+        for (Draw& d : draws) {
             if (!InView(d, viewProj)) continue;
+            // Only what lies inside the sun's box looks its shadow up: the sea, the clouds and
+            // the sky's things far outside skip the lookups.
+            d.receivesShadows = shadows && (!d.renderer || d.renderer->receiveShadows) && InView(d, shadowMat);
             (d.transparent ? clear2 : opaque).push_back(&d);
             if (d.outline && d.outline->isActiveAndEnabled() && d.outline->OutlineWidth > 0) outlined.push_back(&d);
         }
@@ -1151,6 +1248,7 @@ void GlRenderer::BeginFrame(const FrameInfo& frame, const RenderSystem& scene) {
     if (s.frame.screenWidth <= 0) s.frame.screenWidth = s.fbWidth;
     if (s.frame.screenHeight <= 0) s.frame.screenHeight = s.fbHeight;
     s.scene = &scene;
+    if (frame.frame % 600 == 0) s.poser.Forget(frame.time);
     const QualityPreset& q = QualitySettings::current();
     s.renderScale = std::clamp(q.renderScale, 0.25f, 2.0f);
     s.samples = q.antiAliasing;
@@ -1169,6 +1267,7 @@ void GlRenderer::BeginCamera(const CameraView& view) {
     impl_->view = view;
     impl_->inCamera = true;
     impl_->draws.clear();
+    impl_->poses.clear();
     impl_->particles.clear();
 }
 
@@ -1196,6 +1295,21 @@ void GlRenderer::DrawMesh(const MeshDraw& d) {
             if (m->second) draw.mesh = m->second.get();
             ownModel = m->second != nullptr;
         }
+    }
+    // A posed body is made in metres: drawn where its object stands, turned as it turns, at
+    // its own size whatever the object's collider is stretched to.
+    if (!draw.mesh->bones.empty() && d.renderer) {
+        for (int k = 0; k < 3; ++k) {
+            const float len = std::sqrt(draw.model(0, k) * draw.model(0, k) + draw.model(1, k) * draw.model(1, k) +
+                                        draw.model(2, k) * draw.model(2, k));
+            if (len > 1e-6f)
+                for (int r = 0; r < 3; ++r) draw.model(r, k) /= len;
+        }
+        s.poses.emplace_back();
+        if (s.poser.Pose(*draw.mesh, draw.look.model, d.renderer->gameObject(), s.frame.time, s.poses.back()))
+            draw.pose = static_cast<int>(s.poses.size()) - 1;
+        else
+            s.poses.pop_back();
     }
     Color c = draw.look.color;
     if (d.material && d.material->HasProperty("_Color")) c = d.material->color();
