@@ -19,11 +19,17 @@ ConsentService& ConsentService::Of(engine::World& w) { return w.State<ConsentSer
 
 std::string ConsentService::DefaultFilePath() {
     const char* xdg = std::getenv("XDG_DATA_HOME");
-    std::string base;
-    if (xdg && *xdg) base = xdg;
-    else if (const char* home = std::getenv("HOME")) base = std::string(home) + "/.local/share";
-    else base = ".";
-    return base + "/tray-tables-up/consent.txt";
+    // Built by appending: g++ 12 at -O2 warns falsely (-Wrestrict) on assigning a literal.
+    std::string path;
+    if (xdg && *xdg) {
+        path.append(xdg);
+    } else if (const char* home = std::getenv("HOME")) {
+        path.append(home).append("/.local/share");
+    } else {
+        path.push_back('.');
+    }
+    path.append("/tray-tables-up/consent.txt");
+    return path;
 }
 
 void ConsentService::SetFile(engine::World&, std::string path) {

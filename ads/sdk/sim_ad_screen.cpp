@@ -37,9 +37,9 @@ engine::Vector2 Anchor(const std::string& network, int code) {
 }
 
 std::string Describe(const SimShownAd& s) {
-    std::string what = SimAdFormatName(s.format);
-    std::string text = "TEST AD - " + s.network + " " + what;
-    if (!s.fullScreen) text += " " + std::to_string(s.width) + "x" + std::to_string(s.height);
+    std::string text("TEST AD - ");
+    text.append(s.network).append(" ").append(SimAdFormatName(s.format));
+    if (!s.fullScreen) text.append(" ").append(std::to_string(s.width)).append("x").append(std::to_string(s.height));
     return text;
 }
 

@@ -1,19 +1,21 @@
 #include "app/autopilot/run.h"
 
+#include <sstream>
+
 #include "app/autopilot/autopilot.h"
 #include "engine/core/world.h"
 
 namespace autopilot {
 
 std::string RunResult::Summary() const {
-    std::string s = "Run: " + std::to_string(log.flightsLanded()) + " flights landed, " +
-                    std::to_string(log.nextFlightsStarted()) + " next flights started, money " +
-                    std::to_string(log.money()) + " (start " + std::to_string(log.startMoney()) + ", rewards " +
-                    std::to_string(log.rewardsPaid()) + ", spent " + std::to_string(log.spent()) + "), " + std::to_string(frames) + " frames; tasks";
-    for (int id : log.tasksFinished()) s += " " + std::to_string(id);
-    s += "; states";
-    for (const std::string& state : log.states()) s += " " + state;
-    return s;
+    std::ostringstream line;
+    line << "Run: " << log.flightsLanded() << " flights landed, " << log.nextFlightsStarted()
+         << " next flights started, money " << log.money() << " (start " << log.startMoney() << ", rewards "
+         << log.rewardsPaid() << ", spent " << log.spent() << "), " << frames << " frames; tasks";
+    for (int id : log.tasksFinished()) line << ' ' << id;
+    line << "; states";
+    for (const std::string& state : log.states()) line << ' ' << state;
+    return line.str();
 }
 
 RunResult Run(engine::World& world, const RunOptions& options) {

@@ -36,7 +36,8 @@ bool Hex(const Json& j, engine::Color& out) {
 
 std::string ReadLight(const Json& j, SceneLight& l) {
     if (!j.is_object()) return "is not an object";
-    const std::string type = j.value("type", std::string());
+    const auto typeField = j.find("type");
+    const std::string type = typeField != j.end() && typeField->is_string() ? typeField->get<std::string>() : std::string();
     if (type != "Directional" && type != "Point") return "needs \"type\": \"Directional\" or \"Point\"";
     l.directional = type == "Directional";
     for (auto it = j.begin(); it != j.end(); ++it) {

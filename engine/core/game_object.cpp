@@ -1,6 +1,10 @@
 #include "engine/core/game_object.h"
 
 #include <algorithm>
+#include <limits>
+#include <mutex>
+#include <stdexcept>
+#include <unordered_map>
 
 #include "engine/core/fault.h"
 #include "engine/core/log.h"
@@ -8,6 +12,20 @@
 #include "engine/core/world.h"
 
 namespace engine {
+
+uint16_t detail::KindOf(const std::type_info& exactType) {
+    // Numbers for the component types in use; a type keeps its number for the process's life.
+    static std::mutex guard;
+    static std::unordered_map<std::type_index, uint16_t> kinds;
+    std::lock_guard<std::mutex> lock(guard);
+    auto it = kinds.find(exactType);
+    if (it != kinds.end()) return it->second;
+    if (kinds.size() >= std::numeric_limits<uint16_t>::max())
+        throw std::length_error("more component types than a kind number holds");
+    const auto kind = static_cast<uint16_t>(kinds.size());
+    kinds.emplace(exactType, kind);
+    return kind;
+}
 
 // ---------------- Transform ----------------
 
@@ -282,6 +300,7 @@ Component* GameObject::Attach(std::unique_ptr<Component> c, std::type_index type
     Component* raw = c.get();
     raw->gameObject_ = this;
     raw->type_ = type;
+    raw->kind_ = detail::KindOf(typeid(*raw));
     raw->callbacks_ = callbacks;
     raw->SetName(name_);
     // Added to an object on its way out (from its own OnDestroy, say): it goes with the object

@@ -25,6 +25,7 @@
 #include <string>
 #include <type_traits>
 #include <typeindex>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/layer.h"
@@ -47,6 +48,17 @@ namespace detail {
 enum FrameCallback : uint8_t { kUpdate = 1, kLateUpdate = 2, kFixedUpdate = 4, kOnGUI = 8, kAllCallbacks = 15 };
 template <class T>
 constexpr uint8_t FrameCallbacksOf();
+
+// Component lookups by type (GetComponent<T> and its kin) ask, for every component they pass,
+// whether its type is a T. dynamic_cast answers by walking the class graph and comparing type
+// names, which is most of a lookup's cost; the answer only depends on the pair of types. Each
+// component's exact type gets a small number when attached (KindOf), and each T remembers its
+// answer per number, so dynamic_cast runs once per pair of types and thread.
+uint16_t KindOf(const std::type_info& exactType);
+template <class T>
+struct KindAnswers {
+    static inline thread_local std::vector<int8_t> answers;  // per kind: -1 unknown, 0 no, 1 yes
+};
 }  // namespace detail
 
 class Transform {
@@ -200,7 +212,30 @@ private:
     RoutineSet routines_;
     std::vector<PendingInvoke> invokes_;
     std::type_index type_ = typeid(void);
+    uint16_t kind_ = 0;  // detail::KindOf(the exact type)
+
+    template <class T>
+    friend T* AsComponent(Component* c);
 };
+
+// c as a T, or null: dynamic_cast's answer, remembered per pair of types (detail::KindAnswers).
+template <class T>
+T* AsComponent(Component* c) {
+    if constexpr (std::is_same_v<T, Component>) {
+        return c;
+    } else {
+        std::vector<int8_t>& answers = detail::KindAnswers<T>::answers;
+        if (c->kind_ < answers.size() && answers[c->kind_] >= 0) {
+            if (answers[c->kind_] == 0) return nullptr;
+            if constexpr (std::is_base_of_v<Component, T>) return static_cast<T*>(c);
+            else return dynamic_cast<T*>(c);
+        }
+        T* t = dynamic_cast<T*>(c);
+        if (c->kind_ >= answers.size()) answers.resize(c->kind_ + 1u, -1);
+        answers[c->kind_] = t ? 1 : 0;
+        return t;
+    }
+}
 
 class GameObject : public Object {
 public:
@@ -288,7 +323,7 @@ template <class T>
 T* GameObject::GetComponent() const {
     for (auto& c : components_)
         if (!c->destroyed_)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (auto* t = AsComponent<T>(c.get())) return t;
     return nullptr;
 }
 
@@ -297,7 +332,7 @@ std::vector<T*> GameObject::GetComponents() const {
     std::vector<T*> out;
     for (auto& c : components_)
         if (!c->destroyed_)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (auto* t = AsComponent<T>(c.get())) out.push_back(t);
     return out;
 }
 
@@ -305,7 +340,7 @@ template <class T, class F>
 void GameObject::ForEachComponent(F&& f) const {
     for (auto& c : components_)
         if (!c->destroyed_)
-            if (auto* t = dynamic_cast<T*>(c.get())) f(*t);
+            if (auto* t = AsComponent<T>(c.get())) f(*t);
 }
 
 template <class T>

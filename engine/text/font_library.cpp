@@ -1,5 +1,7 @@
 #include "engine/text/font_library.h"
 
+#include <cstring>
+
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_MODULE_H
@@ -395,7 +397,12 @@ TextLayout FontLibrary::Layout(std::string_view text, Vector2 rectSize, const Te
     key.reserve(text.size() + 64);
     key.append(text);
     key += '\x1f';
-    for (float v : {rectSize.x, rectSize.y, s.fontSize, s.lineSpacing}) key += std::to_string(v) + ',';
+    // The numbers go in as their bytes: formatting them cost more than the layout they look up.
+    for (float v : {rectSize.x, rectSize.y, s.fontSize, s.lineSpacing}) {
+        char bytes[sizeof v];
+        std::memcpy(bytes, &v, sizeof v);
+        key.append(bytes, sizeof v);
+    }
     key += static_cast<char>('0' + StyleIndex(s.style));
     key += static_cast<char>('A' + static_cast<int>(s.alignment));
     key += static_cast<char>('a' + static_cast<int>(s.horizontalOverflow));
