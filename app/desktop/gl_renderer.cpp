@@ -35,7 +35,7 @@ namespace {
 
 constexpr int kMaxLights = 8;
 // Light to picture: what the lights add up to is scaled by this before the filmic curve.
-constexpr float kExposure = 0.72f;
+constexpr float kExposure = 0.6f;
 
 // Variant bits of the lit shader.
 constexpr int kSun = 1, kShadows = 2, kFog = 4, kTextured = 8, kUnlit = 16;
@@ -557,9 +557,9 @@ struct GlRenderer::Impl {
 
     GLuint shadowFbo = 0, shadowTex = 0;
     // The map's size follows the preset's shadow distance: near shadows need fewer texels, and
-    // a smaller map is drawn and kept for less.
+    // a smaller map is drawn and kept for less. Fitted to a cabin, 512 texels are 2 cm each.
     int shadowSize = 0;
-    int WantedShadowSize() const { return shadowDistance > 30 ? 2048 : 1024; }
+    int WantedShadowSize() const { return shadowDistance > 60 ? 2048 : shadowDistance > 30 ? 1024 : 512; }
 
     std::vector<SceneLight> contentLights;
 

@@ -168,6 +168,18 @@ TEST_F(PassengerPose, SitsInTheShippedSeatBetweenTheArmrests) {
                         if (c["name"] == "Hand") handAnchor = {c["transform"]["position"][0], c["transform"]["position"][1], c["transform"]["position"][2]};
                 }
     const Vector3 glass = Vector3::Scale(handAnchor, scale);
+    // The aim finds a seated passenger where it is drawn: the collider reaches the eyes (it
+    // stops short of the crown, leaving the bins above in the crosshair).
+    float colliderTop = 0;
+    for (const Json& o : scene)
+        if (o["name"] == "Templates")
+            for (const Json& t : o["children"])
+                if (t["name"] == "Passenger")
+                    for (const Json& c : t["components"])
+                        if (c["type"] == "CapsuleCollider")
+                            colliderTop = (static_cast<float>(c["center"][1]) + static_cast<float>(c["height"]) / 2) * scale.y;
+    const Vector3 eyes = bones[Bone("Head")].MultiplyPoint({0, 0.71f, 0.094f});
+    EXPECT_GT(colliderTop, eyes.y) << "the face stands out of the collider";
     const Vector3 hand = bones[Bone("ForearmR")].MultiplyPoint({0.19f, -0.075f, 0.005f});
     EXPECT_LT((glass - hand).Magnitude(), 0.12f) << "hand at " << hand.x << ", " << hand.y << ", " << hand.z;
 }
