@@ -37,6 +37,7 @@
 #include "engine/core/random.h"
 #include "engine/core/world.h"
 #include "engine/platform/app_info.h"
+#include "engine/platform/reachability.h"
 #include "engine/platform/installed_apps.h"
 #include "engine/platform/bootstrap.h"
 #include "engine/input/input_system.h"
@@ -407,7 +408,8 @@ int main(int argc, char** argv) {
     engine::Log::Info("Tray Tables Up: scene '" + options.scene + "', seed " + std::to_string(options.seed) +
                       "; store: " + storePath + "; content: " + scenes.ContentRoot());
     engine::Platform::Of(world).urlOpener = engine::MakeXdgUrlOpener();
-    engine::Platform::Of(world).reachability = engine::ProbeReachability();
+    // Measured on a worker at start, at every "Try Again" and every 30 s of real time.
+    engine::ReachabilityMonitor::Of(world).Start(engine::ProbeReachability, 30);
     // The apps the in-house ads leave out as installed: a local list next to the save file.
     const std::string installedList = storePath.substr(0, storePath.find_last_of('/') + 1) + "installed_apps.txt";
     if (engine::InstalledApps::Of(world).LoadList(installedList))

@@ -5,6 +5,7 @@
 #include "engine/setup/engine_setup.h"
 #include "game/audio/sound_bank.h"
 #include "game/flight/boarding_manager.h"
+#include "game/flow/double_pay_offer.h"
 #include "game/flow/ui_manager.h"
 #include "game/fx/camera_focus.h"
 #include "game/fx/fading.h"
@@ -67,6 +68,7 @@ void RegisterGameTypes() {
     engine::RegisterComponent<MainMenu>("MainMenu");
     engine::RegisterComponent<GraphicsSettingsManager>("GraphicsSettingsManager");
     engine::RegisterComponent<UIManager>("UIManager");
+    engine::RegisterComponent<DoublePayOffer>("DoublePayOffer");
     engine::RegisterComponent<Fading>("Fading");
     engine::RegisterComponent<FadeCall>("FadeCall");
     engine::RegisterComponent<CameraFocus>("CameraFocus");

@@ -405,7 +405,8 @@ SimFullScreenEvents GoogleAdsManager::FullScreenEvents(FullScreenSteps steps) {
     return e;
 }
 
-GoogleAdsManager::FullScreenSteps GoogleAdsManager::RewardingSteps(std::string name, bool& loaded, std::string rewardLine) {
+GoogleAdsManager::FullScreenSteps GoogleAdsManager::RewardingSteps(std::string name, bool& loaded, std::string rewardLine,
+                                                                   std::function<void(bool)> callback) {
     FullScreenSteps steps;
     steps.name = std::move(name);
     steps.opened = [this, &loaded] {
@@ -413,12 +414,12 @@ GoogleAdsManager::FullScreenSteps GoogleAdsManager::RewardingSteps(std::string n
         CanShowAppOpen = false;
     };
     steps.closed = [&loaded] { loaded = false; };
-    steps.failed = [this, &loaded] {
+    steps.failed = [&loaded, callback] {
         loaded = false;
-        if (rewardCallback) rewardCallback(false);
+        if (callback) callback(false);
     };
-    steps.rewarded = [this, rewardLine](double amount) {
-        if (rewardCallback) rewardCallback(true);
+    steps.rewarded = [this, rewardLine, callback](double amount) {
+        if (callback) callback(true);
         Print(rewardLine + std::to_string(amount));
     };
     return steps;
@@ -439,13 +440,15 @@ bool GoogleAdsManager::isInterstitialLoaded() const {
     return interstitialAd && SimAdNetworks::Of(const_cast<GoogleAdsManager*>(this)->world()).admob.IsReady(SimAdFormat::Interstitial);
 }
 
-void GoogleAdsManager::ShowInterstitialAd() {
-    if (!isInterstitialLoaded()) return;
+bool GoogleAdsManager::ShowInterstitialAd() {
+    if (!isInterstitialLoaded()) return false;
     FullScreenSteps steps;
     steps.name = "Interstitial";
     steps.opened = [this] { CanShowAppOpen = false; };
     // Held until the network takes it: it refuses while another full-screen ad is up.
-    if (Net(&SimAdNetworks::admob).Show(SimAdFormat::Interstitial, FullScreenEvents(std::move(steps)))) interstitialAd = false;
+    if (!Net(&SimAdNetworks::admob).Show(SimAdFormat::Interstitial, FullScreenEvents(std::move(steps)))) return false;
+    interstitialAd = false;
+    return true;
 }
 
 void GoogleAdsManager::LoadRewardedAd() {
@@ -461,15 +464,17 @@ void GoogleAdsManager::LoadRewardedAd() {
     });
 }
 
-void GoogleAdsManager::ShowRewardedAd(std::function<void(bool)> callback) {
-    rewardCallback = std::move(callback);
+bool GoogleAdsManager::ShowRewardedAd(std::function<void(bool)> callback) {
+    rewardCallback = callback;
     if (!rewardedAd || !RewardedLoaded) {
-        if (rewardCallback) rewardCallback(false);
-        return;
+        if (callback) callback(false);
+        return true;  // answered, as a failure to show
     }
-    FullScreenSteps steps = RewardingSteps("Rewarded", RewardedLoaded, "Rewarded ad granted a reward: ");
+    FullScreenSteps steps = RewardingSteps("Rewarded", RewardedLoaded, "Rewarded ad granted a reward: ", std::move(callback));
     // Held until the network takes it: it refuses while another full-screen ad is up.
-    if (Net(&SimAdNetworks::admob).Show(SimAdFormat::Rewarded, FullScreenEvents(std::move(steps)))) rewardedAd = false;
+    if (!Net(&SimAdNetworks::admob).Show(SimAdFormat::Rewarded, FullScreenEvents(std::move(steps)))) return false;
+    rewardedAd = false;
+    return true;
 }
 
 void GoogleAdsManager::LoadRewardedInterstitialAd() {
@@ -486,18 +491,20 @@ void GoogleAdsManager::LoadRewardedInterstitialAd() {
                    });
 }
 
-void GoogleAdsManager::ShowRewardedInterstitialAd(std::function<void(bool)> callback) {
-    rewardCallback = std::move(callback);
+bool GoogleAdsManager::ShowRewardedInterstitialAd(std::function<void(bool)> callback) {
+    rewardCallback = callback;
     if (!rewardedInterstitialAd || !RewardedInterstitialLoaded) {
         Print("Rewarded Interstitial ad is not ready yet.");
-        if (rewardCallback) rewardCallback(false);
-        return;
+        if (callback) callback(false);
+        return true;  // answered, as a failure to show
     }
-    FullScreenSteps steps =
-        RewardingSteps("Rewarded intersitial", RewardedInterstitialLoaded, "Rewarded interstitial granded a reward: ");
+    FullScreenSteps steps = RewardingSteps("Rewarded intersitial", RewardedInterstitialLoaded,
+                                           "Rewarded interstitial granded a reward: ", std::move(callback));
     // Held until the network takes it: it refuses while another full-screen ad is up.
-    if (Net(&SimAdNetworks::admob).Show(SimAdFormat::RewardedInterstitial, FullScreenEvents(std::move(steps))))
-        rewardedInterstitialAd = false;
+    if (!Net(&SimAdNetworks::admob).Show(SimAdFormat::RewardedInterstitial, FullScreenEvents(std::move(steps))))
+        return false;
+    rewardedInterstitialAd = false;
+    return true;
 }
 
 void GoogleAdsManager::LoadAppOpenAd() {
@@ -519,9 +526,9 @@ bool GoogleAdsManager::IsAppOpenAdAvailable() const {
            Now() < appOpenExpireTime;
 }
 
-void GoogleAdsManager::ShowAppOpenAd() {
+bool GoogleAdsManager::ShowAppOpenAd() {
     CanShowAppOpen = false;
-    if (!IsAppOpenAdAvailable()) return;
+    if (!IsAppOpenAdAvailable()) return false;
     FullScreenSteps steps;
     steps.name = "App open";
     steps.openedWord = "opened";
@@ -533,7 +540,9 @@ void GoogleAdsManager::ShowAppOpenAd() {
     };
     steps.afterReload = [this] { Manager().ShowBanner(); };
     // Held until the network takes it: it refuses while another full-screen ad is up.
-    if (Net(&SimAdNetworks::admob).Show(SimAdFormat::AppOpen, FullScreenEvents(std::move(steps)))) appOpenAd = false;
+    if (!Net(&SimAdNetworks::admob).Show(SimAdFormat::AppOpen, FullScreenEvents(std::move(steps)))) return false;
+    appOpenAd = false;
+    return true;
 }
 
 void GoogleAdsManager::DestroyAppOpenAd() {

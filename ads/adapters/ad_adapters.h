@@ -101,19 +101,22 @@ public:
     void HideNativeBanner();
     void DestroyNativeBanner();
     bool NativeStatus() const { return nativeBanner != 0; }
-    // Full-screen formats.
+    // Full-screen formats. A show says whether the network took the ad: false when it had none
+    // or refused it (another full-screen ad is up), and then nothing more is heard of it. An ad
+    // the network took and failed to present counts as taken: its failure event follows.
+    // Each rewarding show keeps its own callback, whatever is asked for while it is up.
     void LoadInterstitialAd();
     bool isInterstitialLoaded() const;
-    void ShowInterstitialAd();
+    bool ShowInterstitialAd();
     void LoadRewardedAd();
     bool isRewardedLoaded() const { return RewardedLoaded; }
-    void ShowRewardedAd(std::function<void(bool)> callback);
+    bool ShowRewardedAd(std::function<void(bool)> callback);
     void LoadRewardedInterstitialAd();
     bool isRewardedInterLoaded() const { return RewardedInterstitialLoaded; }
-    void ShowRewardedInterstitialAd(std::function<void(bool)> callback);
+    bool ShowRewardedInterstitialAd(std::function<void(bool)> callback);
     void LoadAppOpenAd();
     bool IsAppOpenAdAvailable() const;
-    void ShowAppOpenAd();
+    bool ShowAppOpenAd();
     void DestroyAppOpenAd();
     void OpenTestSuite() { Net(&SimAdNetworks::admob).OpenTestSuite(); }
     // Failure routines.
@@ -152,9 +155,10 @@ private:
         std::function<void(double)> rewarded;  // none: the format grants nothing
     };
     SimFullScreenEvents FullScreenEvents(FullScreenSteps steps);
-    // The steps of a format that rewards: `loaded` drops when it opens, closes or fails, the
-    // callback hears the reward (or the failure), and the reward is logged after rewardLine.
-    FullScreenSteps RewardingSteps(std::string name, bool& loaded, std::string rewardLine);
+    // The steps of a format that rewards: `loaded` drops when it opens, closes or fails, this
+    // show's callback hears the reward (or the failure), and the reward is logged after rewardLine.
+    FullScreenSteps RewardingSteps(std::string name, bool& loaded, std::string rewardLine,
+                                   std::function<void(bool)> callback);
     // Loads one full-screen format: logs the answer ("<name> ad failed to load..." or
     // loadedLine) and hands it to `done`.
     void LoadFullScreen(SimAdFormat format, const std::string& id, const std::string& name, std::string loadedLine,
@@ -182,15 +186,16 @@ public:
     void HideNativeBanner();
     void DestroyNativeBanner();
     bool NativeStatus() const { return NativeState; }
+    // Shows say whether the network took the ad, as AdMob's do.
     void LoadInterstitial();
     bool isInterstitialLoaded();
-    void ShowInterstitialAd();
+    bool ShowInterstitialAd();
     void LoadRewardedAd();
     bool isRewardedLoaded();
-    void ShowRewardedAd(std::function<void(bool)> callback);
+    bool ShowRewardedAd(std::function<void(bool)> callback);
     void LoadAppOpenAd();
     bool IsAppOpenAdAvailable();
-    void ShowAppOpenAd();
+    bool ShowAppOpenAd();
     void AppOpenState(bool status);
     void OpenTestSuite() { Net(&SimAdNetworks::max).OpenTestSuite(); }
     engine::Routine OnBannerFailed();
@@ -205,7 +210,8 @@ public:
 
 private:
     void Print(const std::string& text) { Say(ShowDebug, text); }
-    SimFullScreenEvents Events(SimAdFormat f);
+    // The events of one show; a rewarded one answers `callback`.
+    SimFullScreenEvents Events(SimAdFormat f, std::function<void(bool)> callback = nullptr);
 };
 
 class LevelPlayAdsManager : public AdNetworkAdapter {
@@ -221,12 +227,13 @@ public:
     void ShowBanner();
     void LoadBanner();
     void HideBanner();
+    // Shows say whether the network took the ad, as AdMob's do.
     void LoadInterstitial();
     bool isInterstitialLoaded();
-    void ShowInterstitialAd();
+    bool ShowInterstitialAd();
     void LoadRewarded();
     bool isRewardedLoaded();
-    void ShowRewardedAd(std::function<void(bool)> callback);
+    bool ShowRewardedAd(std::function<void(bool)> callback);
     void AppOpenState(bool status);
     void OpenTestSuite() { Net(&SimAdNetworks::levelPlay).OpenTestSuite(); }
     engine::Routine OnBannerFailed();

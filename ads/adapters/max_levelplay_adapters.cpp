@@ -144,7 +144,7 @@ void MaxAdsManager::DestroyNativeBanner() {
     NativeState = false;
 }
 
-SimFullScreenEvents MaxAdsManager::Events(SimAdFormat f) {
+SimFullScreenEvents MaxAdsManager::Events(SimAdFormat f, std::function<void(bool)> callback) {
     engine::Ref<MaxAdsManager> self(this);
     SimFullScreenEvents e;
     e.opened = [self] {
@@ -154,16 +154,16 @@ SimFullScreenEvents MaxAdsManager::Events(SimAdFormat f) {
     e.closed = [self, this] {
         if (self) Manager().LoadAd();
     };
-    e.failedToShow = [self, this, f](const std::string& msg) {
+    e.failedToShow = [self, this, callback](const std::string& msg) {
         if (!self) return;
         Print(msg);
         Manager().LoadAd();
-        if (f == SimAdFormat::Rewarded && rewardCallback) rewardCallback(false);
+        if (callback) callback(false);
     };
     if (f == SimAdFormat::Rewarded)
-        e.rewarded = [self, this](double) {
+        e.rewarded = [self, callback](double) {
             if (!self) return;
-            if (rewardCallback) rewardCallback(true);
+            if (callback) callback(true);
             engine::Log::Info("here");
         };
     return e;
@@ -182,10 +182,10 @@ bool MaxAdsManager::isInterstitialLoaded() {
     return !adUnitId.empty() && Net(&SimAdNetworks::max).IsReady(SimAdFormat::Interstitial);
 }
 
-void MaxAdsManager::ShowInterstitialAd() {
+bool MaxAdsManager::ShowInterstitialAd() {
     GetIds();
-    if (adUnitId.empty() || !isInterstitialLoaded()) return;
-    Net(&SimAdNetworks::max).Show(SimAdFormat::Interstitial, Events(SimAdFormat::Interstitial));
+    if (adUnitId.empty() || !isInterstitialLoaded()) return false;
+    return Net(&SimAdNetworks::max).Show(SimAdFormat::Interstitial, Events(SimAdFormat::Interstitial));
 }
 
 void MaxAdsManager::LoadRewardedAd() {
@@ -201,11 +201,11 @@ bool MaxAdsManager::isRewardedLoaded() {
     return !RewardedadUnitId.empty() && Net(&SimAdNetworks::max).IsReady(SimAdFormat::Rewarded);
 }
 
-void MaxAdsManager::ShowRewardedAd(std::function<void(bool)> callback) {
+bool MaxAdsManager::ShowRewardedAd(std::function<void(bool)> callback) {
     GetIds();
-    rewardCallback = std::move(callback);
-    if (RewardedadUnitId.empty() || !isRewardedLoaded()) return;
-    Net(&SimAdNetworks::max).Show(SimAdFormat::Rewarded, Events(SimAdFormat::Rewarded));
+    rewardCallback = callback;
+    if (RewardedadUnitId.empty() || !isRewardedLoaded()) return false;
+    return Net(&SimAdNetworks::max).Show(SimAdFormat::Rewarded, Events(SimAdFormat::Rewarded, std::move(callback)));
 }
 
 void MaxAdsManager::LoadAppOpenAd() {
@@ -222,11 +222,11 @@ bool MaxAdsManager::IsAppOpenAdAvailable() {
     return !AppOpenAdUnitId.empty() && Net(&SimAdNetworks::max).IsReady(SimAdFormat::AppOpen);
 }
 
-void MaxAdsManager::ShowAppOpenAd() {
+bool MaxAdsManager::ShowAppOpenAd() {
     GetIds();
     if (GoogleAdsManager* g = GoogleAdsManager::GetInstance()) g->CanShowAppOpen = false;
-    if (AppOpenAdUnitId.empty() || !IsAppOpenAdAvailable()) return;
-    Net(&SimAdNetworks::max).Show(SimAdFormat::AppOpen, Events(SimAdFormat::AppOpen));
+    if (AppOpenAdUnitId.empty() || !IsAppOpenAdAvailable()) return false;
+    return Net(&SimAdNetworks::max).Show(SimAdFormat::AppOpen, Events(SimAdFormat::AppOpen));
 }
 
 void MaxAdsManager::AppOpenState(bool status) {
@@ -343,8 +343,8 @@ bool LevelPlayAdsManager::isInterstitialLoaded() {
     return Keyed() && Net(&SimAdNetworks::levelPlay).IsReady(SimAdFormat::Interstitial);
 }
 
-void LevelPlayAdsManager::ShowInterstitialAd() {
-    if (!isInterstitialLoaded()) return;
+bool LevelPlayAdsManager::ShowInterstitialAd() {
+    if (!isInterstitialLoaded()) return false;
     engine::Ref<LevelPlayAdsManager> self(this);
     SimFullScreenEvents e;
     e.opened = [self, this] { if (self) Print("Interstitial opened"); };
@@ -354,7 +354,7 @@ void LevelPlayAdsManager::ShowInterstitialAd() {
         Print("Interstitial show failed: " + msg);
         Manager().LoadAd();
     };
-    Net(&SimAdNetworks::levelPlay).Show(SimAdFormat::Interstitial, std::move(e));
+    return Net(&SimAdNetworks::levelPlay).Show(SimAdFormat::Interstitial, std::move(e));
 }
 
 void LevelPlayAdsManager::LoadRewarded() {
@@ -369,21 +369,22 @@ bool LevelPlayAdsManager::isRewardedLoaded() {
     return Keyed() && Net(&SimAdNetworks::levelPlay).IsReady(SimAdFormat::Rewarded);
 }
 
-void LevelPlayAdsManager::ShowRewardedAd(std::function<void(bool)> callback) {
-    if (!isRewardedLoaded()) return;
-    rewardCallback = std::move(callback);
+bool LevelPlayAdsManager::ShowRewardedAd(std::function<void(bool)> callback) {
+    if (!isRewardedLoaded()) return false;
     engine::Ref<LevelPlayAdsManager> self(this);
     SimFullScreenEvents e;
-    e.rewarded = [self, this](double) {
-        if (self && rewardCallback) rewardCallback(true);
+    e.rewarded = [self, callback](double) {
+        if (self && callback) callback(true);
     };
-    e.failedToShow = [self, this](const std::string&) {
+    e.failedToShow = [self, this, callback](const std::string&) {
         if (!self) return;
         Manager().LoadAd();
-        if (rewardCallback) rewardCallback(false);
+        if (callback) callback(false);
     };
     e.closed = [self, this] { if (self) Manager().LoadAd(); };
-    Net(&SimAdNetworks::levelPlay).Show(SimAdFormat::Rewarded, std::move(e));
+    if (!Net(&SimAdNetworks::levelPlay).Show(SimAdFormat::Rewarded, std::move(e))) return false;
+    rewardCallback = std::move(callback);  // stored only when it shows
+    return true;
 }
 
 void LevelPlayAdsManager::AppOpenState(bool status) {

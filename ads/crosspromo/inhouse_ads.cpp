@@ -6,9 +6,9 @@
 #include "ads/config/ads_network_hooks.h"
 #include "ads/crosspromo/store_link.h"
 #include "ads/helpers/native_ads_manager.h"
+#include "ads/mediation/full_screen_hold.h"
 #include "ads/mediation/ads_manager.h"
 #include "engine/anim/animator.h"
-#include "engine/audio/audio_system.h"
 #include "engine/core/asset.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -196,9 +196,24 @@ int InHouseAdsController::ShowCount(InHouse_AD::InHouse kind) const {
     return n;
 }
 
-void InHouseAdsController::ShowInHouseAD(InHouse_AD::InHouse kind) {
+bool InHouseAdsController::HasAppFor(const engine::Ref<engine::GameObject>& original) {
+    const InHouse_AD* view = original ? original->GetComponent<InHouse_AD>() : nullptr;
+    if (!view) return true;  // not a catalogue view: Copy says what is missing
+    const InHouseManager* catalogue = view->ImageType == InHouseImageType::Icon     ? Icon.get()
+                                      : view->ImageType == InHouseImageType::Render ? Render.get()
+                                                                                     : nullptr;
+    if (!catalogue) return false;
+    // An app is shown only with a picture (an app may list none).
+    for (const auto& app : catalogue->Apps)
+        if (app)
+            for (const auto& picture : app->AdImage)
+                if (picture) return true;
+    return false;
+}
+
+bool InHouseAdsController::ShowInHouseAD(InHouse_AD::InHouse kind) {
     engine::Ref<engine::GameObject>* slot = Slot(kind);
-    if (!slot) return;
+    if (!slot) return false;
     HideInHouseAD(kind);
     asked.push_back({kind, true});
     const engine::Ref<engine::GameObject>* from = nullptr;
@@ -211,11 +226,18 @@ void InHouseAdsController::ShowInHouseAD(InHouse_AD::InHouse kind) {
             break;
         }
         case InHouse_AD::InHouse::Native: from = &NativeInHouse; break;
-        case InHouse_AD::InHouse::InhouseAd: from = isLandscape ? &InHouseAd : &InHouseAdPortrait; break;
+        case InHouse_AD::InHouse::InhouseAd:
+            from = isLandscape ? &InHouseAd : &InHouseAdPortrait;
+            if (!HasAppFor(*from)) {
+                engine::Log::Info("No in-house full-screen ad: the catalogue has no app to show yet");
+                return false;
+            }
+            break;
         case InHouse_AD::InHouse::AppOpen: from = isLandscape ? &AppOpen : &AppOpenPortrait; break;
         case InHouse_AD::InHouse::Icon: break;
     }
     if (from) *slot = Copy(*from);
+    return static_cast<bool>(*slot);
 }
 
 void InHouseAdsController::HideInHouseAD(InHouse_AD::InHouse kind) {
@@ -252,16 +274,17 @@ engine::Routine InhouseAd::Delay() {
     DelayEvents.Invoke();
 }
 
+// The view takes part in the package's full-screen hold, which gives the game back the time
+// scale and sound it had before the first full-screen ad came up (another ad may be under this).
 void InhouseAd::PauseApp(bool state) {
-    engine::AudioSystem::Of(world()).SetPaused(state);
+    if (state == paused_) return;
+    paused_ = state;
+    FullScreenHold& hold = FullScreenHold::Of(world());
     if (state) {
-        if (paused_) return;  // the time scale saved first is the one to give back
         currentTimeScale = world().timeScale();
-        world().SetTimeScale(0);
-        paused_ = true;
+        hold.Begin(world());
     } else {
-        world().SetTimeScale(currentTimeScale);
-        paused_ = false;
+        hold.End(world());
     }
 }
 

@@ -64,7 +64,9 @@ public:
     static InHouseAdsController* GetInstance() { return engine::LookupSingleton(Instance); }
 
     void Awake() override;
-    void ShowInHouseAD(InHouse_AD::InHouse kind);
+    // False when no view was made. A full-screen view is made only with an app to show: without
+    // one it would cover the game with nothing and no way to close it.
+    bool ShowInHouseAD(InHouse_AD::InHouse kind);
     void HideInHouseAD(InHouse_AD::InHouse kind);
 
     // What was asked, oldest first: the fallbacks taken, for the logs and the tests.
@@ -85,6 +87,9 @@ public:
 
 private:
     engine::Ref<engine::GameObject>* Slot(InHouse_AD::InHouse kind);
+    // Whether the catalogue a template's view draws from has an app it can show (one with a
+    // picture).
+    bool HasAppFor(const engine::Ref<engine::GameObject>& original);
     engine::GameObject* Copy(const engine::Ref<engine::GameObject>& original);
 };
 
@@ -98,7 +103,7 @@ public:
     float delay = 2;
     engine::EventList<> OnShowEvents;
     engine::EventList<> DelayEvents;
-    float currentTimeScale = 1;
+    float currentTimeScale = 1;  // the time scale when the view came up
 
 private:
     engine::Routine Delay();

@@ -6,6 +6,7 @@
 
 #include "ads/adapters/ad_adapters.h"
 #include "ads/consent/gdpr_manager.h"
+#include "ads/mediation/full_screen_hold.h"
 #include "engine/core/log.h"
 #include "engine/platform/app_info.h"
 #include "engine/render/screen.h"
@@ -28,6 +29,7 @@ void AdsManager::Bind(engine::Binder<AdsManager>& b) {
     b.Field("StoreHost", &AdsManager::StoreHost);
     b.Method("ShowAds", &AdsManager::ShowAds);
     b.Method("ShowRewardedAds", static_cast<void (AdsManager::*)()>(&AdsManager::ShowRewardedAds));
+    b.Method("IsRewardedReady", &AdsManager::IsRewardedReady);
     b.Method("RateUs", &AdsManager::RateUs);
     b.Method("MoreGames", &AdsManager::MoreGames);
     b.Method("OpenPrivacyPolicy", &AdsManager::OpenPrivacyPolicy);
@@ -65,13 +67,13 @@ T& Need(T* p, const char* name) {
 void Event(const std::string& e) {
     if (TarnAnalytics* a = TarnAnalytics::GetInstance()) a->LogEvent(e);
 }
-void InHouse(AdType t, bool show) {
+// Whether a view was made (hiding: whether there was a presenter to ask).
+bool InHouse(AdType t, bool show) {
     InHouseAdsController* c = InHouseAdsController::GetInstance();
-    if (!c) return;
-    if (show)
-        c->ShowInHouseAD(t);
-    else
-        c->HideInHouseAD(t);
+    if (!c) return false;
+    if (show) return c->ShowInHouseAD(t);
+    c->HideInHouseAD(t);
+    return true;
 }
 }  // namespace
 
@@ -234,6 +236,8 @@ void AdsManager::ShowAds() {
     showAdToggle = !showAdToggle;
 }
 
+// A network that has an ad ready may still refuse to show it (another full-screen ad is up):
+// that is a failed show, and the walk goes on as if the network had had nothing.
 void AdsManager::InterstitialAds() {
     SetLatch(false);
     UpdateList();
@@ -242,33 +246,30 @@ void AdsManager::InterstitialAds() {
         if (shown) break;
         switch (o.Character) {
             case u'M':
-                if (Need(maxAdsManager, "The MAX adapter").isInterstitialLoaded()) {
-                    maxAdsManager->ShowInterstitialAd();
-                    shown = true;
-                }
+                if (Need(maxAdsManager, "The MAX adapter").isInterstitialLoaded())
+                    shown = maxAdsManager->ShowInterstitialAd();
                 break;
             case u'I':
-                if (Need(levelPlayAdsManager, "The LevelPlay adapter").isInterstitialLoaded()) {
-                    levelPlayAdsManager->ShowInterstitialAd();
-                    shown = true;
-                }
+                if (Need(levelPlayAdsManager, "The LevelPlay adapter").isInterstitialLoaded())
+                    shown = levelPlayAdsManager->ShowInterstitialAd();
                 break;
             case u'A':
-                if (Need(googleAdsManager, "The AdMob adapter").isInterstitialLoaded()) {
-                    googleAdsManager->ShowInterstitialAd();
-                    shown = true;
-                }
+                if (Need(googleAdsManager, "The AdMob adapter").isInterstitialLoaded())
+                    shown = googleAdsManager->ShowInterstitialAd();
                 break;
             default: break;
         }
     }
     if (shown) return;
-    InHouse(AdType::InhouseAd, true);
-    Need(googleAdsManager, "The AdMob adapter").HideNativeBanner();
-    googleAdsManager->HideBanner();
-    Need(maxAdsManager, "The MAX adapter").HideBanner();
-    maxAdsManager->HideNativeBanner();
-    Need(levelPlayAdsManager, "The LevelPlay adapter").HideBanner();
+    // With no app in the catalogue there is no in-house view either: as with no fill, the
+    // banners stay where they are.
+    if (InHouse(AdType::InhouseAd, true)) {
+        Need(googleAdsManager, "The AdMob adapter").HideNativeBanner();
+        googleAdsManager->HideBanner();
+        Need(maxAdsManager, "The MAX adapter").HideBanner();
+        maxAdsManager->HideNativeBanner();
+        Need(levelPlayAdsManager, "The LevelPlay adapter").HideBanner();
+    }
     SetLatch(true);
     LoadAd();
     Event("Inter_Failed");
@@ -300,26 +301,18 @@ void AdsManager::RewardedAds(std::function<void()> rewardedAction) {
         if (shown) break;
         switch (o.Character) {
             case u'M':
-                if (Need(maxAdsManager, "The MAX adapter").isRewardedLoaded()) {
-                    maxAdsManager->ShowRewardedAd(callback);
-                    shown = true;
-                }
+                if (Need(maxAdsManager, "The MAX adapter").isRewardedLoaded()) shown = maxAdsManager->ShowRewardedAd(callback);
                 break;
             case u'I':
-                if (Need(levelPlayAdsManager, "The LevelPlay adapter").isRewardedLoaded()) {
-                    levelPlayAdsManager->ShowRewardedAd(callback);
-                    shown = true;
-                }
+                if (Need(levelPlayAdsManager, "The LevelPlay adapter").isRewardedLoaded())
+                    shown = levelPlayAdsManager->ShowRewardedAd(callback);
                 break;
             case u'A': {
                 GoogleAdsManager& g = Need(googleAdsManager, "The AdMob adapter");
-                if (g.isRewardedInterLoaded()) {
-                    g.ShowRewardedInterstitialAd(callback);
-                    shown = true;
-                } else if (g.isRewardedLoaded()) {
-                    g.ShowRewardedAd(callback);
-                    shown = true;
-                }
+                if (g.isRewardedInterLoaded())
+                    shown = g.ShowRewardedInterstitialAd(callback);
+                else if (g.isRewardedLoaded())
+                    shown = g.ShowRewardedAd(callback);
                 break;
             }
             default: break;
@@ -333,6 +326,26 @@ void AdsManager::RewardedAds(std::function<void()> rewardedAction) {
     Event("Rewarded_Failed");
 }
 
+bool AdsManager::IsRewardedReady() {
+    if (Disable || !ordersAssigned) return false;
+    for (const AdsOrder& o : rewardedOrder) {
+        switch (o.Character) {
+            case u'M':
+                if (maxAdsManager && maxAdsManager->isRewardedLoaded()) return true;
+                break;
+            case u'I':
+                if (levelPlayAdsManager && levelPlayAdsManager->isRewardedLoaded()) return true;
+                break;
+            case u'A':
+                if (googleAdsManager && (googleAdsManager->isRewardedInterLoaded() || googleAdsManager->isRewardedLoaded()))
+                    return true;
+                break;
+            default: break;
+        }
+    }
+    return false;
+}
+
 void AdsManager::WatchCompleteAdPopUp() {
     if (PopupView* p = PopupView::GetInstance()) p->ShowMessage("Attention", "Watch the full ad to receive your reward.");
 }
@@ -344,16 +357,12 @@ void AdsManager::ShowAppOpenAd() {
 
 void AdsManager::AppOpenAds() {
     if (engine::StoreOf(world()).GetInt("EnableAds", 0) != 1) return;
+    // Never over another full-screen ad, a network's or the studio's own.
+    if (FullScreenHold::Of(world()).active()) return;
     InHouse(AdType::AppOpen, false);
     GoogleAdsManager& g = Need(googleAdsManager, "The AdMob adapter");
-    if (g.IsAppOpenAdAvailable()) {
-        g.ShowAppOpenAd();
-        return;
-    }
-    if (Need(maxAdsManager, "The MAX adapter").IsAppOpenAdAvailable()) {
-        maxAdsManager->ShowAppOpenAd();
-        return;
-    }
+    if (g.IsAppOpenAdAvailable() && g.ShowAppOpenAd()) return;
+    if (Need(maxAdsManager, "The MAX adapter").IsAppOpenAdAvailable() && maxAdsManager->ShowAppOpenAd()) return;
     if (!g.NativeStatus()) InHouse(AdType::AppOpen, true);
     SetLatch(true);
     Event("AppOpen_Failed");
@@ -373,7 +382,10 @@ void AdsManager::LoadAd() {
     co = 0;
     engine::RoutineStart s = StartRoutine(PreloadRoutine());
     if (s.running()) co = s;
-    world().SetTimeScale(1);
+    // Gives the game its time back after a network that stopped it, but never under a
+    // full-screen ad (the hold gives it back when the last one goes) nor when the game stands
+    // still for a reason of its own (the pause panel, a form).
+    if (!FullScreenHold::Of(world()).active() && world().timeScale() > 0) world().SetTimeScale(1);
 }
 
 engine::Routine AdsManager::PreloadRoutine() {

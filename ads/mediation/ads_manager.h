@@ -47,6 +47,9 @@ public:
     void ShowAds();
     void ShowRewardedAds();
     void ShowRewardedAds(std::function<void()> rewardedAction);
+    // Whether a rewarded request now would find an ad (some network of the rewarded order has
+    // one ready), so a screen offers a reward only when it can be had.
+    bool IsRewardedReady();
     void RateUs();
     void MoreGames();
     void OpenPrivacyPolicy();

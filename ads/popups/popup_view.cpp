@@ -9,6 +9,7 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/platform/app_info.h"
+#include "engine/platform/reachability.h"
 #include "engine/store/store.h"
 
 namespace {
@@ -194,7 +195,9 @@ engine::Routine PopupView::UpdateCheck() {
 }
 
 void PopupView::Update() {
-    if (engine::Platform::Of(world()).reachability == engine::NetworkReachability::NotReachable && internet) {
+    // A reading that is being measured again (after "Try Again") may be out of date: wait for it.
+    const bool fresh = !engine::ReachabilityMonitor::Of(world()).measuring();
+    if (engine::Platform::Of(world()).reachability == engine::NetworkReachability::NotReachable && internet && fresh) {
         OnMessagePopUp();
         internet = false;
     }
@@ -234,7 +237,11 @@ void PopupView::UpdateApp() {
     engine::Log::Info("AppstoreHandler:: Cannot open Appstore in Editor.");
 }
 
-void PopupView::OnMessagePopupComplete(MessageState) { engine::Log::Info("Ok button Clicked"); }
+void PopupView::OnMessagePopupComplete(MessageState) {
+    engine::Log::Info("Ok button Clicked");
+    // "Try Again": measure the connection again before the warning may come back.
+    engine::ReachabilityMonitor::Of(world()).Check();
+}
 
 void PopupView::OnRateUSPopupComplete(MessageState s) {
     if (s == MessageState::DECLINED) engine::Log::Info("Declined Button pressed");

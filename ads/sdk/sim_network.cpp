@@ -4,7 +4,7 @@
 #include <sstream>
 
 #include "ads/config/ads_config.h"
-#include "engine/audio/audio_listener.h"
+#include "ads/mediation/full_screen_hold.h"
 #include "engine/core/json_depth.h"
 #include "engine/core/log.h"
 
@@ -266,24 +266,22 @@ SimAdNetworks::SimAdNetworks() {
         n->fullScreenChanged = [this](bool on) {
             if (world_) FullScreen(*world_, on);
         };
+        // The screen holds one full-screen ad of the networks at a time, and none goes over the
+        // studio's own full-screen ad either.
         n->screenBusy = [this] {
-            return admob.showingFullScreen() || max.showingFullScreen() || levelPlay.showingFullScreen();
+            return admob.showingFullScreen() || max.showingFullScreen() || levelPlay.showingFullScreen() ||
+                   (world_ && FullScreenHold::Of(*world_).active());
         };
     }
 }
 
 void SimAdNetworks::FullScreen(engine::World& w, bool on) {
-    if (on && !paused_) {
-        paused_ = true;
-        savedScale_ = w.timeScale();
-        savedAudioPause_ = engine::AudioListener::pause();
-        w.SetTimeScale(0);
-        engine::AudioListener::SetPause(true);
-    } else if (!on && paused_) {
-        paused_ = false;
-        w.SetTimeScale(savedScale_);
-        engine::AudioListener::SetPause(savedAudioPause_);
-    }
+    if (on == paused_) return;
+    paused_ = on;
+    if (on)
+        FullScreenHold::Of(w).Begin(w);
+    else
+        FullScreenHold::Of(w).End(w);
 }
 
 void SimAdNetworks::BeginFrame(engine::World& w) {

@@ -184,8 +184,8 @@ private:
     int nextView_ = 1;
 };
 
-// The three networks of a world, pumped at the start of every frame. A full-screen ad pauses the
-// game's time and sound while it shows and gives them back afterwards.
+// The three networks of a world, pumped at the start of every frame. A full-screen ad holds the
+// game (time and sound, FullScreenHold) while it shows and lets go afterwards.
 class SimAdNetworks : public engine::WorldSystem {
 public:
     SimAdNetworks();
@@ -205,9 +205,7 @@ public:
 private:
     void FullScreen(engine::World& w, bool on);
     engine::World* world_ = nullptr;
-    bool paused_ = false;
-    float savedScale_ = 1;
-    bool savedAudioPause_ = false;
+    bool paused_ = false;  // this package's ad holds the game (FullScreenHold)
 };
 
 // Reads the networks' fill script from the ads content folder when the package wakes, before

@@ -425,6 +425,11 @@ void Autopilot::StartTouch(engine::Button& button, const std::string& what) {
 }
 
 void Autopilot::Choose(engine::World& world) {
+    switch (ads_.Next(world)) {
+    case AdErrand::Step::Touch: StartTouch(*ads_.button(), ads_.what()); return;
+    case AdErrand::Step::Wait: WaitFrames(10); return;
+    case AdErrand::Step::None: break;
+    }
     Corvale::HeroPlayerScript* player = Corvale::HeroPlayerScript::Instance.get();
     const FlightManager* flights = FlightManager::Instance.get();
     if (!player || !flights) {

@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "app/autopilot/ad_errand.h"
 #include "app/autopilot/frame_input.h"
 #include "engine/core/object.h"
 #include "engine/math/math.h"
@@ -109,6 +110,8 @@ private:
     std::string failure_;
     int taskStuckFrames_ = 0;
     int lastTask_ = 0;
+
+    AdErrand ads_;  // closes full-screen ads, takes the doubled pay once
 
     Pace pace_ = Pace::Fast;
     std::mt19937_64 rng_;

@@ -8,6 +8,7 @@
 #include "engine/core/world.h"
 #include "game/flight/boarding_manager.h"
 #include "game/flight/flight_manager.h"
+#include "game/flow/double_pay_offer.h"
 #include "kit/profile/advanced_game_manager.h"
 #include "kit/tasks/task_item_ui.h"
 #include "kit/tasks/task_manager.h"
@@ -109,6 +110,17 @@ void FlightLog::AfterFrame(const engine::World& world) {
         }
     }
 
+    if (const DoublePayOffer* offer = DoublePayOffer::Instance.get()) {
+        if (offer != offer_) offer_ = offer, offerSeen_ = 0;
+        if (offer->totalDoubled != offerSeen_) {
+            const int pay = offer->totalDoubled - offerSeen_;
+            doubled_ += pay;
+            offerSeen_ = offer->totalDoubled;
+            std::snprintf(line, sizeof line, "Flight %d: pay doubled, %+d", flight_, pay);
+            Say(line);
+        }
+    }
+
     if (profile->playerValues.Money != money_) {
         const int change = profile->playerValues.Money - money_;
         if (change < 0) spent_ -= change;
@@ -126,9 +138,10 @@ std::string FlightLog::Verdict(int flights) const {
     if (nextStarted_ < flights)
         faults.push_back("the next flight started after " + std::to_string(nextStarted_) + " of " +
                          std::to_string(flights) + " flights");
-    if (money_ != startMoney_ + rewards_ - spent_)
+    if (money_ != startMoney_ + rewards_ + doubled_ - spent_)
         faults.push_back("the money is " + std::to_string(money_) + ", not the start money " +
                          std::to_string(startMoney_) + " plus the rewards paid " + std::to_string(rewards_) +
+                         (doubled_ ? " and " + std::to_string(doubled_) + " doubled" : "") +
                          (spent_ ? " less " + std::to_string(spent_) + " spent" : ""));
     std::string out;
     for (const std::string& f : faults) out += (out.empty() ? "" : "; ") + f;

@@ -2,8 +2,8 @@
 // The flight log of an autopilot or replayed run, as a player would tell it: each flight drawn,
 // the flight's state changes, tasks assigned and finished with their rewards, and the money. It
 // also keeps the run's verdict: every flight reached Landed, the next flight started after it,
-// and the money is the start money plus the rewards the finished tasks paid, less what was
-// spent in the shop.
+// and the money is the start money plus the rewards the finished tasks paid and the pay
+// doubled on the level-complete panel, less what was spent in the shop.
 // Each flight is timed in game seconds from entering the cabin (the first flight: the gameplay
 // scene's first frame; later ones: the next flight's start) to Landed, and so is its first payout.
 // Only reads the game; changes nothing.
@@ -28,6 +28,7 @@ public:
     int startMoney() const { return startMoney_; }
     int rewardsPaid() const { return rewards_; }
     int spent() const { return spent_; }  // in the shop
+    int doubledPay() const { return doubled_; }  // paid again by "Double your pay"
     int money() const { return money_; }
     const std::vector<std::string>& states() const { return states_; }  // every state entered, in order
     const std::vector<int>& tasksFinished() const { return finished_; }   // task IDs in finishing order
@@ -54,6 +55,9 @@ private:
     int money_ = 0;
     int rewards_ = 0;
     int spent_ = 0;
+    int doubled_ = 0;
+    const void* offer_ = nullptr;  // the panel's offer whose total was last read
+    int offerSeen_ = 0;            // that total
     std::vector<int> assigned_;  // this flight's tasks seen on the list
     std::vector<int> done_;      // this flight's tasks seen finished
     std::vector<int> finished_;

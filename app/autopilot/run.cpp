@@ -11,7 +11,8 @@ std::string RunResult::Summary() const {
     std::ostringstream line;
     line << "Run: " << log.flightsLanded() << " flights landed, " << log.nextFlightsStarted()
          << " next flights started, money " << log.money() << " (start " << log.startMoney() << ", rewards "
-         << log.rewardsPaid() << ", spent " << log.spent() << "), " << frames << " frames; tasks";
+         << log.rewardsPaid() << ", doubled " << log.doubledPay() << ", spent " << log.spent() << "), " << frames
+         << " frames; tasks";
     for (int id : log.tasksFinished()) line << ' ' << id;
     line << "; states";
     for (const std::string& state : log.states()) line << ' ' << state;

@@ -17,7 +17,7 @@
 //   OnDisable()  when it stops being enabled-and-active, and before OnDestroy.
 //   OnDestroy()  at the end of the frame in which its object (or it) was destroyed, if it was
 //                ever awake. Its object and siblings still exist; Refs to it are not yet empty.
-// Plus OnTriggerEnter/Exit (during the physics step), OnApplicationFocus/Pause/Quit.
+// Plus OnTriggerEnter/Stay/Exit (during the physics step), OnApplicationFocus/Pause/Quit.
 // A callback that throws (or reaches through an empty Ref) is ended where it stands and
 // reported in one error line; the component keeps its place and is called again (fault.h).
 #include <cstdint>
@@ -45,7 +45,14 @@ namespace detail {
 // frame loop only visits the components that have something to do in each phase. A type that
 // does not inherit the base version unchanged (or whose member cannot be named) counts as
 // overriding it.
-enum FrameCallback : uint8_t { kUpdate = 1, kLateUpdate = 2, kFixedUpdate = 4, kOnGUI = 8, kAllCallbacks = 15 };
+enum FrameCallback : uint8_t {
+    kUpdate = 1,
+    kLateUpdate = 2,
+    kFixedUpdate = 4,
+    kOnGUI = 8,
+    kTriggerStay = 16,  // not a frame phase: the physics step asks it before calling OnTriggerStay
+    kAllCallbacks = 31
+};
 template <class T>
 constexpr uint8_t FrameCallbacksOf();
 
@@ -164,6 +171,8 @@ public:
     virtual void OnDestroy() {}
     virtual void OnTriggerEnter(Collider& /*other*/) {}
     virtual void OnTriggerExit(Collider& /*other*/) {}
+    // Every physics step a trigger pair still overlaps, from the step after its enter on.
+    virtual void OnTriggerStay(Collider& /*other*/) {}
     virtual void OnApplicationFocus(bool /*hasFocus*/) {}
     virtual void OnApplicationPause(bool /*paused*/) {}
     virtual void OnApplicationQuit() {}
@@ -189,6 +198,10 @@ public:
     template <class T> T* GetComponent() const;
     const std::string& tag() const;
     bool CompareTag(const std::string& t) const { return tag() == t; }
+
+    // Whether the type overrides OnTriggerStay (or could not be told apart), so the physics step
+    // only calls the components that listen.
+    bool hearsTriggerStay() const { return (callbacks_ & detail::kTriggerStay) != 0; }
 
     // The registered type name ("" when the type was never registered).
     const std::string& TypeName() const;
@@ -309,6 +322,10 @@ constexpr uint8_t detail::FrameCallbacksOf() {
         m |= kFixedUpdate;
     if constexpr (!requires { requires std::is_same_v<decltype(&T::OnGUI), void (Component::*)()>; })
         m |= kOnGUI;
+    if constexpr (!requires {
+                      requires std::is_same_v<decltype(&T::OnTriggerStay), void (Component::*)(Collider&)>;
+                  })
+        m |= kTriggerStay;
     return m;
 }
 

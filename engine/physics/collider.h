@@ -18,7 +18,10 @@
 // of a trigger and another collider that started or stopped overlapping reports
 // OnTriggerEnter(other) / OnTriggerExit(other) to every component of both objects (disabled
 // components included: a handler checks enabled() itself if it cares), and to the rigid body's
-// object as well when the collider sits below its body. Rules:
+// object as well when the collider sits below its body. After a step's enters and exits, every
+// pair that was already inside before the step and still is reports OnTriggerStay(other) the same
+// way, once per step, so a handler can tell "still touching one of them" when it leaves another.
+// Rules:
 //   - A pair counts only when at least one of the two moves under physics: it belongs to a
 //     Rigidbody (kinematic or not) or is a CharacterController. Two static colliders never trigger
 //     each other, however they are moved.

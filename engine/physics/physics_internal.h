@@ -172,7 +172,9 @@ struct PhysicsWorld::Impl {
     void MarkTriggerDirty(detail::ColliderEntry& e);
     bool Qualifies(const detail::ColliderEntry& a, const detail::ColliderEntry& b) const;
     bool Overlap(detail::ColliderEntry& a, detail::ColliderEntry& b);
-    void Deliver(bool enter, Collider& receiver, Collider& other);
+    enum class TriggerCall { Enter, Stay, Exit };
+    void Deliver(TriggerCall call, Collider& receiver, Collider& other);
+    void DeliverStays(const std::vector<detail::PairKey>& justEntered);
 
     // walking the broadphase; f(ColliderEntry&) for every collider whose bounds may be touched
     template <class F>

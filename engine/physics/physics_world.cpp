@@ -181,8 +181,8 @@ void PhysicsWorld::Impl::RemoveCollider(Collider& c, bool notify) {
     Ref<Collider> leaving(&c);
     std::vector<Ref<Collider>> otherRefs(others.begin(), others.end());  // before any handler runs
     for (Ref<Collider>& other : otherRefs) {
-        if (other && leaving) Deliver(false, *other, *leaving);
-        if (ownSideHears && other && leaving) Deliver(false, *leaving, *other);
+        if (other && leaving) Deliver(TriggerCall::Exit, *other, *leaving);
+        if (ownSideHears && other && leaving) Deliver(TriggerCall::Exit, *leaving, *other);
     }
 }
 
@@ -651,7 +651,10 @@ bool PhysicsWorld::Impl::Overlap(ColliderEntry& a, ColliderEntry& b) {
 }
 
 void PhysicsWorld::Impl::UpdateTriggers() {
-    if (triggerDirty.empty()) return;
+    if (triggerDirty.empty()) {
+        DeliverStays({});
+        return;
+    }
     std::vector<ColliderEntry*> dirty;
     dirty.swap(triggerDirty);
     std::unordered_set<const Collider*> dirtyColliders;
@@ -699,20 +702,56 @@ void PhysicsWorld::Impl::UpdateTriggers() {
     std::vector<std::pair<Ref<Collider>, Ref<Collider>>> exitRefs;
     for (const PairState& p : exits) exitRefs.emplace_back(p.a, p.b);
     for (auto& [a, b] : exitRefs) {
-        if (a && b) Deliver(false, *a, *b);
-        if (a && b) Deliver(false, *b, *a);
+        if (a && b) Deliver(TriggerCall::Exit, *a, *b);
+        if (a && b) Deliver(TriggerCall::Exit, *b, *a);
     }
     for (const PairKey& key : enters) {
         auto it = pairs.find(key);
         if (it == pairs.end() || it->second.announced) continue;
         it->second.announced = true;
         Ref<Collider> a(it->second.a), b(it->second.b);
-        if (a && b) Deliver(true, *a, *b);
-        if (a && b && pairs.count(key)) Deliver(true, *b, *a);
+        if (a && b) Deliver(TriggerCall::Enter, *a, *b);
+        if (a && b && pairs.count(key)) Deliver(TriggerCall::Enter, *b, *a);
+    }
+    DeliverStays(enters);
+}
+
+namespace {
+// Whether anything on the receiving side (the collider's object, and its rigid body's object
+// when that is another) would hear OnTriggerStay.
+bool HearsStay(const Collider& receiver) {
+    auto hears = [](const GameObject& go) {
+        for (const auto& c : go.components())
+            if (c->hearsTriggerStay()) return true;
+        return false;
+    };
+    if (hears(receiver.gameObject())) return true;
+    const Rigidbody* rb = receiver.attachedRigidbody();
+    return rb && &rb->gameObject() != &receiver.gameObject() && hears(rb->gameObject());
+}
+}  // namespace
+
+void PhysicsWorld::Impl::DeliverStays(const std::vector<PairKey>& justEntered) {
+    // The pairs that overlapped before this step and still do; the enter of this step's new
+    // pairs stands for their first stay. Most pairs have nobody listening: skip them cheaply.
+    std::vector<std::pair<PairKey, std::pair<Ref<Collider>, Ref<Collider>>>> stays;
+    for (const auto& [key, state] : pairs) {
+        if (!state.announced || std::find(justEntered.begin(), justEntered.end(), key) != justEntered.end()) continue;
+        const bool aHears = HearsStay(*state.a), bHears = HearsStay(*state.b);
+        if (!aHears && !bHears) continue;
+        stays.push_back({key, {aHears ? state.a : nullptr, bHears ? state.b : nullptr}});
+    }
+    // Callbacks may end pairs or destroy objects: check before every delivery.
+    for (auto& [key, parties] : stays) {
+        auto it = pairs.find(key);
+        if (it == pairs.end()) continue;
+        Ref<Collider> a(it->second.a), b(it->second.b);
+        if (parties.first && a && b) Deliver(TriggerCall::Stay, *a, *b);
+        if (parties.second && a && b && pairs.count(key)) Deliver(TriggerCall::Stay, *b, *a);
     }
 }
 
-void PhysicsWorld::Impl::Deliver(bool enter, Collider& receiver, Collider& other) {
+void PhysicsWorld::Impl::Deliver(TriggerCall call, Collider& receiver, Collider& other) {
     Ref<GameObject> targets[2] = {&receiver.gameObject(), nullptr};
     if (Rigidbody* rb = receiver.attachedRigidbody(); rb && &rb->gameObject() != &receiver.gameObject())
         targets[1] = &rb->gameObject();
@@ -727,10 +766,13 @@ void PhysicsWorld::Impl::Deliver(bool enter, Collider& receiver, Collider& other
             Collider* o = otherRef.get();
             if (!o) return;
             if (!c) continue;
-            if (enter)
-                Fault::Contain(*c, "OnTriggerEnter", [c, o] { c->OnTriggerEnter(*o); });
-            else
-                Fault::Contain(*c, "OnTriggerExit", [c, o] { c->OnTriggerExit(*o); });
+            switch (call) {
+                case TriggerCall::Enter: Fault::Contain(*c, "OnTriggerEnter", [c, o] { c->OnTriggerEnter(*o); }); break;
+                case TriggerCall::Stay:
+                    if (c->hearsTriggerStay()) Fault::Contain(*c, "OnTriggerStay", [c, o] { c->OnTriggerStay(*o); });
+                    break;
+                case TriggerCall::Exit: Fault::Contain(*c, "OnTriggerExit", [c, o] { c->OnTriggerExit(*o); }); break;
+            }
         }
     }
 }

@@ -9,6 +9,7 @@
 #include "game/flight/boarding_manager.h"
 #include "game/flight/level_manager.h"
 #include "game/session/game_manager.h"
+#include "kit/inventory/inventory_manager.h"
 #include "kit/profile/advanced_game_manager.h"
 #include "kit/tasks/task_manager.h"
 
@@ -64,7 +65,14 @@ void FlightManager::ProceedToNextLevel() {
     Corvale::AdvancedGameManager* profile = Corvale::AdvancedGameManager::Instance.get();
     int startingMoney = profile ? profile->StartingMoneyAmount : DefaultStartingMoney;
     int money = store.GetInt("Money", startingMoney);
-    store.DeleteAll();
+    // What the money bought lasts as long as the money: the pieces owned and placed keep their
+    // keys (the next flight stands the placed ones up again). The ads package's count of
+    // interstitial requests goes on from flight to flight too, so the interstitial after the next
+    // button follows its rules (the first skipped, then every other) instead of starting over,
+    // and skipped, at every flight. Everything else starts over.
+    const Corvale::InventoryManager* inventory = Corvale::InventoryManager::Instance.get();
+    for (const std::string& key : store.Keys())
+        if (key != MissFirstAdKey && (!inventory || !inventory->OwnsKey(key))) store.DeleteKey(key);
     store.SetInt("Money", money);
     store.Save();
 

@@ -1,8 +1,9 @@
 #pragma once
 // The flight cycle: the flights on offer, the one being played and its state machine from
 // Not_Started to Landed. Every state change is announced on onFlightStateChanged; reaching
-// Landed opens the level-complete panel. Proceeding keeps the player's money, clears every
-// other stored value, draws the next flight and starts the task list over.
+// Landed opens the level-complete panel. Proceeding keeps the player's money and what it bought
+// (the inventory's keys: pieces owned and placed), clears every other stored value, draws the
+// next flight and starts the task list over.
 //
 // The state machine has no guards: any state may follow any other, and setting the current
 // state again announces it again.
@@ -13,7 +14,8 @@
 //
 // Calls out, each skipped when the component is absent: GameManager (completion sound),
 // LevelManager (complete panel), BoardingManager (boarding-complete list), the kit's
-// TaskManager (DoneTask / AssignTask) and AdvancedGameManager (starting money).
+// TaskManager (DoneTask / AssignTask), AdvancedGameManager (starting money) and
+// InventoryManager (which keys are the inventory's).
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -57,8 +59,8 @@ public:
     void SetFlightState(FlightState newState);
     const std::optional<FlightData>& GetCurrentFlight() const { return currentFlight; }
     FlightState GetCurrentState() const { return currentState; }
-    // The board's next button: money kept, store cleared, next flight, task 1 done, task 2
-    // assigned two game seconds later.
+    // The board's next button: money (and the ads package's interstitial count) kept, store
+    // cleared, next flight, task 1 done, task 2 assigned two game seconds later.
     void ProceedToNextLevel();
     // The spawner's end of boarding: Boarding_Complete, then the boarding manager's list.
     void BoardingCompleteState();
@@ -70,6 +72,8 @@ public:
     // What proceeding writes as money when none is stored and there is no profile manager
     // (the profile's own default).
     static constexpr int DefaultStartingMoney = 50;
+    // Kept across the proceed's clear, with the money.
+    static constexpr const char* MissFirstAdKey = "MissFirstAd";
     static constexpr float NextTaskDelay = 2.0f;
 
 private:

@@ -17,6 +17,7 @@
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "game/flight/flight_manager.h"
+#include "game/flow/double_pay_offer.h"
 #include "game/others/haptic_manager.h"
 #include "kit/tasks/task_hooks.h"
 
@@ -69,6 +70,10 @@ void GameManager::InstallTaskHooks() {
     hooks.takeOffButton = []() -> engine::Button* {
         GameManager* gm = Instance.get();
         return gm ? gm->takeOff.get() : nullptr;
+    };
+    // The level-complete panel's offer doubles what the flight's tasks paid.
+    hooks.onTaskPaid = [](int amount) {
+        if (DoublePayOffer* offer = DoublePayOffer::Instance.get()) offer->TaskPaid(amount);
     };
 }
 

@@ -4,10 +4,16 @@
 // and up, and the player's own collision is off for a moment so the box clears the body.
 // Only one box is carried at a time.
 //
+// A thrown box must end where a standing player can reach and aim at it again: once it has
+// come to rest, a box lying out of reach (on top of an overhead bin, wedged behind the seat
+// backs) is put back where it first lay, which is in reach.
+//
 // Lifecycle:
-//   Awake   finds the rigid body and records the local scale (initialSize).
+//   Awake   finds the rigid body, records the local scale (initialSize) and where the box lies
+//           (its place to go back to).
 #include "engine/core/game_object.h"
 #include "engine/core/registry.h"
+#include "engine/core/routine.h"
 #include "engine/math/math.h"
 
 namespace engine {
@@ -32,8 +38,20 @@ public:
     engine::Ref<engine::Rigidbody> rigidbody;
     engine::Vector3 initialSize{1, 1, 1};
 
+    static constexpr float RestCheckPeriod = 0.25f;  // game seconds between looks at a thrown box
+    static constexpr float LongestFlight = 6.0f;     // a box still rolling after this is judged where it is
+
     void Awake() override;
     void Interact();
+    // If the box lies where no standing player can aim at it, puts it back where it first lay
+    // (at rest) and says so; true when it was moved.
+    bool KeepInReach();
+
+private:
+    engine::Routine WatchLanding();
+
+    engine::Vector3 homePosition_{};
+    engine::Quaternion homeRotation_{};
 };
 
 }  // namespace Corvale

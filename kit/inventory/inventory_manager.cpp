@@ -48,6 +48,35 @@ std::string InventoryManager::SlotKey(const std::string& name, int slot, const c
     return name + std::to_string(slot) + field;
 }
 
+bool InventoryManager::IsPieceKey(const std::string& key, const std::string& name) {
+    if (name.empty() || key.compare(0, name.size(), name) != 0) return false;
+    const std::string rest = key.substr(name.size());
+    if (rest.empty() || rest == "_Count") return true;
+    size_t digits = 0;
+    while (digits < rest.size() && std::isdigit(static_cast<unsigned char>(rest[digits]))) ++digits;
+    if (digits == 0) return false;
+    const std::string field = rest.substr(digits);
+    for (const char* f : {"_PosX", "_PosY", "_PosZ", "_RotX", "_RotY", "_RotZ", "_ScaleX", "_ScaleY", "_ScaleZ", "_Health"})
+        if (field == f) return true;
+    return false;
+}
+
+bool InventoryManager::OwnsKey(const std::string& key) const {
+    for (const auto& piece : Equipments)
+        if (const PhysicalEquipmentDetails* p = piece.get(); p && IsPieceKey(key, p->Name)) return true;
+    return false;
+}
+
+bool InventoryManager::IsStanding(const std::string& name, int slot) const {
+    for (const auto& ref : CurrentEquipmentList) {
+        const engine::GameObject* go = ref.get();
+        if (!go || go->IsDestroyPending()) continue;
+        const auto* piece = go->GetComponent<PhysicalEquipmentDetails>();
+        if (piece && piece->Name == name && piece->equipmentIndex == slot) return true;
+    }
+    return false;
+}
+
 bool InventoryManager::SlotIsLive(const engine::Store& store, const std::string& name, int slot) {
     // By the keys' presence: a piece standing at a coordinate of exactly 0 is still placed.
     return store.HasKey(SlotKey(name, slot, "_PosX")) && store.HasKey(SlotKey(name, slot, "_PosY")) &&
@@ -238,13 +267,15 @@ void InventoryManager::SavetoSystem(engine::Ref<engine::GameObject> placed, engi
 
 void InventoryManager::LoadBuiltObjects() {
     engine::Store& store = engine::StoreOf(world());
+    std::erase_if(CurrentEquipmentList,
+                  [](const engine::Ref<engine::GameObject>& r) { return !r || r->IsDestroyPending(); });
     for (const auto& row : Inventories) {
         EquipmentScript* r = row.get();
         if (!r || !r->EquipmentDetail) continue;
         const std::string name = r->EquipmentDetail->Name;
         const int last = store.GetInt(name + "_Count", -1);
         for (int slot = 0; slot <= last; ++slot) {
-            if (!SlotIsLive(store, name, slot)) continue;
+            if (!SlotIsLive(store, name, slot) || IsStanding(name, slot)) continue;
             auto f = [&](const char* field) { return store.GetFloat(SlotKey(name, slot, field)); };
             const engine::Vector3 pos{f("_PosX"), f("_PosY"), f("_PosZ")};
             const engine::Vector3 rot{f("_RotX"), f("_RotY"), f("_RotZ")};

@@ -9,8 +9,10 @@
 //   N i "_PosX/Y/Z"     float                world position of the copy in slot i
 //   N i "_RotX/Y/Z"     float                world rotation, Euler degrees
 //   N i "_ScaleX/Y/Z"   float                local scale
+//   N i "_Health"       int                  health of the copy in slot i (the piece's own key)
 // A slot is live while its three position keys exist; taking a piece back deletes its nine
-// keys. Because the slot number follows the name directly, a piece named like another plus a
+// keys. These keys last as long as the money: proceeding to the next flight keeps them
+// (OwnsKey), only a new session clears them. Because the slot number follows the name directly, a piece named like another plus a
 // number ("Lamp" and "Lamp1") would share keys; such pairs are reported at start-up.
 //
 // Lifecycle:
@@ -70,6 +72,8 @@ public:
     void Use(engine::Ref<EquipmentScript> row);
     void CancelLocating();
     void SavetoSystem(engine::Ref<engine::GameObject> placed, engine::Ref<EquipmentScript> row);
+    // Stands up every saved placement that is not standing yet (a piece already in
+    // CurrentEquipmentList for its slot is left as it is, so calling it again adds nothing).
     void LoadBuiltObjects();
     void RemovefromSystem(engine::TransformRef placed, const std::string& name);
 
@@ -79,9 +83,15 @@ public:
     // Pairs of names whose saved keys can coincide (one is the other followed by a number).
     static std::vector<std::pair<std::string, std::string>> CollidingNames(const std::vector<std::string>& names);
     static std::string SlotKey(const std::string& name, int slot, const char* field);
+    // Whether `key` is one of the store keys of the piece named `name` (its owned count, its
+    // slot counter, or a field of one of its slots).
+    static bool IsPieceKey(const std::string& key, const std::string& name);
+    // Whether `key` belongs to a piece of Equipments: what the player bought and placed.
+    bool OwnsKey(const std::string& key) const;
     static bool SlotIsLive(const engine::Store& store, const std::string& name, int slot);
 
 private:
+    bool IsStanding(const std::string& name, int slot) const;
     void PlacingStep();
     void FixInPlace();
     void ReportCollidingNames() const;

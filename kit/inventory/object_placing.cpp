@@ -52,6 +52,24 @@ void ObjectPlacing::OnTriggerEnter(engine::Collider& other) {
         list.emplace_back(&go);
 }
 
+void ObjectPlacing::OnTriggerStay(engine::Collider& other) {
+    // Contacts are affirmed every physics step: leaving one of two touching walls (or floor
+    // pieces) clears the fit for a moment, and the one still touched sets it again in the same
+    // step, before the next fit check reads it.
+    engine::GameObject& go = other.gameObject();
+    auto listed = [&] { return std::any_of(list.begin(), list.end(), [&go](const auto& r) { return r.get() == &go; }); };
+    if (IsPoster()) {
+        if (!go.CompareTag("Wall")) return;
+        isTriggeringCorrect = true;
+        if (!listed()) list.emplace_back(&go);
+        return;
+    }
+    if (go.CompareTag("Shop"))
+        isTriggeringCorrect = true;
+    else if (!go.CompareTag("Player") && !listed())
+        list.emplace_back(&go);
+}
+
 void ObjectPlacing::OnTriggerExit(engine::Collider& other) {
     engine::GameObject& go = other.gameObject();
     if (IsPoster()) {

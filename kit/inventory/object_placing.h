@@ -1,7 +1,9 @@
 #pragma once
 // The fit test of a hologram being placed. A decoration fits while it touches the shop floor
 // (tag "Shop") and nothing else but the player; a poster fits while it touches a wall (tag
-// "Wall") and takes the wall's rotation. Every 0.2 s of game time CanLocate follows the
+// "Wall") and takes the wall's rotation. Enter and exit keep the contacts, and every physics
+// step's stay affirms them, so moving from one touching collider to the next of the same kind
+// keeps the fit. Every 0.2 s of game time CanLocate follows the
 // contacts and the piece glows green where it fits, red where it does not: a deep, saturated
 // colour over the whole piece (its own colour held back while it glows), so either state reads
 // on the red aisle carpet as well as on the pale cabin walls.
@@ -54,6 +56,7 @@ public:
     void OnDisable() override;
     void OnDestroy() override;
     void OnTriggerEnter(engine::Collider& other) override;
+    void OnTriggerStay(engine::Collider& other) override;
     void OnTriggerExit(engine::Collider& other) override;
 
     // Forbids placing and tints the piece red (at most every 0.25 s).

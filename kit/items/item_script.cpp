@@ -1,6 +1,7 @@
 #include "kit/items/item_script.h"
 
 #include "engine/anim/animation.h"
+#include "engine/core/checks.h"
 #include "engine/core/world.h"
 #include "engine/physics/physics.h"
 #include "engine/render/outline.h"
@@ -53,8 +54,8 @@ void ItemScript::OnDestroy() {
 
 namespace {
 // A component of the game on the item's object, reached by its method name (the kit does not
-// know the game's types); absent, nothing happens.
-void CallOnItem(engine::GameObject& go, const char* method) { engine::CallMethod(go, method); }
+// know the game's types); says whether there was one to call.
+bool CallOnItem(engine::GameObject& go, const char* method) { return engine::CallMethod(go, method).called(); }
 
 // The day/night clock of the scene, when there is one.
 void AdvanceDay(engine::World& world) {
@@ -93,29 +94,48 @@ void ItemScript::Interact() {
     }
 }
 
+void ItemScript::MissingCompanion(const char* component) const {
+    engine::ErrorFrom(*this, engine::EnumName(itemType) + " item without its " + component + " component does nothing.");
+}
+
 void ItemScript::React() {
+    // A kind whose companion is missing does nothing at all for this use (no sound, nothing
+    // destroyed, nothing paid) and says which component it lacks.
     AudioManager* audio = AudioManager::Instance.get();
     HeroPlayerScript* player = HeroPlayerScript::Instance.get();
     switch (itemType) {
         case ItemType::Door:
-            CallOnItem(gameObject(), "DoorToggle");
+            if (!CallOnItem(gameObject(), "DoorToggle")) MissingCompanion("Door");
             break;
-        case ItemType::Key:
-            if (audio) audio->Play_Item_Grab();
-            if (auto* key = GetComponent<KeyScript>()) {
-                key->isGrabbed = true;
-                if (player) player->Grab_Key(key->KeyID);
+        case ItemType::Key: {
+            auto* key = GetComponent<KeyScript>();
+            if (!key) {
+                MissingCompanion("KeyScript");
+                break;
             }
+            if (audio) audio->Play_Item_Grab();
+            key->isGrabbed = true;
+            if (player) player->Grab_Key(key->KeyID);
             world().Destroy(&gameObject());
             break;
+        }
         case ItemType::Cabinet:
-            if (auto* cabinet = GetComponent<CabinetScript>()) cabinet->Open();
+            if (auto* cabinet = GetComponent<CabinetScript>())
+                cabinet->Open();
+            else
+                MissingCompanion("CabinetScript");
             break;
         case ItemType::Drawer:
-            if (auto* drawer = GetComponent<DrawerScript>()) drawer->Interact();
+            if (auto* drawer = GetComponent<DrawerScript>())
+                drawer->Interact();
+            else
+                MissingCompanion("DrawerScript");
             break;
         case ItemType::Box:
-            if (auto* box = GetComponent<BoxScript>()) box->Interact();
+            if (auto* box = GetComponent<BoxScript>())
+                box->Interact();
+            else
+                MissingCompanion("BoxScript");
             break;
         case ItemType::MedKit:
         case ItemType::Flower:
@@ -130,16 +150,23 @@ void ItemScript::React() {
             world().Destroy(&gameObject());
             break;
         case ItemType::NPC:
-            CallOnItem(gameObject(), "SpeakwithHero");
+            if (!CallOnItem(gameObject(), "SpeakwithHero")) MissingCompanion("CivilianController");
             break;
-        case ItemType::MoneyBag:
-            if (auto* gain = GetComponent<GainScript>())
-                if (AdvancedGameManager* profile = AdvancedGameManager::Instance.get())
-                    profile->Get(CollactableType::Money, gain->amount);
+        case ItemType::MoneyBag: {
+            auto* gain = GetComponent<GainScript>();
+            if (!gain) {
+                MissingCompanion("GainScript");
+                break;
+            }
+            // The bag goes only once it has paid: without a profile to pay into it stays.
+            AdvancedGameManager* profile = AdvancedGameManager::Instance.get();
+            if (!engine::Require(profile, *this, "MoneyBag item has no AdvancedGameManager to pay into; it stays.")) break;
+            profile->Get(CollactableType::Money, gain->amount);
             world().Destroy(&gameObject());
             break;
+        }
         case ItemType::Seller:
-            CallOnItem(gameObject(), "Talk");
+            if (!CallOnItem(gameObject(), "Talk")) MissingCompanion("SellerScript");
             break;
         case ItemType::OldPaper:
             if (audio) audio->Play_audioClip_PaperCrease();

@@ -6,8 +6,9 @@
 //
 // Companions on the same object give kinds their data: KeyScript (Key), ItemToMaintainScript
 // (Build / Clean jobs), GainScript (MoneyBag), DoorScript-like components of the game ("Door",
-// called by name), CabinetScript, DrawerScript, BoxScript. A missing companion skips only the
-// reaction; the event list, HUD text and task words still run.
+// called by name), CabinetScript, DrawerScript, BoxScript. A missing companion skips the whole
+// reaction (no sound, nothing destroyed or paid) with one error naming the object and the
+// component; the event list, HUD text and task words still run.
 //
 // Lifecycle:
 //   Awake      finds the highlighter on the own object when none is set.
@@ -49,6 +50,10 @@ public:
     engine::Ref<engine::Outline> highlighter;
     engine::Ref<engine::Image> imageToFill;  // press-and-hold progress: 1 nothing done, 0 finished
     float lastTime = 0;
+    // Press-and-hold steps done so far, counted whole so a job of d steps ends on exactly its
+    // d-th step (a fill lowered by repeated 1/d subtractions drifts past it); the fill shown is
+    // 1 - steps / d.
+    int maintainSteps = 0;
 
     void Awake() override;
     void Start() override;
@@ -74,6 +79,8 @@ public:
 
 private:
     void React();
+    // One error line: this kind needs `component` on its object and it is not there.
+    void MissingCompanion(const char* component) const;
 };
 
 }  // namespace Corvale

@@ -161,6 +161,7 @@ void HeroPlayerScript::ResetInteractable() {
     ItemScript* item = InteractableObject.get();
     if (!item || !item->gameObject().CompareTag("Item")) return;
     if (item->IsPressAndHold() && item->GetComponent<ItemToMaintainScript>()) {
+        item->maintainSteps = 0;
         if (engine::Image* fill = item->imageToFill.get()) {
             fill->fillAmount = 1;
             fill->gameObject().SetActive(false);
@@ -250,6 +251,11 @@ void HeroPlayerScript::InteractionStep() {
     PlayerRig::AnimateHand(type);
 }
 
+float HeroPlayerScript::MaintainFill(int stepsDone, float steps) {
+    if (!(steps > 0)) return 0;
+    return std::clamp(1.0f - static_cast<float>(stepsDone) / steps, 0.0f, 1.0f);
+}
+
 void HeroPlayerScript::PressAndHoldStep(ItemScript& item) {
     engine::Image* fill = item.imageToFill.get();
     if (engine::Input::GetKey(InteractKey())) {
@@ -259,15 +265,13 @@ void HeroPlayerScript::PressAndHoldStep(ItemScript& item) {
             item.lastTime = now;
             const ItemToMaintainScript* job = item.GetComponent<ItemToMaintainScript>();
             const float steps = job ? job->durationForMaintain : 1.0f;
-            float left = 0;
-            if (fill) {
-                fill->fillAmount -= 1.0f / steps;
-                left = fill->fillAmount;
-            }
+            item.maintainSteps += 1;
+            const bool finished = static_cast<float>(item.maintainSteps) >= steps;
+            if (fill) fill->fillAmount = MaintainFill(item.maintainSteps, steps);
             item.UpdateSprite();
             isHeroBusy = true;
             PlayerRig::AnimateHand(item.interactionType);
-            if (left <= 0) {
+            if (finished) {
                 item.Interact();
                 if (PlayerRig::CurrentHand() == Hand_Type::Build) PlayerRig::SwitchHand(Hand_Type::Free);
                 // A finished job that is gone hands its progress image back full: the HUD's
@@ -283,6 +287,7 @@ void HeroPlayerScript::PressAndHoldStep(ItemScript& item) {
         }
         if (fill) fill->gameObject().SetActive(true);
     } else if (engine::Input::GetMouseButtonUp(0)) {
+        item.maintainSteps = 0;
         if (fill) {
             fill->fillAmount = 1;
             fill->gameObject().SetActive(false);
@@ -380,8 +385,12 @@ void HeroPlayerScript::GrabTheItemBackToInventory(engine::Ref<PhysicalEquipmentD
     PhysicalEquipmentDetails* p = piece.get();
     if (!p) return;
     if (AudioManager* audio = AudioManager::Instance.get()) audio->Play_Item_Grab();
-    if (InventoryManager* inventory = InventoryManager::Instance.get())
+    if (InventoryManager* inventory = InventoryManager::Instance.get()) {
+        engine::GameObject* placed = &p->gameObject();
+        std::erase_if(inventory->CurrentEquipmentList,
+                      [placed](const engine::Ref<engine::GameObject>& r) { return !r || r.get() == placed; });
         inventory->RemovefromSystem(&p->transform(), p->Name);
+    }
     if (TaskManager* tasks = TaskManager::Instance.get()) tasks->ReverseCheckTask(engine::EnumName(p->equipmentType));
     world().Destroy(&p->gameObject());
 }

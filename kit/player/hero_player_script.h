@@ -105,6 +105,8 @@ public:
 
     // The interact key: the profile's InteractingKey (E without a profile).
     static engine::KeyCode InteractKey();
+    // The progress left after `stepsDone` of a job's `steps` press-and-hold steps, 1 to 0.
+    static float MaintainFill(int stepsDone, float steps);
     // An item is being destroyed; the player forgets it.
     void ForgetItem(const ItemScript* item);
 

@@ -29,6 +29,9 @@ struct TaskHooks {
     // The game session's take-off button, made usable once the door task (12) is done.
     // Null (or an empty hook) means there is none.
     std::function<engine::Button*()> takeOffButton;
+
+    // A finished task paid its coins (an amount above 0) through the profile, just now.
+    std::function<void(int amount)> onTaskPaid;
 };
 
 }  // namespace Corvale

@@ -192,8 +192,10 @@ engine::Routine TaskManager::TaskDone(int taskID) {
     RemoveTarget();
 
     co_await engine::WaitSeconds(2.0);
-    if (AdvancedGameManager* profile = AdvancedGameManager::Instance.get(); profile && task.CoinAmount > 0)
+    if (AdvancedGameManager* profile = AdvancedGameManager::Instance.get(); profile && task.CoinAmount > 0) {
         profile->Get(CollactableType::Money, task.CoinAmount);
+        if (const TaskHooks& hooks = TaskHooks::Of(world()); hooks.onTaskPaid) hooks.onTaskPaid(task.CoinAmount);
+    }
     if (TaskItemUI* r = row.get()) r->gameObject().SetActive(false);  // hidden; it stays in TaskUIs
     if (AudioManager* audio = AudioManager::Instance.get()) audio->Play_ObjectiveCompleted();
     if (!task.End_Object.empty()) engine::CallByName(world(), task.End_Object, task.End_Event_Name);

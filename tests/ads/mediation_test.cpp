@@ -230,8 +230,11 @@ TEST_F(MediationTest, StartRoutineWaitsForConsentAndShowsAppOpenThenBanner) {
     AdsRig r = AdsRig::Build(w, true);
     std::function<void()> settle;
     r.ads->consentFlow = [&](std::function<void()> done) {
-        w.SetTimeScale(0);  // the consent form holds the game
-        settle = std::move(done);
+        w.SetTimeScale(0);  // the consent form holds the game, and gives it back when answered
+        settle = [this, done = std::move(done)] {
+            w.SetTimeScale(1);
+            done();
+        };
     };
     w.RunFor(1.1);
     ASSERT_TRUE(settle);

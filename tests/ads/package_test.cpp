@@ -50,6 +50,7 @@ TEST_F(ShippedPackage, StartsUpShowsAppOpenThenBannerAndAnswersEveryAdButton) {
     auto* admob = pkg->GetComponent<GoogleAdsManager>();
     ASSERT_TRUE(ads && admob && pkg->GetComponent<MaxAdsManager>() && pkg->GetComponent<LevelPlayAdsManager>());
     EXPECT_EQ(ads->Disable, false);
+    EXPECT_TRUE(ads->ShowAds50Percent) << "interstitials come at every other request";
     // The whole start-up, outside a consent region: app-open at 9 s, then its close brings the banner.
     w.RunFor(9.5);
     ASSERT_NE(FullScreen(), nullptr);

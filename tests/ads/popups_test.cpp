@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <mutex>
+#include <thread>
+
 #include "ads/consent/version_checker.h"
 #include "ads/popups/native_dialog_plugin.h"
 #include "ads/popups/popup_view.h"
@@ -7,6 +11,7 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/platform/app_info.h"
+#include "engine/platform/reachability.h"
 #include "engine/store/store.h"
 #include "engine/ui/button.h"
 
@@ -134,6 +139,73 @@ TEST_F(PopupTest, OfflineShowsThePopupOnceAndTryAgainWhileOfflineShowsItAgain) {
     dialogs().Press(w, 0);
     w.RunFor(1);
     EXPECT_TRUE(dialogs().open().empty());
+}
+
+// The device's connection as the game learns it: measured on a worker thread at start, at each
+// "Try Again" and every 30 s. An offline start can be left once the connection is back, and a
+// connection lost later is noticed.
+TEST_F(PopupTest, ReachabilityIsMeasuredOffTheMainThreadAtStartAtTryAgainAndEveryThirtySeconds) {
+    engine::StoreOf(w).SetInt("RateFirstTime", 1);  // keeps the rate-us dialog out of the way...
+    w.SetTimeScale(0);                              // ...which waits game time
+    struct Probe {
+        std::mutex mutex;
+        bool online = false;
+        int calls = 0;
+        bool onMain = false;
+    };
+    auto probe = std::make_shared<Probe>();
+    const std::thread::id main = std::this_thread::get_id();
+    engine::ReachabilityMonitor& monitor = engine::ReachabilityMonitor::Of(w);
+    monitor.Start([probe, main] {
+        std::lock_guard<std::mutex> lock(probe->mutex);
+        ++probe->calls;
+        probe->onMain = probe->onMain || std::this_thread::get_id() == main;
+        return probe->online ? engine::NetworkReachability::ReachableViaLocalAreaNetwork
+                             : engine::NetworkReachability::NotReachable;
+    });
+    auto setOnline = [&](bool on) {
+        std::lock_guard<std::mutex> lock(probe->mutex);
+        probe->online = on;
+    };
+    // Steps until the measurement asked for has landed.
+    auto settle = [&] {
+        for (int i = 0; i < 100000 && monitor.measuring(); ++i) {
+            w.Step(1e-4f);
+            std::this_thread::yield();
+        }
+        w.Step(1e-4f);
+        ASSERT_FALSE(monitor.measuring());
+    };
+    Start();
+    EXPECT_TRUE(dialogs().open().empty()) << "no warning before the first reading";
+    settle();
+    ASSERT_EQ(dialogs().open().size(), 1u);
+    EXPECT_EQ(Top().title, "Oops! No Internet Connection Found!");
+
+    // "Try Again" while offline: the warning waits for a new reading, then comes back.
+    dialogs().Press(w, 0);
+    w.Step(1e-4f);
+    EXPECT_TRUE(dialogs().open().empty());
+    settle();
+    ASSERT_EQ(dialogs().open().size(), 1u);
+
+    // Back online: "Try Again" lets the player in for good.
+    setOnline(true);
+    dialogs().Press(w, 0);
+    settle();
+    w.RunFor(5);
+    EXPECT_TRUE(dialogs().open().empty());
+
+    // Lost later: noticed at the next measurement, within 30 s of real time.
+    setOnline(false);
+    w.RunFor(20);
+    EXPECT_TRUE(dialogs().open().empty());
+    w.RunFor(10.5);
+    settle();
+    EXPECT_EQ(dialogs().open().size(), 1u);
+    std::lock_guard<std::mutex> lock(probe->mutex);
+    EXPECT_EQ(probe->calls, 4);
+    EXPECT_FALSE(probe->onMain);
 }
 
 TEST_F(PopupTest, ReportedIndexDecidesTheResult) {

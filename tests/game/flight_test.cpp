@@ -18,6 +18,8 @@
 #include "game/npc/npc_controller.h"
 #include "game/session/game_manager.h"
 #include "game_world.h"
+#include "kit/inventory/inventory_manager.h"
+#include "kit/items/physical_equipment_details.h"
 #include "kit/profile/advanced_game_manager.h"
 #include "kit/tasks/task_item_ui.h"
 #include "kit/tasks/task_manager.h"
@@ -300,6 +302,37 @@ TEST_F(ProceedTest, KeepsOnlyTheMoneyAndStartsTheTaskListOver) {
     EXPECT_FALSE(RowShown(2));
     w.RunFor(1.4);  // the task list's own wait
     EXPECT_TRUE(RowShown(2));
+}
+
+// The inventory's keys outlast the flight with the money: owned counts, slot counters and every
+// field of a saved slot, for each piece the inventory lists, and nothing that only looks alike.
+TEST_F(ProceedTest, KeepsTheInventorysKeysOfOwnedAndPlacedPieces) {
+    Build({Flight("AI101")});
+    auto* inventory = Make<Corvale::InventoryManager>("Inventory");
+    for (const char* name : {"Lamp", "Route Map"}) {
+        engine::GameObject* go = w.CreateGameObject(name);
+        go->SetActive(false);
+        auto* piece = go->AddComponent<Corvale::PhysicalEquipmentDetails>();
+        piece->Name = name;
+        inventory->Equipments.emplace_back(piece);
+    }
+    Start();
+    const struct {
+        const char* key;
+        bool kept;
+    } cases[] = {
+        {"Money", true},           {"Lamp", true},           {"Lamp_Count", true},     {"Lamp0_PosX", true},
+        {"Lamp12_RotY", true},     {"Lamp3_ScaleZ", true},   {"Lamp3_Health", true},   {"Route Map", true},
+        {"Route Map1_PosZ", true}, {"Lamps", false},         {"Lamp_PosX", false},     {"Lamp3_Colour", false},
+        {"Lamp3", false},          {"Chair0_PosX", false},   {"Experience", false},    {"TaskAssigned5", false},
+        {"Meet_Before_Seller", false},
+    };
+    for (const auto& c : cases) store().SetInt(c.key, 7);
+    store().Save();
+    fm->ProceedToNextLevel();
+    for (const auto& c : cases) EXPECT_EQ(store().HasKey(c.key), c.kept) << c.key;
+    EXPECT_EQ(store().GetInt("Lamp"), 7);
+    EXPECT_EQ(store().GetInt("Money"), 7);
 }
 
 TEST_F(ProceedTest, WithoutStoredMoneyWritesTheStartingAmount) {

@@ -90,6 +90,16 @@ TEST_F(SplashScene, WithoutATextTheBarStillRunsAndTheMenuComes) {
     EXPECT_TRUE(MenuIsIn());
 }
 
+// Whatever the menu's rewarded ad granted would be wiped when the session starts: the shipped
+// menu offers no such button.
+TEST_F(SplashScene, TheShippedMenuOffersNoRewardItCannotKeep) {
+    std::string error;
+    ASSERT_TRUE(engine::SceneManager::Of(w).LoadSceneNow("MainMenu", &error)) << error;
+    w.Step();
+    ASSERT_NE(w.Find("MenuCanvas/PlayButton"), nullptr);
+    EXPECT_EQ(w.Find("MenuCanvas/RewardedButton"), nullptr);
+}
+
 class MenuWorld : public GameWorld {
 protected:
     MenuWorld() {

@@ -24,6 +24,7 @@
 #include "kit/inventory/equipment_script.h"
 #include "kit/inventory/inventory_manager.h"
 #include "kit/inventory/object_placing.h"
+#include "kit/items/physical_equipment_details.h"
 #include "kit/player/hero_player_script.h"
 #include "kit/profile/advanced_game_manager.h"
 #include "kit/tasks/task_manager.h"
@@ -186,6 +187,79 @@ TEST_F(ShopInCabin, CoinsFromATaskBuyADecorationThatIsPlacedAndRebuiltFromTheSto
         EXPECT_FALSE(rebuilt->GetComponent<engine::BoxCollider>()->isTrigger());
     }
     w.MakeCurrent();
+}
+
+// What the money bought outlasts the flight: after Next flight a bought piece not yet placed is
+// still owned, a placed one still stands (once, not twice) with its saved slot, and both can be
+// used as before; a new session clears them like everything else.
+TEST_F(ShopInCabin, NextFlightKeepsTheBoughtAndPlacedPiecesAndANewSessionClearsThem) {
+    LoadInto(w);
+    w.Step();
+    store().SetInt("Money", 200);
+    store().SetInt("Experience", 5);
+    Corvale::AdvancedGameManager::Instance->UpdatePlayerValues();
+    Corvale::EquipmentScript* palm = Inventory()->FindRow("Potted Palm");
+    ASSERT_NE(palm, nullptr);
+    ASSERT_TRUE(palm->Buy());
+    ASSERT_TRUE(palm->Buy());
+    ASSERT_EQ(store().GetInt("Money"), 80);
+
+    // Place one of the two at the back once the passengers are seated.
+    w.RunUntil([] { return FlightManager::Instance->GetCurrentState() == FlightManager::FlightState::Boarding_Complete; }, 50);
+    w.RunFor(8);
+    Inventory()->LoadMyInventory();
+    palm->Interact();
+    ASSERT_EQ(Mode(), Corvale::Mode::InInventoryLocating);
+    WalkTo({0, 0, 4.9f}, 0.3f);
+    AimAt({-0.75f, 0, 5.5f});
+    w.RunFor(0.5);
+    ASSERT_TRUE(Inventory()->currentPlacingScript && Inventory()->currentPlacingScript->CanLocate);
+    engine::Ref<engine::GameObject> placed = Inventory()->CreatedObject;
+    input().QueueKeyDown(engine::KeyCode::Mouse0);
+    w.Step();
+    input().QueueKeyUp(engine::KeyCode::Mouse0);
+    w.Step();
+    ASSERT_EQ(Mode(), Corvale::Mode::Free);
+    ASSERT_EQ(store().GetInt("Potted Palm"), 1);
+    ASSERT_TRUE(store().HasKey("Potted Palm0_PosX"));
+
+    // Land and take the next flight from the level-complete panel.
+    FlightManager::Instance->LandedState();
+    w.Step();
+    ASSERT_TRUE(ButtonAt(*w.Find("FlowUI/LevelCompleteFlight"), "NextButton")->Press());
+    w.RunFor(1.0);
+    EXPECT_EQ(FlightManager::Instance->GetCurrentState(), FlightManager::FlightState::Not_Started);
+    EXPECT_EQ(store().GetInt("Money"), 80);
+    EXPECT_FALSE(store().HasKey("Experience")) << "the rest of the store starts over";
+    EXPECT_EQ(store().GetInt("Potted Palm"), 1) << "the bought piece is still owned";
+    EXPECT_EQ(store().GetInt("Potted Palm_Count"), 0);
+    for (const char* field : {"_PosX", "_PosY", "_PosZ", "_RotX", "_RotY", "_RotZ", "_ScaleX", "_ScaleY", "_ScaleZ"})
+        EXPECT_TRUE(store().HasKey(std::string("Potted Palm0") + field)) << field;
+    ASSERT_TRUE(placed) << "the placed piece still stands";
+    EXPECT_TRUE(placed->activeInHierarchy());
+    EXPECT_EQ(w.Find("PlacedEquipment")->transform().children().size(), 1u) << "stood up once, not twice";
+    ASSERT_EQ(Inventory()->CurrentEquipmentList.size(), 1u);
+    EXPECT_EQ(Inventory()->CurrentEquipmentList[0].get(), placed.get());
+    Inventory()->LoadMyInventory();
+    EXPECT_EQ(palm->Text_Money->text, "You have 1");
+
+    // Taken back after the proceed, its saved slot goes with it.
+    Corvale::HeroPlayerScript::Instance->GrabTheItemBackToInventory(placed->GetComponent<Corvale::PhysicalEquipmentDetails>());
+    w.Step();
+    EXPECT_FALSE(store().HasKey("Potted Palm0_PosX"));
+    EXPECT_TRUE(Inventory()->CurrentEquipmentList.empty());
+    // Placed again, then a new session: the gameplay scene loaded afresh (from the menu, or a
+    // new run of the game) clears both on its first frame.
+    store().SetFloat("Potted Palm0_PosX", -0.75f);
+    store().SetFloat("Potted Palm0_PosY", 0);
+    store().SetFloat("Potted Palm0_PosZ", 5.5f);
+    store().Save();
+    LoadInto(w);
+    w.Step();
+    EXPECT_FALSE(store().HasKey("Potted Palm"));
+    EXPECT_FALSE(store().HasKey("Potted Palm_Count"));
+    EXPECT_FALSE(store().HasKey("Potted Palm0_PosX"));
+    EXPECT_TRUE(w.Find("PlacedEquipment")->transform().children().empty());
 }
 
 // The cabin's evening: at sunset the strolling passengers head for the lavatory and vanish there,

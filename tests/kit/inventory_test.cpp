@@ -189,10 +189,12 @@ protected:
         go->SetActive(true);
         return go->GetComponent<Corvale::ObjectPlacing>();
     }
+    // A collider to hand to the hologram's trigger callbacks by hand; it stands far off, so the
+    // physics step reports no contact of its own (nor a stay that would undo a staged exit).
     engine::Collider& Touch(const char* name, const char* tag) {
         engine::GameObject* go = w.CreateGameObject(name);
         go->SetTag(tag);
-        go->transform().SetEulerAngles({0, 90, 0});
+        go->transform().SetPositionAndRotation({50, 50, 50}, engine::Quaternion::Euler({0, 90, 0}));
         return *go->AddComponent<engine::BoxCollider>();
     }
     engine::Color Emission(Corvale::ObjectPlacing* p) {
@@ -257,6 +259,37 @@ TEST_F(FitTest, PosterTakesTheWallsRotationAndTurnsGreen) {
     EXPECT_EQ(holo->spriteRenderer->color, (engine::Color{1, 0, 0, 1}));
     w.Destroy(&holo->gameObject());
     w.Step();
+}
+
+// Slid across two touching surfaces of its kind (two wall panels, two pieces of shop floor),
+// a hologram fits all the way: leaving the first while still on the second keeps it green.
+TEST_F(FitTest, SlidingFromOneTouchingSurfaceToTheNextKeepsTheFit) {
+    Open();
+    for (auto [piece, tag] : {std::pair{poster, "Wall"}, std::pair{lamp, "Shop"}}) {
+        SCOPED_TRACE(tag);
+        engine::BoxCollider* first = static_cast<engine::BoxCollider*>(&Touch("First", tag));
+        engine::BoxCollider* second = static_cast<engine::BoxCollider*>(&Touch("Second", tag));
+        for (engine::BoxCollider* surface : {first, second}) {
+            surface->transform().SetRotation(engine::Quaternion::identity());
+            surface->SetSize({0.2f, 2, 2});
+            surface->SetIsTrigger(tag == std::string("Shop"));
+        }
+        first->transform().SetPosition({0, 1, 0});
+        second->transform().SetPosition({0, 1, 2});  // they meet at z = 1
+        Corvale::ObjectPlacing* holo = Hologram(piece);
+        for (float z : {0.0f, 1.0f, 2.0f}) {
+            holo->transform().SetPosition({0, 1, z});
+            w.RunFor(0.25);
+            EXPECT_TRUE(holo->CanLocate) << "at z = " << z;
+        }
+        holo->transform().SetPosition({0, 1, 5});
+        w.RunFor(0.25);
+        EXPECT_FALSE(holo->CanLocate) << "off both";
+        w.Destroy(&holo->gameObject());
+        w.Destroy(&first->gameObject());
+        w.Destroy(&second->gameObject());
+        w.Step();
+    }
 }
 
 TEST_F(InventoryTest, PlacingThroughTheHologramSavesAndSpendsOnePiece) {

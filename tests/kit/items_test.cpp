@@ -46,6 +46,8 @@ TEST_F(Items, EveryKindReactsAsItShouldAndStillReportsBothWords) {
         w.RunFor(1.4);
         auto* item = MakeItem(name, c.type, InteractionType::Interact);
         auto* probe = item->gameObject().AddComponent<ItemProbe>();
+        if (c.type == ItemType::Key) item->gameObject().AddComponent<Corvale::KeyScript>();
+        if (c.type == ItemType::MoneyBag) item->gameObject().AddComponent<Corvale::GainScript>();
         On(item);
         const int played = sound->PlayCount(c.sound);
         engine::Ref<Corvale::ItemScript> live = item;
@@ -62,6 +64,49 @@ TEST_F(Items, EveryKindReactsAsItShouldAndStillReportsBothWords) {
         tasks->ResetForNewFlight();
         store().DeleteAll();
         if (!c.destroyed) w.DestroyImmediate(&item->gameObject());
+        Settle();
+    }
+}
+
+// A kind whose companion is missing does nothing for that use: no sound, nothing destroyed,
+// nothing paid; one error names the object and the component; the words and HUD text still go.
+TEST_F(Items, AKindWithoutItsCompanionDoesNothingButSayWhatIsMissing) {
+    const struct {
+        ItemType type;
+        const char* missing;
+    } cases[] = {
+        {ItemType::Door, "Door"},       {ItemType::Key, "KeyScript"},         {ItemType::Cabinet, "CabinetScript"},
+        {ItemType::Drawer, "DrawerScript"}, {ItemType::Box, "BoxScript"},   {ItemType::NPC, "CivilianController"},
+        {ItemType::MoneyBag, "GainScript"}, {ItemType::Seller, "SellerScript"},
+    };
+    BuildPlayer();
+    for (const auto& c : cases) {
+        const std::string name = engine::EnumName(c.type);
+        SCOPED_TRACE(name);
+        tasks->Tasks = {Task(1, "Interact"), Task(2, name)};
+        for (int id : {1, 2}) tasks->AssignTask(id);
+        w.RunFor(1.4);
+        auto* item = MakeItem(name, c.type, InteractionType::Interact);
+        On(item);
+        engine::Ref<Corvale::ItemScript> live = item;
+        const int money = store().GetInt("Money", profile->StartingMoneyAmount);
+        const int grabs = sound->PlayCount("grab");
+        log.Clear();
+        item->Interact();
+        w.Step();
+        EXPECT_TRUE(live) << "kept for another try";
+        EXPECT_EQ(sound->PlayCount("grab"), grabs);
+        EXPECT_EQ(store().GetInt("Money", profile->StartingMoneyAmount), money);
+        EXPECT_EQ(player->Keys_Grabbed, std::vector<int>{});
+        EXPECT_EQ(log.CountContaining(std::string("without its ") + c.missing + " component"), 1);
+        EXPECT_TRUE(log.Has(engine::LogLevel::Error, "ItemScript on \"" + name + "\": " + name + " item without its " +
+                                                         c.missing + " component does nothing."));
+        EXPECT_EQ(Info(), name);
+        EXPECT_TRUE(Done(1));
+        EXPECT_TRUE(Done(2));
+        tasks->ResetForNewFlight();
+        store().DeleteAll();
+        w.DestroyImmediate(&item->gameObject());
         Settle();
     }
 }
@@ -251,6 +296,7 @@ TEST_F(Props, TaskItemsWaitForTheirTaskAndComeBackFreshForTheNextFlight) {
     root->AddComponent<Corvale::PropSet>();
     engine::GameObject* live = w.CreateGameObject("Live", &root->transform());
     Corvale::ItemScript* key = MakeItem("Key", ItemType::Key);
+    key->gameObject().AddComponent<Corvale::KeyScript>();
     key->transform().SetParent(&live->transform(), true);
     auto* props = w.CreateGameObject("KeyProps", &live->transform())->AddComponent<Corvale::TaskProps>();
     props->items = {&key->gameObject()};
@@ -350,7 +396,9 @@ TEST_F(PlacedEquipment, TakingAPieceBackDeletesItsPlacementAndCountsItsTaskBack)
     tasks->CheckTask("Decoration");
     ASSERT_EQ(Left(1), 2);
     engine::Ref<Corvale::PhysicalEquipmentDetails> live = lamp;
+    inventory->CurrentEquipmentList.emplace_back(&lamp->gameObject());
     player->GrabTheItemBackToInventory(lamp);
+    EXPECT_TRUE(inventory->CurrentEquipmentList.empty()) << "no dead entry is left behind";
     EXPECT_FALSE(store().HasKey("Lamp0_PosX"));
     EXPECT_EQ(store().GetInt("Lamp_Count"), 0);
     EXPECT_EQ(Left(1), 3);

@@ -2,8 +2,11 @@
 // serving from the tray, and health and stamina.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/core/layers.h"
 #include "engine/physics/physics.h"
+#include "engine/render/renderer.h"
 #include "kit/camera/camera_script.h"
 #include "kit/movement/first_person_controller.h"
 #include "player_world.h"
@@ -168,6 +171,46 @@ TEST_F(PressAndHold, ACleaningJobOfEightStepsTakesTwoSecondsAndStartsOverWhenThe
     Hold(0.3);
     EXPECT_NEAR(fill->fillAmount, 1 - 2.0f / 8, 1e-4);
     EXPECT_TRUE(more->gameObject().activeInHierarchy());
+}
+
+// Every length of job ends on exactly its own last step (a fraction rounds up), and the fill
+// and the sprite's opacity that follows it never drop below 0.
+TEST_F(PressAndHold, EveryLengthOfJobEndsOnItsLastStepWithTheFillNeverBelowZero) {
+    BuildPlayer();
+    const struct {
+        float length;
+        int steps;
+    } cases[] = {{1, 1}, {2, 2}, {3, 3}, {5, 5}, {6, 6}, {7, 7}, {9, 9}, {10, 10}, {12, 12}, {15, 15}, {2.5f, 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "durationForMaintain " << c.length);
+        Corvale::ItemScript* job = MakeJob("Job", InteractionType::Clean, c.length);
+        engine::GameObject* mark = w.CreateGameObject("Mark", &job->transform());
+        job->sprite = mark->AddComponent<engine::SpriteRenderer>();
+        engine::Image* fill = job->imageToFill.get();
+        On(job);
+        engine::Ref<Corvale::ItemScript> live = job;
+        Settle();
+        HoldKey();
+        int steps = 0;
+        float before = fill->fillAmount;
+        for (int frame = 0; frame < 60 * 10 && live; ++frame) {
+            w.Step();
+            if (!live) {
+                ++steps;  // the finishing step: the job is gone, its image handed back full
+                break;
+            }
+            if (fill->fillAmount == before) continue;
+            ++steps;
+            before = fill->fillAmount;
+            EXPECT_NEAR(fill->fillAmount, std::max(0.0f, 1 - steps / c.length), 1e-5);
+            EXPECT_GE(fill->fillAmount, 0.0f);
+            EXPECT_GE(job->sprite->color.a, 0.0f);
+        }
+        EXPECT_FALSE(live) << "the job never finished";
+        EXPECT_EQ(steps, c.steps);
+        ReleaseKey();
+        w.Step();
+    }
 }
 
 TEST_F(PressAndHold, TheWrongHandShowsNoProgressAndABuildFinishedWithTheHammerEmptiesTheHand) {

@@ -1,4 +1,4 @@
-// Trigger enter and exit: who hears them, when, and what happens when a party goes away inside.
+// Trigger enter, stay and exit: who hears them, when, and what happens when a party goes away inside.
 #include "tests/engine/physics/physics_fixture.h"
 
 using namespace physics_test;
@@ -153,6 +153,65 @@ TEST_F(Triggers, PairsEndWhenTheyNoLongerCount) {
     world.Step();  // the next step sees two static colliders
     EXPECT_EQ(zoneLog->Take(), Lines({"Exit Crate"}));
     EXPECT_EQ(crateLog->Take(), Lines({"Enter Zone", "Exit Zone"}));
+}
+
+// Stays: every step a pair is still inside, from the step after its enter to its exit, also
+// when nothing moves; so a crate passing from one zone into the next touching one knows after
+// the first zone's exit that it is still inside the second.
+TEST_F(Triggers, StayComesEveryStepWhileInsideAndTellsAHandoverFromOneZoneToTheNext) {
+    class StayLog : public Component {
+    public:
+        void OnTriggerEnter(Collider& other) override { lines.push_back("Enter " + other.gameObject().name()); }
+        void OnTriggerStay(Collider& other) override { lines.push_back("Stay " + other.gameObject().name()); }
+        void OnTriggerExit(Collider& other) override { lines.push_back("Exit " + other.gameObject().name()); }
+        std::vector<std::string> Take() {
+            std::vector<std::string> out;
+            out.swap(lines);
+            return out;
+        }
+        std::vector<std::string> lines;
+    };
+    BoxCollider* next = Box("Next", {2, 0, 0}, {2, 2, 2}, true);  // touches Zone's side at x = 1
+    auto* stays = crate->gameObject().AddComponent<StayLog>();
+    world.Step();
+    EXPECT_TRUE(stays->Take().empty());
+
+    MoveCrate({0, 0, 0});
+    EXPECT_EQ(stays->Take(), Lines({"Enter Zone"}));
+    world.Step();
+    world.Step();  // resting inside: a stay each step
+    EXPECT_EQ(stays->Take(), Lines({"Stay Zone", "Stay Zone"}));
+    MoveCrate({1, 0, 0});  // across the seam: in both
+    EXPECT_EQ(stays->Take(), Lines({"Enter Next", "Stay Zone"}));
+    MoveCrate({2.2f, 0, 0});  // Zone left behind, still in Next
+    EXPECT_EQ(stays->Take(), Lines({"Exit Zone", "Stay Next"}));
+    MoveCrate({5, 0, 0});
+    EXPECT_EQ(stays->Take(), Lines({"Exit Next"}));
+    world.RunFor(0.2);
+    EXPECT_TRUE(stays->Take().empty());
+    EXPECT_TRUE(zoneLog->Take() == Lines({"Enter Crate", "Exit Crate"})) << "enter and exit as before";
+    EXPECT_EQ(next->gameObject().GetComponent<StayLog>(), nullptr);
+}
+
+// A stay handler that switches off what it touches ends the pair cleanly, once.
+TEST_F(Triggers, AStayHandlerMaySwitchTheOtherOff) {
+    class Sweeper : public Component {
+    public:
+        void OnTriggerStay(Collider& other) override {
+            ++stays;
+            other.gameObject().SetActive(false);
+        }
+        int stays = 0;
+    };
+    auto* sweeper = zone->gameObject().AddComponent<Sweeper>();
+    MoveCrate({0, 0, 0});
+    EXPECT_EQ(zoneLog->Take(), Lines({"Enter Crate"}));
+    world.Step();
+    EXPECT_EQ(sweeper->stays, 1);
+    EXPECT_EQ(zoneLog->Take(), Lines({"Exit Crate"}));
+    world.RunFor(0.2);
+    EXPECT_EQ(sweeper->stays, 1);
+    EXPECT_TRUE(zoneLog->Take().empty());
 }
 
 }  // namespace
