@@ -38,8 +38,8 @@ constexpr int kMaxLights = 8;
 constexpr float kExposure = 0.6f;
 
 // Variant bits of the lit shader.
-constexpr int kSun = 1, kShadows = 2, kFog = 4, kTextured = 8, kUnlit = 16;
-constexpr int kFullMesh = kSun | kShadows | kFog | kTextured;
+constexpr int kSun = 1, kShadows = 2, kFog = 4, kTextured = 8, kUnlit = 16, kSoftShadows = 32;
+constexpr int kFullMesh = kSun | kShadows | kFog | kTextured | kSoftShadows;
 
 // ---- shaders ----
 
@@ -105,17 +105,22 @@ uniform mat4 uShadowMat;
 out vec4 fragColor;
 
 #if SHADOWS
-// Four filtered comparisons half a texel apart: each blends 2x2 texels, so together they
-// soften the edge like nine single taps at less than half the cost.
+// SOFT: four filtered comparisons half a texel apart: each blends 2x2 texels, so together
+// they soften the edge like nine single taps at less than half the cost. Else one filtered
+// comparison, for the presets that keep their frame time.
 float Shadow(vec3 world, vec3 n) {
     vec4 p = uShadowMat * vec4(world + n * 0.03, 1.0);
     vec3 s = p.xyz / p.w * 0.5 + 0.5;
     if (s.x < 0.0 || s.x > 1.0 || s.y < 0.0 || s.y > 1.0 || s.z > 1.0) return 1.0;
-    vec2 h = 0.5 / vec2(textureSize(uShadowMap, 0));
     float z = s.z - 0.002;
+#if SOFT
+    vec2 h = 0.5 / vec2(textureSize(uShadowMap, 0));
     float lit = texture(uShadowMap, vec3(s.xy + vec2(-h.x, -h.y), z)) + texture(uShadowMap, vec3(s.xy + vec2(h.x, -h.y), z)) +
                 texture(uShadowMap, vec3(s.xy + vec2(-h.x, h.y), z)) + texture(uShadowMap, vec3(s.xy + vec2(h.x, h.y), z));
     return mix(0.2, 1.0, lit * 0.25);
+#else
+    return mix(0.2, 1.0, texture(uShadowMap, vec3(s.xy, z)));
+#endif
 }
 #endif
 
@@ -185,7 +190,7 @@ void main() {
 std::string MeshSource(int bits) {
     std::string src = "#version 330 core\n";
     const std::pair<int, const char*> names[] = {
-        {kSun, "SUN"}, {kShadows, "SHADOWS"}, {kFog, "FOG"}, {kTextured, "TEXTURED"}, {kUnlit, "UNLIT"}};
+        {kSun, "SUN"}, {kShadows, "SHADOWS"}, {kFog, "FOG"}, {kTextured, "TEXTURED"}, {kUnlit, "UNLIT"}, {kSoftShadows, "SOFT"}};
     for (const auto& [bit, name] : names) src += std::string("#define ") + name + ((bits & bit) ? " 1\n" : " 0\n");
     return src + kMeshFS;
 }
@@ -363,6 +368,7 @@ struct Draw {
     bool castShadows = true;
     bool receivesShadows = true;  // this frame: lies where the sun's shadow map reaches
     int pose = -1;                // a posed body's bones, in the camera's poses
+    const Mesh* shadowMesh = nullptr;  // what casts its shadow: our own model's far version
 };
 
 struct Particles {
@@ -887,7 +893,7 @@ struct GlRenderer::Impl {
                     st = {sc.x, sc.y, of.x, of.y};
                 }
                 const bool textured = tex && (tex->width() > 0 || targets.count(tex.get()) > 0);
-                q = UseMesh((d.receivesShadows ? cameraBits : cameraBits & ~kShadows) | (textured ? kTextured : 0));
+                q = UseMesh((d.receivesShadows ? cameraBits : cameraBits & ~(kShadows | kSoftShadows)) | (textured ? kTextured : 0));
                 glUniform4f(U(q, "uColor"), c.r, c.g, c.b, c.a);
                 glUniform3f(U(q, "uEmission"), e.r, e.g, e.b);
                 glUniform1f(U(q, "uGloss"), d.look.gloss);
@@ -1094,8 +1100,18 @@ struct GlRenderer::Impl {
             glUniformMatrix4fv(U(depthProg, "uViewProj"), 1, GL_FALSE, shadowMat.m);
             glUniform1f(U(depthProg, "uInflate"), 0);
             SetRestBones(depthProg);
-            for (const Draw& d : draws)
-                if (d.castShadows && !d.transparent && InView(d, shadowMat)) Submit(depthProg, d, true);
+            for (const Draw& d : draws) {
+                if (!d.castShadows || d.transparent || !InView(d, shadowMat)) continue;
+                // A shadow shows an outline, not the eyes and buttons: our own models cast from
+                // their far versions, which a software rasteriser bins at half the triangles.
+                if (d.shadowMesh && d.shadowMesh != d.mesh) {
+                    Draw coarse = d;
+                    coarse.mesh = d.shadowMesh;
+                    Submit(depthProg, coarse, true);
+                } else {
+                    Submit(depthProg, d, true);
+                }
+            }
         }
 
         glBindFramebuffer(GL_FRAMEBUFFER, destination);
@@ -1127,7 +1143,8 @@ struct GlRenderer::Impl {
         ++cameraSerial;
         cameraViewProj = viewProj;
         cameraShadowMat = shadowMat;
-        cameraBits = (dot(sunColor) > 0 ? kSun : 0) | (shadows ? kShadows : 0) | (fogMode > 0 ? kFog : 0);
+        cameraBits = (dot(sunColor) > 0 ? kSun : 0) | (shadows ? kShadows : 0) | (fogMode > 0 ? kFog : 0) |
+                     (shadows && shadowDistance > 30 ? kSoftShadows : 0);
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, shadows ? shadowTex : TextureOf(nullptr));
         glActiveTexture(GL_TEXTURE0);
@@ -1316,10 +1333,11 @@ void GlRenderer::DrawMesh(const MeshDraw& d) {
     draw.transparent = c.a < 0.99f || (d.material && d.material->renderQueue >= 3000);
     const Vector3 center = d.model.MultiplyPoint(Vector3::zero());
     draw.viewDepth = -s.view.view.MultiplyPoint(center).z;
-    if (ownModel && s.SeenPixels(draw) < Impl::kFarModelPixels) {
+    if (ownModel) {
         auto [far, first] = s.farModels.try_emplace(draw.look.model);
         if (first) far->second = FindFarModel(draw.look.model);
-        if (far->second) draw.mesh = far->second.get();
+        draw.shadowMesh = far->second ? far->second.get() : draw.mesh;
+        if (far->second && s.SeenPixels(draw) < Impl::kFarModelPixels) draw.mesh = far->second.get();
     }
     s.draws.push_back(draw);
 }

@@ -148,6 +148,9 @@ std::shared_ptr<Mesh> BuildModel(const Json& d, const std::string& name, std::st
                 return fail("\"slot\" must be a whole number 0..15");
             slot = part["slot"].get<int>();
         }
+        // Details too small to see from afar (eyes, a nose) are left out of the far version.
+        if (part.contains("nearOnly") && !part["nearOnly"].is_boolean()) return fail("\"nearOnly\" must be true or false");
+        if (detail < 1.0f && part.value("nearOnly", false)) continue;
         b.Slot(slot);
         int bone = 0;
         if (part.contains("bone")) {

@@ -117,6 +117,11 @@ TEST(Mesh, BonesLinkPartsToJointsAndFaultsAreNamed) {
     EXPECT_EQ(m->boneOf[0], 0);               // a part naming no bone stays with the model
     EXPECT_EQ(m->boneOf[perBox], 1);
     EXPECT_EQ(m->boneOf[m->positions.size() - 1], 2);
+    // A near-only detail is left out of the far version, and nothing else is.
+    const nlohmann::json eyes = nlohmann::json::parse(R"({"parts": [{"shape": "box"}, {"shape": "box", "nearOnly": true}]})");
+    EXPECT_EQ(BuildModel(eyes, "Eyes", error)->triangleCount(), 2 * BuildModel(eyes, "Eyes", error, 0.5f)->triangleCount());
+    EXPECT_EQ(BuildModel(nlohmann::json::parse(R"({"parts": [{"shape": "box", "nearOnly": 1}]})"), "Eyes", error), nullptr);
+    EXPECT_NE(error.find("\"nearOnly\" must be true or false"), std::string::npos) << error;
     // A model without bones carries no bone links at all.
     EXPECT_TRUE(BuildModel(nlohmann::json::parse(R"({"parts": [{"shape": "box"}]})"), "Plain", error)->boneOf.empty());
 
