@@ -9,6 +9,7 @@
 #include "ads/consent/gdpr_manager.h"
 #include "ads/consent/version_checker.h"
 #include "ads/helpers/banner_helpers.h"
+#include "ads/helpers/banner_strip.h"
 #include "ads/helpers/native_ads_manager.h"
 #include "ads/mediation/ads_manager.h"
 #include "ads/mediation/ads_support.h"
@@ -30,6 +31,7 @@ void RegisterAdsTypes() {
     engine::RegisterComponent<MaxAdsManager>("MaxAdsManager");
     engine::RegisterComponent<LevelPlayAdsManager>("LevelPlayAdsManager");
     engine::RegisterComponent<SimAdsFillLoader>("SimAdsFillLoader");
+    engine::RegisterComponent<BannerStrip>("BannerStrip");
     engine::RegisterComponent<SimAdScreen>("SimAdScreen");
     engine::RegisterComponent<AdsConfigLoader>("AdsConfigLoader");
     engine::RegisterComponent<AdsLoader>("AdsLoader");

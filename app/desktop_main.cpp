@@ -39,6 +39,7 @@
 #include "engine/platform/app_info.h"
 #include "engine/platform/reachability.h"
 #include "engine/platform/installed_apps.h"
+#include "engine/platform/player_settings.h"
 #include "engine/platform/bootstrap.h"
 #include "engine/input/input_system.h"
 #include "engine/render/quality_settings.h"
@@ -54,6 +55,7 @@
 #include "engine/ui/ui_system.h"
 #include "game/audio/sound_bank.h"
 #include "game/register_types.h"
+#include "game/settings/player_settings_apply.h"
 
 namespace {
 
@@ -64,11 +66,16 @@ std::string Usage() {
     "  --screenshot FILE    write frame N (see --after-frames) as a PNG, then exit\n"
     "  --after-frames N     the frame to take (default: 60); the clock runs at a fixed 60 Hz\n"
     "  --bench N            after the --after-frames warm-up, time N frames and print the figures\n"
-    "  --quality LEVEL      the graphics preset, 0 (Very Low) to 5 (Ultra); default 2 (Medium)\n"
+    "  --quality LEVEL      the graphics preset for this run, 0 (Very Low) to 5 (Ultra), not saved;\n"
+    "                       default: the one in the settings file, else 2 (Medium)\n"
     "  --size WxH           the window's size (default: 1280x720)\n"
     "  --fullscreen         start full screen (F11 switches)\n"
     "  --seed N             seed of the random generator (default: a new one)\n"
     "  --store PATH         the key-value store file (default: the user's data folder)\n"
+    "  --settings FILE      the player's settings file: volume, graphics preset, look speed\n"
+    "                       (default: $XDG_CONFIG_HOME/tray-tables-up/settings.json, or under\n"
+    "                       ~/.config; runs on the fixed clock, --autopilot, --screenshot, --shot and\n"
+    "                       --bench, keep the default settings in memory unless it is given)\n"
     "  --content DIR        the content folder (default: $TTU_CONTENT_DIR or the repository's)\n"
     "  --autopilot          the autopilot plays through the player's controls, in the window\n" +
     autopilot::PaceHelp(23) +
@@ -93,6 +100,8 @@ struct Options {
     uint64_t seed = 0;
     bool seeded = false;
     std::string store;
+    std::string settings;
+    bool settingsGiven = false;
     std::string content;
     bool autopilot = false;
     autopilot::PaceOption pace;
@@ -127,7 +136,7 @@ int ParseArgs(int argc, char** argv, Options& o) {
             continue;
         }
         const bool known = arg == "--quality" || arg == "--bench" || arg == "--scene" || arg == "--screenshot" || arg == "--after-frames" || arg == "--size" ||
-                           arg == "--seed" || arg == "--store" || arg == "--content" || arg == "--flights" ||
+                           arg == "--seed" || arg == "--store" || arg == "--settings" || arg == "--content" || arg == "--flights" ||
                            arg == "--steps-per-frame" || arg == "--shot" || arg == "--pace";
         if (!known) {
             std::fprintf(stderr, "tray_tables_up: unknown option '%s'\n%s", arg.c_str(), Usage().c_str());
@@ -150,6 +159,9 @@ int ParseArgs(int argc, char** argv, Options& o) {
             o.screenshot = value;
         } else if (arg == "--store") {
             o.store = value;
+        } else if (arg == "--settings") {
+            o.settings = value;
+            o.settingsGiven = true;
         } else if (arg == "--content") {
             o.content = value;
         } else if (arg == "--after-frames") {
@@ -354,10 +366,23 @@ int main(int argc, char** argv) {
     const std::string storePath =
         memoryStore ? "(in memory)" : options.store.empty() ? engine::DefaultStorePath() : options.store;
     engine::Random::InitState(options.seed);
-    if (options.quality >= 0) engine::QualitySettings::SetQualityLevel(options.quality);
 
     engine::World world;
     engine::SetStore(world, memoryStore ? engine::MakeMemoryStore() : engine::OpenSqliteStore(storePath));
+    // The player's settings outlast the store's clears; a run on the fixed clock (the
+    // autopilot, screenshots, benches) neither reads nor writes the player's own file.
+    const bool fixedClockRun = options.autopilot || !options.screenshot.empty() || !options.shots.empty() ||
+                               options.benchFrames > 0;
+    const std::string settingsPath =
+        options.settingsGiven ? options.settings : fixedClockRun ? "" : engine::PlayerSettings::DefaultPath();
+    engine::PlayerSettings& settings = engine::PlayerSettings::Of(world);
+    settings.UseFile(settingsPath);
+    if (options.quality >= 0) {
+        engine::PlayerSettingsValues forRun = settings.values();
+        forRun.graphicsPreset = options.quality;
+        settings.OverrideForRun(forRun);
+    }
+    ApplyPlayerSettings(world, true);
     engine::SceneManager& scenes = engine::SceneManager::Of(world);
     if (!options.content.empty()) scenes.SetContentRoot(options.content);
     engine::UseContentFolder(scenes.ContentRoot());
@@ -406,7 +431,7 @@ int main(int argc, char** argv) {
     engine::AudioSystem::Of(world).SetSpeech(engine::MakeEspeakSpeech());
 
     engine::Log::Info("Tray Tables Up: scene '" + options.scene + "', seed " + std::to_string(options.seed) +
-                      "; store: " + storePath + "; content: " + scenes.ContentRoot());
+                      "; store: " + storePath + "; settings: " + (settingsPath.empty() ? std::string("(in memory)") : settingsPath) + "; content: " + scenes.ContentRoot());
     engine::Platform::Of(world).urlOpener = engine::MakeXdgUrlOpener();
     // Measured on a worker at start, at every "Try Again" and every 30 s of real time.
     engine::ReachabilityMonitor::Of(world).Start(engine::ProbeReachability, 30);

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "ads/mediation/ads_manager.h"
 #include "app/autopilot/frame_input.h"
@@ -13,16 +14,19 @@
 #include "app/autopilot/run.h"
 #include "app/demo_cabin.h"
 #include "app/gameplay_report.h"
+#include "app/layout/layout_check.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/world.h"
 #include "engine/input/input_system.h"
 #include "engine/platform/bootstrap.h"
+#include "engine/platform/player_settings.h"
 #include "engine/render/register_types.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/setup/engine_setup.h"
 #include "engine/store/store.h"
 #include "game/register_types.h"
+#include "game/settings/player_settings_apply.h"
 
 namespace {
 
@@ -36,6 +40,9 @@ std::string Usage() {
     "  --seed N         seed of the random generator (default: a new one, printed)\n"
     "  --store PATH     the key-value store file (default: the user's data folder; in memory\n"
     "                   with --autopilot or --replay, so the player's save is left alone)\n"
+    "  --settings FILE  the player's settings file: volume, graphics preset, look speed (default:\n"
+    "                   $XDG_CONFIG_HOME/tray-tables-up/settings.json, or under ~/.config; with\n"
+    "                   --autopilot, --replay or --layout-check the defaults in memory unless given)\n"
     "  --content DIR    the content folder (default: $TTU_CONTENT_DIR or the repository's)\n"
     "  --headless       no window (this game never opens one; accepted for ./play and scripts)\n"
     "  --autopilot      plays the flights through the player's controls and logs them\n" +
@@ -43,6 +50,10 @@ std::string Usage() {
     "  --flights N      with --autopilot or --replay: stop after N flights (default: 1); the exit\n"
     "                   status is 0 only when each landed, the next one started and the money\n"
     "                   is the start money plus the rewards paid\n"
+    "  --layout-check   loads each scene (or the --scene given) at 1280x720, 1920x1080, 1440x1080\n"
+    "                   and 2560x1080 with every banner the ad networks and the in-house ads may\n"
+    "                   show, prints \"covered: <control> by <banner>\" for each control under one\n"
+    "                   and exits 0 only when there is none\n"
     "  --record FILE    writes every frame's input and the seed to FILE\n"
     "  --replay FILE    plays the input of FILE back (its seed and scene too)\n"
     "  --help           this text\n";
@@ -54,8 +65,12 @@ struct Options {
     uint64_t seed = 0;
     bool seeded = false;
     std::string store;
+    std::string settings;
+    bool settingsGiven = false;
     std::string content;
     bool autopilot = false;
+    bool layoutCheck = false;
+    bool sceneGiven = false;
     int flights = 1;
     autopilot::PaceOption pace;
     std::string record;
@@ -81,7 +96,11 @@ int ParseArgs(int argc, char** argv, Options& o) {
             o.autopilot = true;
             continue;
         }
-        if (arg != "--scene" && arg != "--seconds" && arg != "--seed" && arg != "--store" && arg != "--content" &&
+        if (arg == "--layout-check") {
+            o.layoutCheck = true;
+            continue;
+        }
+        if (arg != "--scene" && arg != "--seconds" && arg != "--seed" && arg != "--store" && arg != "--settings" && arg != "--content" &&
             arg != "--flights" && arg != "--record" && arg != "--replay" && arg != "--pace") {
             std::fprintf(stderr, "tray_tables_up_headless: unknown option '%s'\n%s", arg.c_str(), Usage().c_str());
             return 2;
@@ -94,8 +113,12 @@ int ParseArgs(int argc, char** argv, Options& o) {
         double number = 0;
         if (arg == "--scene") {
             o.scene = value;
+            o.sceneGiven = true;
         } else if (arg == "--store") {
             o.store = value;
+        } else if (arg == "--settings") {
+            o.settings = value;
+            o.settingsGiven = true;
         } else if (arg == "--content") {
             o.content = value;
         } else if (arg == "--record") {
@@ -132,6 +155,10 @@ int ParseArgs(int argc, char** argv, Options& o) {
             o.seed = seed;
             o.seeded = true;
         }
+    }
+    if (o.layoutCheck && (o.autopilot || !o.replay.empty())) {
+        std::fprintf(stderr, "tray_tables_up_headless: --layout-check plays nothing; give it without --autopilot or --replay\n");
+        return 2;
     }
     if (o.autopilot && !o.replay.empty()) {
         std::fprintf(stderr, "tray_tables_up_headless: --autopilot and --replay each play the game; give one\n");
@@ -170,18 +197,27 @@ int main(int argc, char** argv) {
     }
     if (!options.seeded) options.seed = std::random_device{}();
     const bool played = options.autopilot || !options.replay.empty();
+    // The layout check loads scenes with a fresh session each: like a played run it keeps off the
+    // player's store and settings.
+    const bool offThePlayersFiles = played || options.layoutCheck;
 
     RegisterAllTypes();
     RegisterDemoTypes();
     engine::UsePlaceholderRenderAssets();  // nothing is drawn: any picture name stands for an empty one
     // A played run (autopilot or replay) starts the session over, which clears the store: it keeps
     // off the player's own save unless a store file is named.
-    const bool memoryStore = played && options.store.empty();
+    const bool memoryStore = offThePlayersFiles && options.store.empty();
     const std::string storePath = memoryStore ? "(in memory)" : options.store.empty() ? engine::DefaultStorePath() : options.store;
     engine::Random::InitState(options.seed);
 
     engine::World world;
     engine::SetStore(world, memoryStore ? engine::MakeMemoryStore() : engine::OpenSqliteStore(storePath));
+    // The player's settings outlast the store's clears; a played run keeps to the defaults in
+    // memory unless a file is named, so it never writes the player's own.
+    const std::string settingsPath =
+        options.settingsGiven ? options.settings : offThePlayersFiles ? "" : engine::PlayerSettings::DefaultPath();
+    engine::PlayerSettings::Of(world).UseFile(settingsPath);
+    ApplyPlayerSettings(world, true);
     engine::SceneManager& scenes = engine::SceneManager::Of(world);
     if (!options.content.empty()) scenes.SetContentRoot(options.content);
     engine::UseContentFolder(scenes.ContentRoot());
@@ -192,7 +228,8 @@ int main(int argc, char** argv) {
         std::snprintf(line, sizeof line, "Tray Tables Up, headless: scene '%s', seed %llu, %s, %d flight%s",
                       options.scene.c_str(), static_cast<unsigned long long>(options.seed),
                       !options.autopilot ? ("replaying " + options.replay).c_str()
-                      : options.pace.pace == autopilot::Pace::Human ? "autopilot at a human pace"
+                      : options.pace.pace == autopilot::Pace::Human    ? "autopilot at a human pace"
+                      : options.pace.pace == autopilot::Pace::Stranger ? "autopilot as a stranger, by the screen alone"
                                                                : "autopilot",
                       options.flights,
                       options.flights == 1 ? "" : "s");
@@ -201,10 +238,31 @@ int main(int argc, char** argv) {
                       "Tray Tables Up, headless: scene '%s', seed %llu, %lld frames (%.2f game seconds at 60 Hz)",
                       options.scene.c_str(), static_cast<unsigned long long>(options.seed), frames, options.seconds);
     engine::Log::Info(line);
-    engine::Log::Info("Store: " + storePath + "; content: " + scenes.ContentRoot());
+    engine::Log::Info("Store: " + storePath + "; settings: " + (settingsPath.empty() ? std::string("(in memory)") : settingsPath) +
+                      "; content: " + scenes.ContentRoot());
 
     AdsManager::KeepLogOutput = true;  // this program's report is its log
     engine::Bootstrap::RunBeforeFirstScene(world);  // the ads package installs itself
+    if (options.layoutCheck) {
+        layout::CheckOptions check;
+        if (options.sceneGiven) check.scenes = {options.scene};
+        long long checked = 0;
+        const std::vector<std::string> covered = layout::RunLayoutCheck(world, check, &checked);
+        for (const std::string& l : covered) std::printf("%s\n", l.c_str());
+        std::fflush(stdout);
+        world.Quit();
+        world.Step(0);
+        if (!covered.empty()) {
+            engine::Log::Error("Layout check: " + std::to_string(covered.size()) + " problem" +
+                               (covered.size() == 1 ? "" : "s") + " found");
+            return 1;
+        }
+        engine::Log::Info("Layout check: no banner covers a control in " + std::to_string(check.scenes.size()) +
+                          " scene" + (check.scenes.size() == 1 ? "" : "s") + " at " +
+                          std::to_string(check.sizes.size()) + " screen sizes (" + std::to_string(checked) +
+                          " placements of controls against every banner)");
+        return 0;
+    }
     if (!scenes.LoadSceneNow(options.scene)) return 1;  // the reason is logged
     if (options.scene == "Gameplay" && !played) engine::InputSystem::Of(world).Play(Opening());
 

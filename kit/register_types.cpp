@@ -9,6 +9,7 @@
 #include "kit/doors/containers.h"
 #include "kit/doors/door_script.h"
 #include "kit/hud/empty_graphic.h"
+#include "kit/hud/locked_button_hint.h"
 #include "kit/hud/game_canvas.h"
 #include "kit/hud/mechanic_selection_manager.h"
 #include "kit/hud/minimap.h"
@@ -63,6 +64,7 @@ void RegisterKitTypes() {
     engine::RegisterComponent<CameraScript>("CameraScript");
     engine::RegisterComponent<FPSHandRotator>("FPSHandRotator");
     engine::RegisterComponent<EmptyGraphic>("EmptyGraphic");
+    engine::RegisterComponent<LockedButtonHint>("LockedButtonHint");
     engine::RegisterComponent<PlayerControls>("PlayerControls");
     engine::RegisterComponent<SettingsScript>("SettingsScript");
     engine::RegisterComponent<MechanicSelectionManager>("MechanicSelectionManager");

@@ -10,7 +10,7 @@ icon() {  # name, sign, tile colour
     -font DejaVu-Sans-Bold -pointsize 38 -fill white -gravity center -annotate +0+2 "$2" \
     -strip "$out/$1.png"
 }
-icon task_report    "✔" "#3aa55d"
+icon task_report    "⚓" "#c27a2f"
 icon task_bag       "⇧" "#2f7dd6"
 icon task_belts     "⚑" "#e0a020"
 icon task_bins      "☰" "#2f7dd6"

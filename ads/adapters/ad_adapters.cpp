@@ -120,9 +120,7 @@ void AdNetworkAdapter::NextNativeAfterFailure(char16_t other) {
     ++m.currentnative;
 }
 
-std::pair<int, int> AdNetworkAdapter::SmallSize() {
-    return DeviceTypeChecker::GetDeviceType() == ENUM_Device_Type::Phone ? std::pair{320, 50} : std::pair{468, 90};
-}
+std::pair<int, int> AdNetworkAdapter::SmallSize() { return SmallBannerSize(); }
 
 
 // ---- AdMob ----

@@ -7,6 +7,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ads/config/ads_config.h"
@@ -27,6 +28,10 @@ inline bool IsCorner(AdsManager::BannerPosition p) {
 }
 // The height of a full-width banner.
 inline int LargeHeight() { return DeviceTypeChecker::GetDeviceType() == ENUM_Device_Type::Phone ? 50 : 90; }
+// The standard banner size of the device class: {width, height}.
+inline std::pair<int, int> SmallBannerSize() {
+    return DeviceTypeChecker::GetDeviceType() == ENUM_Device_Type::Phone ? std::pair{320, 50} : std::pair{468, 90};
+}
 
 // The Android record the configuration loader keeps, or (without a loader) the world's own copy.
 AdsConfigAndroid& AdsConfigOf(engine::World& w);

@@ -11,6 +11,7 @@
 #include "ads/consent/version_checker.h"
 #include "ads/helpers/native_ads_manager.h"
 #include "ads/mediation/ads_manager.h"
+#include "ads/helpers/log_text.h"
 #include "engine/core/json_depth.h"
 #include "engine/core/log.h"
 #include "engine/platform/app_info.h"
@@ -46,6 +47,17 @@ std::string MemberText(const engine::Json& node, const char* name) {
     if (it->is_string()) return it->get<std::string>();
     if (it->is_boolean()) return it->get<bool>() ? "True" : "False";
     return it->dump();
+}
+
+// A catalogue link from the ids file replaces the old one only when it is a network link (or
+// empty, for no catalogue): a downloaded file must never point the game at a file of this machine.
+void AcceptLink(const char* name, const std::string& value, std::string& field) {
+    if (value.empty() || engine::Http::IsNetworkUrl(value)) {
+        field = value;
+        return;
+    }
+    engine::Log::Error(std::string("The ids file's ") + name + " '" + LogText(value) +
+                       "' is not an http or https link; the in-house catalogue keeps its link");
 }
 
 }  // namespace
@@ -118,7 +130,6 @@ void AdsConfigLoader::SetField(AdsConfigBase& config, const std::string& fieldNa
 }
 
 engine::Routine AdsConfigLoader::DownloadAdIdsFile() {
-    const std::string platformKey = KEY_ANDROID;
     engine::HttpOptions options;
     options.timeoutSeconds = DownloadTimeout;
     options.maxBodyBytes = MaxDownloadBytes > 0 ? static_cast<size_t>(MaxDownloadBytes) : 0;
@@ -133,19 +144,24 @@ engine::Routine AdsConfigLoader::DownloadAdIdsFile() {
         engine::Log::Error("Error downloading JSON file: " + req->error);
         co_return;
     }
-    if (std::string deep = engine::JsonDepthError(req->body); !deep.empty()) {
-        engine::Log::Error("The ids file " + AdIdsJson + " is not valid JSON: " + deep + "; the local ids stand");
-        co_return;
+    ApplyIdsFile(req->body);
+}
+
+void AdsConfigLoader::ApplyIdsFile(const std::string& body) {
+    const std::string platformKey = KEY_ANDROID;
+    if (std::string deep = engine::JsonDepthError(body); !deep.empty()) {
+        engine::Log::Error("The ids file " + LogText(AdIdsJson) + " is not valid JSON: " + deep + "; the local ids stand");
+        return;
     }
-    engine::Json root = engine::Json::parse(req->body, nullptr, false);
+    engine::Json root = engine::Json::parse(body, nullptr, false);
     if (root.is_discarded() || !root.is_object()) {
         engine::Log::Error("The ids file is not a JSON object; the local ids stand");
-        co_return;
+        return;
     }
     auto list = root.find(platformKey);
     if (list == root.end() || !list->is_array()) {
         engine::Log::Error("The ids file has no \"" + platformKey + "\" array; the local ids stand");
-        co_return;
+        return;
     }
     for (const auto& entry : *list) {
         if (!entry.is_object()) continue;
@@ -182,8 +198,8 @@ bool AdsConfigLoader::AssignIds(const AdIdsData& data) {
         c->MAXRewardedID = data.MAXRewardedID;
         c->MAXNativeBannerID = data.MAXNativeBannerID;
         c->LevelPlayKey = data.LevelPlayKey;
-        c->IconLink = data.IconLink;
-        c->RenderLink = data.RenderLink;
+        AcceptLink("IconLink", data.IconLink, c->IconLink);
+        AcceptLink("RenderLink", data.RenderLink, c->RenderLink);
     }
     if (ads) ads->ShowAds50Percent = data.ShowAds50Percent == "1";
     AdsNetworkHooks::Call(hooks.MaxGetIds);
@@ -199,14 +215,14 @@ bool AdsConfigLoader::AssignIds(const AdIdsData& data) {
     }
     int disableInHouse = 0;
     if (!ParseInt32(data.DisableInHouse, disableInHouse)) {
-        engine::Log::Error("Bad DisableInHouse value '" + data.DisableInHouse + "' in the ids file: the rest of the file is skipped");
+        engine::Log::Error("Bad DisableInHouse value '" + LogText(data.DisableInHouse) + "' in the ids file: the rest of the file is skipped");
         return false;
     }
     if (ads) ads->DisableInhouse = disableInHouse == 1;
     if (!data.LatestVersion.empty()) {
         VersionChecker* v = VersionChecker::GetInstance();
         if (v && !v->CheckVersion(data.LatestVersion)) {
-            engine::Log::Error("Bad LatestVersion '" + data.LatestVersion + "' in the ids file: the rest of the file is skipped");
+            engine::Log::Error("Bad LatestVersion '" + LogText(data.LatestVersion) + "' in the ids file: the rest of the file is skipped");
             return false;
         }
     }

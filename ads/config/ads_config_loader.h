@@ -50,6 +50,9 @@ public:
     static void LoadIdsFromText(const std::string& text, AdsConfigBase& config);
     static void SetField(AdsConfigBase& config, const std::string& fieldName, const std::string& value);
     engine::Routine DownloadAdIdsFile();
+    // Applies a downloaded ids file's text: its "Android" entries in order. A text that is not
+    // JSON, or has no such array, applies nothing; each fault is one error line.
+    void ApplyIdsFile(const std::string& body);
     static AdIdsData parseIDs(const engine::Json& node);
     // False when the entry stopped the file (a bad DisableInHouse or LatestVersion).
     bool AssignIds(const AdIdsData& data);

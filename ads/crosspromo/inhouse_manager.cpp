@@ -2,6 +2,7 @@
 
 #include "ads/config/ads_config_loader.h"
 #include "ads/config/ads_network_hooks.h"
+#include "ads/helpers/log_text.h"
 #include "engine/core/json_depth.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -9,7 +10,10 @@
 #include "engine/platform/installed_apps.h"
 #include "engine/platform/picture_decoder.h"
 
+#include <algorithm>
+#include <cctype>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 
 namespace {
@@ -19,14 +23,36 @@ engine::WaitUntil Done(const engine::HttpRequest* request) {
     return engine::WaitUntil([request] { return request->done; });
 }
 
-// A link with no scheme names a file: relative to the package's content folder for a catalogue,
-// relative to the catalogue's own folder for a picture of a file catalogue. A catalogue fetched
-// from the network may point at network pictures only, never at files on this machine.
-std::string ResolveLink(const std::string& base, const std::string& link) {
-    const bool hasScheme = link.find("://") != std::string::npos;
-    const bool baseIsFile = base.rfind("file://", 0) == 0;
-    if (hasScheme) return !baseIsFile && !base.empty() && link.rfind("file:", 0) == 0 ? std::string() : link;
+// The link's scheme, lower case, when it starts with one ("HTTPS:" gives "https"); else empty.
+std::string SchemeOf(const std::string& link) {
+    size_t i = 0;
+    while (i < link.size() && (std::isalnum(static_cast<unsigned char>(link[i])) || link[i] == '+' || link[i] == '-' || link[i] == '.'))
+        ++i;
+    if (i == 0 || i >= link.size() || link[i] != ':' || !std::isalpha(static_cast<unsigned char>(link[0]))) return {};
+    std::string scheme = link.substr(0, i);
+    for (char& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return scheme;
+}
+
+// A network link made absolute against the network address it was found in.
+std::string AgainstNetworkBase(const std::string& base, const std::string& link) {
+    const size_t schemeEnd = base.find("://") + 3;
+    const size_t pathStart = std::min(base.find_first_of("/?#", schemeEnd), base.size());
+    if (link.rfind("//", 0) == 0) return base.substr(0, schemeEnd - 2) + link;
+    if (link.rfind("/", 0) == 0) return base.substr(0, pathStart) + link;
+    // The base's folder: up to its last '/' before any query or fragment.
+    const std::string path = base.substr(0, std::min(base.find_first_of("?#", schemeEnd), base.size()));
+    const size_t slash = path.rfind('/');
+    return (slash == std::string::npos || slash < pathStart ? path + "/" : path.substr(0, slash + 1)) + link;
+}
+
+}  // namespace
+
+std::string ResolveCatalogueLink(const std::string& base, const std::string& link) {
+    const std::string scheme = SchemeOf(link);
     if (base.empty()) {
+        // A link from the configuration, which only the game's content or a checked download set.
+        if (!scheme.empty()) return link;
         std::string folder = AdsContentFolder();
         if (!folder.empty() && folder[0] != '/') {
             if (char* cwd = realpath(".", nullptr)) {
@@ -36,10 +62,17 @@ std::string ResolveLink(const std::string& base, const std::string& link) {
         }
         return "file://" + folder + "/" + link;
     }
-    if (!baseIsFile || link.find("..") != std::string::npos) return {};
+    if (engine::Http::IsNetworkUrl(base)) {
+        // A catalogue from the network names network pictures only, never a file of this machine.
+        if (scheme.empty()) return link.empty() ? std::string() : AgainstNetworkBase(base, link);
+        return engine::Http::IsNetworkUrl(link) ? link : std::string();
+    }
+    // A catalogue of the game's own content: its links stand, and a relative one names a file
+    // beside it.
+    if (!scheme.empty()) return link;
+    if (link.empty() || link.find("..") != std::string::npos) return {};
     return base.substr(0, base.rfind('/') + 1) + link;
 }
-}  // namespace
 
 void InHouseManager::Start() {
     if (AdsConfigLoader* loader = AdsConfigLoader::GetInstance()) ads = loader->adsConfigAndroid;
@@ -60,10 +93,13 @@ void InHouseManager::OnDestroy() {
 void InHouseManager::Init() {
     if (ads) {
         const std::string& link = ImageType == InHouseImageType::Icon ? ads->IconLink : ads->RenderLink;
-        DescriptorUrl = link.empty() ? link : ResolveLink("", link);
+        DescriptorUrl = link.empty() ? link : ResolveCatalogueLink("", link);
     }
     Apps.clear();
-    StartRoutine(DownloadDescriptor(DescriptorUrl));
+    // The catalogue in use is the newest: an older download still under way ends here, so that
+    // none of its apps join the new list.
+    if (download_) StopRoutine(download_);
+    download_ = StartRoutine(DownloadDescriptor(DescriptorUrl));
 }
 
 engine::Routine InHouseManager::DownloadDescriptor(std::string url) {
@@ -71,14 +107,14 @@ engine::Routine InHouseManager::DownloadDescriptor(std::string url) {
     auto request = engine::Http::Get(world(), url);
     co_await Done(request.get());
     if (!request->ok) {
-        engine::Log::Error("Failed to download descriptor: " + request->error);
+        engine::Log::Error("Failed to download descriptor: " + LogText(request->error));
         co_return;
     }
-    co_await OnResponse(request->body);
+    co_await OnResponse(request->body, url);
 }
 
 bool InHouseManager::ParseDescriptor(const std::string& text, const std::string& listName, CrossPromoDescriptor& out,
-                                     std::string& error) {
+                                     std::string& error, std::vector<std::string>* refused) {
     if (std::string deep = engine::JsonDepthError(text); !deep.empty()) {
         error = "the catalogue is not valid JSON: " + deep;
         return false;
@@ -95,6 +131,7 @@ bool InHouseManager::ParseDescriptor(const std::string& text, const std::string&
         auto it = o.find(key);
         return it != o.end() && it->is_string() ? it->get<std::string>() : std::string();
     };
+    size_t index = 0;
     for (const engine::Json& a : *list) {
         auto app = std::make_shared<AppItem>();
         if (a.is_object()) {
@@ -104,27 +141,42 @@ bool InHouseManager::ParseDescriptor(const std::string& text, const std::string&
             if (auto urls = a.find("IconUrl"); urls != a.end() && urls->is_array())
                 for (const engine::Json& u : *urls) app->IconUrl.push_back(u.is_string() ? u.get<std::string>() : "");
             if (auto p = a.find("m_Probability"); p != a.end() && p->is_object())
-                if (auto w = p->find("m_ChanceWeight"); w != p->end() && w->is_number())
-                    app->m_Probability.m_ChanceWeight = w->get<float>();
+                if (auto w = p->find("m_ChanceWeight"); w != p->end() && w->is_number()) {
+                    // Read wide first: a weight no float holds would make the sums infinite and
+                    // every share of the pick a NaN.
+                    const double weight = w->get<double>();
+                    if (!std::isfinite(weight) || std::fabs(weight) > kMaxWeight) {
+                        if (refused)
+                            refused->push_back("app " + std::to_string(index) + " (" + LogText(app->Id) + ") left out: its weight " +
+                                               LogText(w->dump()) + " is not a finite number of at most " +
+                                               std::to_string(static_cast<int>(kMaxWeight)));
+                        ++index;
+                        continue;
+                    }
+                    app->m_Probability.m_ChanceWeight = static_cast<float>(weight);
+                }
         }
+        ++index;
         out.Items.push_back(std::move(app));
     }
     out.AppsCount = static_cast<int>(out.Items.size());
     return true;
 }
 
-engine::Routine InHouseManager::OnResponse(std::string text) {
+engine::Routine InHouseManager::OnResponse(std::string text, std::string url) {
     std::string error;
     CrossPromoDescriptor parsed;
-    if (!ParseDescriptor(text, std::string(KEY_APPLIST) + GetPlatformSuffix(), parsed, error)) {
-        engine::Log::Error("In-house catalogue " + DescriptorUrl + ": " + error);
+    std::vector<std::string> refused;
+    if (!ParseDescriptor(text, std::string(KEY_APPLIST) + GetPlatformSuffix(), parsed, error, &refused)) {
+        engine::Log::Error("In-house catalogue " + LogText(url) + ": " + error);
         co_return;
     }
+    for (const std::string& why : refused) engine::Log::Warning("In-house catalogue " + LogText(url) + ": " + why);
     descriptor = parsed;
     for (int i = 0; i < parsed.AppsCount; ++i) {
         std::shared_ptr<AppItem> app = parsed.Items[static_cast<size_t>(i)];
         RoutineWithData data;
-        co_await LoadPictures(app, data);
+        co_await LoadPictures(app, url, data);
         if (!data.result) {
             engine::Log::Warning("Failed to load image for app");
             continue;
@@ -133,26 +185,27 @@ engine::Routine InHouseManager::OnResponse(std::string text) {
     }
 }
 
-engine::Routine InHouseManager::LoadPictures(std::shared_ptr<AppItem> app, RoutineWithData& data) {
+engine::Routine InHouseManager::LoadPictures(std::shared_ptr<AppItem> app, std::string catalogueUrl, RoutineWithData& data) {
     data.result = false;
     engine::HttpOptions options;
     options.maxBodyBytes = static_cast<size_t>(MaxPictureBytes);
     for (size_t j = 0; j < app->IconUrl.size(); ++j) {
-        const std::string url = ResolveLink(DescriptorUrl, app->IconUrl[j]);
+        // Relative to the catalogue this app came from.
+        const std::string url = ResolveCatalogueLink(catalogueUrl, app->IconUrl[j]);
         if (url.empty()) {
-            engine::Log::Error("Failed to download image: " + app->IconUrl[j] + " is not a picture this catalogue may name");
+            engine::Log::Error("Failed to download image: " + LogText(app->IconUrl[j]) + " is not a picture this catalogue may name");
             co_return;
         }
         auto request = engine::Http::Get(world(), url, options);
         co_await Done(request.get());
         if (!request->ok) {
-            engine::Log::Error("Failed to download image: " + request->error);
+            engine::Log::Error("Failed to download image: " + LogText(request->error));
             co_return;
         }
         std::string error;
         auto texture = engine::DecodePicture(request->body, app->Id + " " + std::to_string(j), error);
         if (!texture) {
-            engine::Log::Error("Failed to create sprite from downloaded texture. (" + app->IconUrl[j] + ": " + error + ")");
+            engine::Log::Error("Failed to create sprite from downloaded texture. (" + LogText(url) + ": " + error + ")");
             co_return;
         }
         if (app->AdImage.empty()) app->AdImage.resize(app->IconUrl.size());

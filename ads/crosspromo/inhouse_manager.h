@@ -46,6 +46,14 @@ struct RoutineWithData {
     bool result = false;
 };
 
+// Where a catalogue's link leads. `base` is the address of the catalogue the link was read
+// from, empty for a link of the configuration. A link of the configuration without a scheme
+// names a file of the package's content folder. A catalogue from the network may name network
+// pictures only (http or https, whatever their case; a relative link resolves against the
+// catalogue's address); a catalogue of the game's content may name network pictures and files
+// beside itself. Empty when the link may not be followed.
+std::string ResolveCatalogueLink(const std::string& base, const std::string& link);
+
 class InHouseManager : public engine::Component {
 public:
     static void Bind(engine::Binder<InHouseManager>& b) {
@@ -64,15 +72,18 @@ public:
     void OnDestroy() override;
 
     // Reads the link for this instance's type again, empties Apps and starts a download. A
-    // download already running goes on; its apps are appended too.
+    // download already running is stopped first, so only the new catalogue's apps are listed.
     void Init();
     std::shared_ptr<AppItem> GetRandomAd();
     bool isAppInstalled(const std::string& id);
     std::string GetPlatformSuffix() const { return KEY_ANDROID; }
 
-    // Parses a catalogue text; false with the reader's error when it is no JSON object.
+    // Parses a catalogue text; false with the reader's error when it is no JSON object. An app
+    // whose weight is not finite or beyond kMaxWeight either way is left out, with one line
+    // saying so added to `refused`.
     static bool ParseDescriptor(const std::string& text, const std::string& listName, CrossPromoDescriptor& out,
-                                std::string& error);
+                                std::string& error, std::vector<std::string>* refused = nullptr);
+    static constexpr double kMaxWeight = 1000000;
 
     InHouseImageType ImageType = InHouseImageType::Icon;
     std::shared_ptr<AdsConfigAndroid> ads;
@@ -83,6 +94,9 @@ public:
 
 private:
     engine::Routine DownloadDescriptor(std::string url);
-    engine::Routine OnResponse(std::string text);
-    engine::Routine LoadPictures(std::shared_ptr<AppItem> app, RoutineWithData& data);
+    engine::Routine OnResponse(std::string text, std::string url);
+    // `catalogueUrl`: where the app's catalogue came from, which its relative links resolve against.
+    engine::Routine LoadPictures(std::shared_ptr<AppItem> app, std::string catalogueUrl, RoutineWithData& data);
+
+    engine::RoutineId download_ = 0;  // the catalogue download under way
 };

@@ -49,30 +49,39 @@ void Pin(engine::RectTransform& r, engine::Vector2 min, engine::Vector2 max, eng
 void PinPoint(engine::RectTransform& r, float x, float y) { Pin(r, {x, y}, {x, y}, {x, y}); }
 }  // namespace
 
-void BannerPositionState::OnEnable() {
-    AdsManager* ads = AdsManager::GetInstance();
-    if (!ads || !rect) return;
+bool BannerSlotAnchors(AdsManager::BannerType type, AdsManager::BannerPosition pos, engine::Vector2& min,
+                       engine::Vector2& max, engine::Vector2& pivot) {
     using P = AdsManager::BannerPosition;
-    const P pos = ads->Position;
-    switch (ads->Banner) {
+    auto point = [&](float x, float y) { min = max = pivot = {x, y}; };
+    switch (type) {
         case AdsManager::BannerType::LargeBanner:
-            if (pos == P::Top || pos == P::TopLeft || pos == P::TopRight)
-                Pin(*rect, {0, 1}, {1, 1}, {0.5f, 1});
-            else
-                Pin(*rect, {0, 0}, {1, 0}, {0.5f, 0});
-            break;
+            if (pos == P::Top || pos == P::TopLeft || pos == P::TopRight) {
+                min = {0, 1}, max = {1, 1}, pivot = {0.5f, 1};
+            } else {
+                min = {0, 0}, max = {1, 0}, pivot = {0.5f, 0};
+            }
+            return true;
         case AdsManager::BannerType::SmallBanner:
             switch (pos) {
-                case P::TopLeft: PinPoint(*rect, 0, 1); break;
-                case P::TopRight: PinPoint(*rect, 1, 1); break;
-                case P::Bottom: PinPoint(*rect, 0.5f, 0); break;
-                case P::BottomLeft: PinPoint(*rect, 0, 0); break;
-                case P::BottomRight: PinPoint(*rect, 1, 0); break;
-                default: PinPoint(*rect, 0.5f, 1); break;
+                case P::TopLeft: point(0, 1); break;
+                case P::TopRight: point(1, 1); break;
+                case P::Bottom: point(0.5f, 0); break;
+                case P::BottomLeft: point(0, 0); break;
+                case P::BottomRight: point(1, 0); break;
+                default: point(0.5f, 1); break;
             }
-            break;
+            return true;
         case AdsManager::BannerType::None: break;
     }
+    return false;
+}
+
+void BannerPositionState::OnEnable() {
+    AdsManager* ads = AdsManager::GetInstance();
+    engine::RectTransform* r = rect ? rect.get() : GetComponent<engine::RectTransform>();
+    if (!ads || !r) return;
+    engine::Vector2 min, max, pivot;
+    if (BannerSlotAnchors(ads->Banner, ads->Position, min, max, pivot)) Pin(*r, min, max, pivot);
 }
 
 void NativeBannerPositionState::OnEnable() {

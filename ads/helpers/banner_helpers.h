@@ -2,7 +2,7 @@
 // Components a screen carries to shape the ad slot while it is open.
 //   NativeAdsController        swaps the banner for a medium rectangle while enabled
 //   ChangeBannerPosition/Type  move or resize the banner while enabled (back when disabled)
-//   BannerPositionState        aligns a screen element with the banner slot
+//   BannerPositionState        aligns a screen element (`rect`, else its own) with the banner slot
 //   NativeBannerPositionState  aligns a screen element with the medium-rectangle slot
 // All act in OnEnable / OnDisable and do nothing when there is no orchestrator.
 #include "ads/mediation/ads_manager.h"
@@ -51,6 +51,11 @@ public:
 private:
     static void Apply(AdsManager::BannerType t);
 };
+
+// The anchors and pivot BannerPositionState gives an element for a banner type and position
+// (fractions of the parent); false for `None`, which changes nothing.
+bool BannerSlotAnchors(AdsManager::BannerType type, AdsManager::BannerPosition pos, engine::Vector2& min,
+                       engine::Vector2& max, engine::Vector2& pivot);
 
 class BannerPositionState : public engine::Component {
 public:

@@ -7,10 +7,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 
-namespace {
-
-// Where a network's position code puts a view: the anchor (and pivot) in the screen's fractions.
-engine::Vector2 Anchor(const std::string& network, int code) {
+engine::Vector2 SimBannerAnchor(const std::string& network, int code) {
     if (network == "AdMob") {
         switch (code) {
             case 1: return {0.5f, 0};
@@ -35,6 +32,8 @@ engine::Vector2 Anchor(const std::string& network, int code) {
         default: return {0.5f, 1};
     }
 }
+
+namespace {
 
 std::string Describe(const SimShownAd& s) {
     std::string text("TEST AD - ");
@@ -77,7 +76,9 @@ void SimAdScreen::Rebuild() {
     engine::GameObject* r = w.CreateGameObject("AdScreen");
     w.DontDestroyOnLoad(r);
     r->AddComponent<engine::RectTransform>()->Stretch();
-    r->AddComponent<engine::Canvas>()->sortingOrder = SortingOrder;
+    auto* canvas = r->AddComponent<engine::Canvas>();
+    canvas->sortingOrder = SortingOrder;
+    canvas->safeArea = false;  // the ads are what the safe area keeps clear of
     root = r;
     for (const SimShownAd& s : SimAdNetworks::Of(w).Shown()) {
         engine::GameObject* panel = w.CreateGameObject(s.fullScreen ? "FullScreenAd" : "BannerAd", &r->transform());
@@ -104,7 +105,7 @@ void SimAdScreen::Rebuild() {
                     if (n->name() == network) n->CloseShowing();
             });
         } else {
-            engine::Vector2 a = Anchor(s.network, s.position);
+            engine::Vector2 a = SimBannerAnchor(s.network, s.position);
             rect->anchorMin = rect->anchorMax = rect->pivot = a;
             rect->sizeDelta = {static_cast<float>(s.width), static_cast<float>(s.height)};
             image->color = s.format == SimAdFormat::Banner ? engine::Color{0.15f, 0.35f, 0.75f, 1}

@@ -5,6 +5,11 @@
 #include <string>
 
 #include "engine/core/registry.h"
+#include "engine/math/math.h"
+
+// Where a network's position code puts a banner view: its anchor (and pivot) in fractions of
+// the screen. `network` is the simulated network's name ("AdMob", "AppLovin MAX", "LevelPlay").
+engine::Vector2 SimBannerAnchor(const std::string& network, int code);
 
 class SimAdScreen : public engine::Component {
 public:
@@ -12,7 +17,7 @@ public:
     void Update() override;
     void OnDestroy() override;
 
-    int SortingOrder = 1000;  // above every game canvas
+    int SortingOrder = 1000;  // above every game canvas (and the banner strip's bar)
     // The canvas root (made on first use; survives scene changes).
     engine::Ref<engine::GameObject> root;
 

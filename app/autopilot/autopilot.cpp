@@ -1,5 +1,9 @@
 #include "app/autopilot/autopilot.h"
 
+#include "ads/mediation/full_screen_hold.h"
+#include "app/autopilot/screen_reader.h"
+#include "app/autopilot/stranger.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -109,7 +113,11 @@ bool Pressable(const engine::Button* b) {
 
 }  // namespace
 
-Autopilot::Autopilot(Pace pace, uint64_t seed) : pace_(pace), rng_(seed ^ 0x9e3779b97f4a7c15ull) {}
+Autopilot::Autopilot(Pace pace, uint64_t seed) : pace_(pace), rng_(seed ^ 0x9e3779b97f4a7c15ull) {
+    if (pace == Pace::Stranger) stranger_ = std::make_unique<Stranger>(seed);
+}
+
+Autopilot::~Autopilot() = default;
 
 float Autopilot::Uniform(float lo, float hi) {
     const double u = static_cast<double>(rng_() >> 11) * 0x1.0p-53;  // the same on every library
@@ -414,6 +422,26 @@ bool Autopilot::ShopErrand(engine::World& world) {
     }
 }
 
+bool Autopilot::AnswerDialog(engine::World& world, FrameInput& in) {
+    // A full-screen ad is the ad errand's to close.
+    if (FullScreenHold::Of(world).active() || !ScreenReader::DialogShown(world)) return false;
+    const ScreenView screen = ScreenReader::Read(world);
+    const ScreenButton* answer = screen.DismissButton();
+    if (!answer) return false;
+    // Named by its first line, the title.
+    const std::string asked = screen.dialogTexts.empty() ? std::string() : "'" + screen.dialogTexts.front() + "'";
+    if (mode_ == Mode::Hold) in.KeyUp(key_);
+    target_ = nullptr;
+    pointJob_ = false;
+    thenTouch_.clear();
+    what_ = "answer the dialog " + (asked.empty() ? std::string("on screen") : asked) + " with " + answer->label;
+    engine::Log::Info("Autopilot: " + what_);
+    frames_ = 0;
+    mode_ = Mode::Touch;
+    touchAt_ = answer->Centre();
+    return true;
+}
+
 void Autopilot::StartTouch(engine::Button& button, const std::string& what) {
     what_ = what;
     frames_ = 0;
@@ -601,6 +629,11 @@ void Autopilot::Choose(engine::World& world) {
 }
 
 FrameInput Autopilot::Next(engine::World& world) {
+    if (stranger_) {
+        FrameInput played = stranger_->Next(world);
+        failure_ = stranger_->failure();
+        return played;
+    }
     FrameInput in;
     if (!failure_.empty()) return in;
     if (++taskStuckFrames_ > (human() ? 2 * kTaskFrames : kTaskFrames) && lastTask_ != 0) {
@@ -611,6 +644,11 @@ FrameInput Autopilot::Next(engine::World& world) {
         return in;
     }
     ++frames_;
+    // A dialog over the game takes every touch: a player answers it first, as it asks.
+    if (mode_ != Mode::Touch && ++dialogCheck_ >= 15) {
+        dialogCheck_ = 0;
+        if (AnswerDialog(world, in)) return in;
+    }
     switch (mode_) {
     case Mode::Wait:
         if (--wait_ <= 0) mode_ = Mode::Choose;

@@ -12,15 +12,17 @@
 // It keeps to one job at a time; a job that the controls cannot finish (the target is never under
 // the crosshair, the route is blocked) is given up after a while and named in failure().
 //
-// Two paces. Fast plays as quickly as the controls allow (tests, benchmarks). Human plays the way
+// The paces. Fast plays as quickly as the controls allow (tests, benchmarks). Human plays the way
 // a person does, to measure how long a flight takes a player: it reads each newly assigned task
 // (0.25 s a word of its title and text, plus 1 s), waits a reaction time of 0.5 to 1.5 s before
 // each step, turns the view at a hand's rate and lets the crosshair settle before it acts, now
 // and then aims past the target and comes back, looks around while the passengers board, and
 // walks (it never runs, nor does the fast pace). Its choices come from its own generator, seeded
 // by the caller, so a human-pace run is as repeatable as a fast one and leaves the game's random
-// draws alone.
+// draws alone. A third, the stranger (stranger.h), plays at a person's pace from the screen
+// alone. Every pace answers a dialog over the game through the button a player would press.
 #include <cstdint>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -38,11 +40,17 @@ class Button;
 
 namespace autopilot {
 
-enum class Pace { Fast, Human };
+// Stranger plays at a person's pace from what the screen shows alone (see stranger.h).
+enum class Pace { Fast, Human, Stranger };
+
+class Stranger;
 
 class Autopilot {
 public:
     explicit Autopilot(Pace pace = Pace::Fast, uint64_t seed = 0);
+    ~Autopilot();
+    Autopilot(const Autopilot&) = delete;
+    Autopilot& operator=(const Autopilot&) = delete;
 
     FrameInput Next(engine::World& world);
 
@@ -60,6 +68,9 @@ private:
     void StartPlacing(engine::World& world, engine::Vector3 stand, engine::Vector3 spot);
     void StartJob(engine::World& world, engine::GameObject& target, const std::string& what);
     void StartTouch(engine::Button& button, const std::string& what);
+    // A dialog covering the screen (a rate-us request, a message, a full-screen ad): touches
+    // the button a player answers it with (Later, Close, OK) and logs it. True when it did.
+    bool AnswerDialog(engine::World& world, FrameInput& in);
     void WaitFrames(int frames) {
         mode_ = Mode::Wait;
         wait_ = frames;
@@ -110,10 +121,12 @@ private:
     std::string failure_;
     int taskStuckFrames_ = 0;
     int lastTask_ = 0;
+    int dialogCheck_ = 0;
 
     AdErrand ads_;  // closes full-screen ads, takes the doubled pay once
 
     Pace pace_ = Pace::Fast;
+    std::unique_ptr<Stranger> stranger_;
     std::mt19937_64 rng_;
     bool react_ = false;         // a step has ended: the next one waits a reaction time
     int settleFrames_ = 6;       // the crosshair on the target this long before acting

@@ -53,6 +53,8 @@ void FlightLog::AfterFrame(const engine::World& world) {
                 firstPayout_ = -1;
             }
             ++flight_;
+            emptySince_ = -1;
+            longestEmpty_ = 0;
             assigned_.clear();
             done_.clear();
             drawnTold_ = false;
@@ -68,6 +70,10 @@ void FlightLog::AfterFrame(const engine::World& world) {
             std::snprintf(line, sizeof line,
                           "Flight %d landed %d:%02d after entering the cabin (%.2f s); first payout after %.2f s",
                           flight_, whole / 60, whole % 60, length, firstPayout_);
+            Say(line);
+            longestEmptySeconds_.push_back(longestEmpty_);
+            std::snprintf(line, sizeof line, "Flight %d: the longest wait with nothing on the task card was %.2f s", flight_,
+                          longestEmpty_);
             Say(line);
         }
         if (state == static_cast<int>(FlightManager::FlightState::Boarding_Complete))
@@ -107,6 +113,19 @@ void FlightLog::AfterFrame(const engine::World& world) {
             std::snprintf(line, sizeof line, "Task %d finished at %.2f s: %s, reward %d", task.ID, t, task.Title.c_str(),
                           reward);
             Say(line);
+        }
+    }
+
+    // Nothing to do: no task assigned and open on the card, between entering the cabin and Landed.
+    if (state_ != static_cast<int>(FlightManager::FlightState::Landed)) {
+        bool open = false;
+        for (const Corvale::TaskItem& task : tasks->Tasks)
+            if (!task.isDone && Has(assigned_, task.ID)) open = true;
+        if (open) {
+            emptySince_ = -1;
+        } else {
+            if (emptySince_ < 0) emptySince_ = t;
+            longestEmpty_ = std::max(longestEmpty_, t - emptySince_);
         }
     }
 

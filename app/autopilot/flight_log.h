@@ -37,6 +37,9 @@ public:
     // first money paid (negative when nothing was paid before Landed).
     const std::vector<double>& flightSeconds() const { return flightSeconds_; }
     const std::vector<double>& firstPayoutSeconds() const { return firstPayoutSeconds_; }
+    // Per landed flight: the longest stretch in game seconds with no open task on the card (the
+    // player has nothing to do), from entering the cabin to Landed.
+    const std::vector<double>& longestEmptyCardSeconds() const { return longestEmptySeconds_; }
 
     // What is wrong with a run meant to fly `flights` flights; empty when nothing is.
     std::string Verdict(int flights) const;
@@ -67,6 +70,9 @@ private:
     double firstPayout_ = -1;    // its first payout, from flightStart_; -1: none yet
     std::vector<double> flightSeconds_;
     std::vector<double> firstPayoutSeconds_;
+    double emptySince_ = -1;     // game time the card last became empty; -1: a task is open
+    double longestEmpty_ = 0;    // this flight's longest empty stretch so far
+    std::vector<double> longestEmptySeconds_;
 };
 
 }  // namespace autopilot

@@ -3,8 +3,9 @@
 namespace autopilot {
 
 std::string ReadPace(const std::string& value, PaceOption& option) {
-    if (value != "fast" && value != "human") return "--pace is fast or human, not '" + value + "'";
-    option.pace = value == "human" ? Pace::Human : Pace::Fast;
+    if (value != "fast" && value != "human" && value != "stranger")
+        return "--pace is fast, human or stranger, not '" + value + "'";
+    option.pace = value == "human" ? Pace::Human : value == "stranger" ? Pace::Stranger : Pace::Fast;
     option.given = true;
     return {};
 }
@@ -18,7 +19,8 @@ std::string PaceHelp(std::size_t column) {
     const char* lines[] = {
         "with --autopilot: fast (default; as quick as the controls allow) or human",
         "(reads each task, reacts, turns and aims at a person's pace, seeded by",
-        "--seed); the log gives each flight's length from entering the cabin",
+        "--seed); the log gives each flight's length from entering the cabin;",
+        "or stranger (a person's pace, going only by what the screen shows)",
     };
     std::string head = "  --pace P";
     std::string text;

@@ -136,7 +136,7 @@ std::string ReadRule(const Json& j, LookRules::Rule& r) {
                 r.slots.push_back(std::move(slot));
             }
         } else {
-            return "has an unknown key \"" + key + "\"";
+            return "has an unknown key " + Json(key).dump(-1, ' ', false, Json::error_handler_t::replace);
         }
     }
     if (r.objects.empty() && r.parents.empty()) return "names no \"object\" or \"parent\" pattern";

@@ -70,7 +70,8 @@ std::string ReadLook(const Json& j, EffectLooks::EffectLook& l) {
             continue;
         }
         if (key == "maxParticles") {
-            if (!v.is_number_unsigned()) return "\"maxParticles\" needs a whole number from 0";
+            if (!v.is_number_unsigned() || v.get<unsigned long long>() > 100000)
+                return "\"maxParticles\" needs a whole number from 0 to 100000";
             l.maxParticles = v.get<int>();
             continue;
         }
@@ -86,11 +87,12 @@ std::string ReadLook(const Json& j, EffectLooks::EffectLook& l) {
         for (const NumberField& n : kNumbers) {
             if (key != n.key) continue;
             known = true;
-            if (!v.is_number() || v.get<float>() < n.min)
+            // Read wide: a number no float holds is refused, not converted.
+            if (!v.is_number() || v.get<double>() < n.min || v.get<double>() > 1e9)
                 return "\"" + key + "\" needs a number" + (n.min == 0 ? " from 0" : "");
             l.numbers.emplace_back(n.field, v.get<float>());
         }
-        if (!known) return "has an unknown key \"" + key + "\"";
+        if (!known) return "has an unknown key " + Json(key).dump(-1, ' ', false, Json::error_handler_t::replace);
     }
     if (l.pattern.empty()) return "names no \"object\" pattern";
     return {};

@@ -589,6 +589,7 @@ struct GlRenderer::Impl {
     bool inCamera = false;
     std::vector<Draw> draws;
     std::vector<BonePose> poses;  // this camera's posed bodies
+    std::unordered_map<const Renderer*, Vector3> restScale;  // a posed body's scale when first seen
     BodyPoser poser;
     std::vector<Particles> particles;
     std::vector<WorldUiVertex> particleVertices;
@@ -1314,14 +1315,17 @@ void GlRenderer::DrawMesh(const MeshDraw& d) {
         }
     }
     // A posed body is made in metres: drawn where its object stands, turned as it turns, at
-    // its own size whatever the object's collider is stretched to.
+    // its own size whatever the object's collider is stretched to. A change of scale after it
+    // was first seen (a nod squashing the body) still shows.
     if (!draw.mesh->bones.empty() && d.renderer) {
-        for (int k = 0; k < 3; ++k) {
-            const float len = std::sqrt(draw.model(0, k) * draw.model(0, k) + draw.model(1, k) * draw.model(1, k) +
-                                        draw.model(2, k) * draw.model(2, k));
-            if (len > 1e-6f)
-                for (int r = 0; r < 3; ++r) draw.model(r, k) /= len;
-        }
+        Vector3 len{};
+        for (int k = 0; k < 3; ++k)
+            len[k] = std::sqrt(draw.model(0, k) * draw.model(0, k) + draw.model(1, k) * draw.model(1, k) +
+                               draw.model(2, k) * draw.model(2, k));
+        const Vector3 rest = s.restScale.try_emplace(d.renderer, len).first->second;
+        for (int k = 0; k < 3; ++k)
+            if (len[k] > 1e-6f && rest[k] > 1e-6f)
+                for (int r = 0; r < 3; ++r) draw.model(r, k) *= 1.0f / rest[k];
         s.poses.emplace_back();
         if (s.poser.Pose(*draw.mesh, draw.look.model, d.renderer->gameObject(), s.frame.time, s.poses.back()))
             draw.pose = static_cast<int>(s.poses.size()) - 1;

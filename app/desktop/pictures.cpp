@@ -9,22 +9,7 @@
 #include "engine/render/material.h"
 #include "engine/render/sprite.h"
 
-#define STB_IMAGE_IMPLEMENTATION
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#define STBI_ONLY_PNG
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wold-style-cast"
-#pragma GCC diagnostic ignored "-Wcast-align"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wshadow"
-#pragma GCC diagnostic ignored "-Wnull-dereference"
-#pragma GCC diagnostic ignored "-Wimplicit-fallthrough"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#pragma GCC diagnostic ignored "-Wunused-parameter"
-#pragma GCC diagnostic ignored "-Wpedantic"
-#include <stb/stb_image.h>
-#include <stb/stb_image_write.h>
-#pragma GCC diagnostic pop
+#include "engine/platform/picture_library.h"
 
 namespace desktop {
 
@@ -91,12 +76,29 @@ std::shared_ptr<Texture2D> DrawnPicture(const std::string& name) {
             return Color{1, 1, 1, a};
         });
     }
+    // An arrow along +x: a head and a shaft, longer than wide so its direction reads at a glance
+    // when it is turned; a dark rim keeps it visible on pale walls.
+    auto arrowShape = [](float x, float y) {
+        float head = std::fmax(std::fabs(y) * 1.7f + x * 0.95f - 0.82f, -x - 0.12f);
+        float shaft = std::fmax(std::fabs(y) - 0.17f, std::fmax(x - 0.0f, -x - 0.9f));
+        return std::fmin(head, shaft);
+    };
     if (name == "target_arrow" || name == "arrow") {
         return Paint(name, 64, [&](float u, float v, float px) {
-            // A chevron pointing up.
-            float head = std::fmax(std::fabs(u) * 0.9f + v * 0.6f - 0.55f, -v - 0.35f);
-            float a = inside(head, px);
-            return Color{1.0f, 0.82f, 0.25f, a};
+            float d = arrowShape(u, v);
+            float a = inside(d, px);
+            float rim = inside(d - 0.08f, px);
+            float k = a;  // the fill is gold, the rim dark
+            return Color{0.12f + 0.88f * k, 0.1f + 0.72f * k, 0.08f + 0.17f * k, std::fmax(a, rim * 0.75f)};
+        });
+    }
+    if (name == "player_mark") {
+        return Paint(name, 64, [&](float u, float v, float px) {
+            // The same arrow pointing up the map.
+            float d = arrowShape(v, u);
+            float a = inside(d, px);
+            float rim = inside(d - 0.1f, px);
+            return Color{a, a, a, std::fmax(a, rim * 0.7f)};
         });
     }
     if (name == "tick" || name == "check") {

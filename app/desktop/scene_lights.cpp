@@ -1,5 +1,6 @@
 #include "app/desktop/scene_lights.h"
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -16,10 +17,13 @@ using Json = nlohmann::json;
 
 namespace {
 
+// A number a float holds with room to spare; larger ones are refused like text.
+bool Number(const Json& v) { return v.is_number() && std::fabs(v.get<double>()) <= 1e30; }
+
 bool Vec3(const Json& j, engine::Vector3& out) {
     if (!j.is_array() || j.size() != 3) return false;
     for (const Json& v : j)
-        if (!v.is_number()) return false;
+        if (!Number(v)) return false;
     out = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
     return true;
 }
@@ -47,7 +51,7 @@ std::string ReadLight(const Json& j, SceneLight& l) {
         if (key == "color") {
             if (!Hex(v, l.color)) return "\"color\" needs \"#rrggbb\"";
         } else if (key == "intensity") {
-            if (!v.is_number() || v.get<double>() < 0) return "\"intensity\" needs a number from 0";
+            if (!Number(v) || v.get<double>() < 0) return "\"intensity\" needs a number from 0";
             l.intensity = v.get<float>();
         } else if (key == "direction" && l.directional) {
             if (!Vec3(v, l.direction) || l.direction.SqrMagnitude() < 1e-8f) return "\"direction\" needs [x, y, z], not all 0";
@@ -65,10 +69,10 @@ std::string ReadLight(const Json& j, SceneLight& l) {
         } else if (key == "position" && !l.directional) {
             if (!Vec3(v, l.position)) return "\"position\" needs [x, y, z]";
         } else if (key == "range" && !l.directional) {
-            if (!v.is_number() || v.get<double>() <= 0) return "\"range\" needs a number above 0";
+            if (!Number(v) || v.get<double>() <= 0) return "\"range\" needs a number above 0";
             l.range = v.get<float>();
         } else {
-            return "has the key \"" + key + "\", which a " + type + " light does not take";
+            return "has the key " + Json(key).dump(-1, ' ', false, Json::error_handler_t::replace) + ", which a " + type + " light does not take";
         }
     }
     return {};

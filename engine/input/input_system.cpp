@@ -353,6 +353,9 @@ bool InputSystem::anyKeyDown() const {
 }
 
 void InputSystem::SetLockState(CursorLockMode m) {
+    // Locking ends the free pointer's travel: what it moved this frame (to a panel's close
+    // button, say) is not a look, so the view does not jump when the panel closes.
+    if (m == CursorLockMode::Locked && lockState_ != CursorLockMode::Locked) pointerDelta_ = {};
     lockState_ = m;
     if (backend_) backend_->ApplyCursor(lockState_, cursorVisible_);
 }

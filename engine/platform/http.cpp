@@ -128,6 +128,11 @@ bool IsAllowedUrl(const std::string& url) {
     return l.starts_with("http://") || l.starts_with("https://") || l.starts_with("file://");
 }
 
+bool IsNetworkUrl(const std::string& url) {
+    const std::string l = Lower(url.substr(0, 8));
+    return l.starts_with("http://") || l.starts_with("https://");
+}
+
 HttpBackend& Backend(World& world) {
     auto& s = world.State<HttpState>();
     if (!s.backend) s.backend = MakeCurlHttpBackend();

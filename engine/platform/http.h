@@ -69,6 +69,9 @@ private:
 namespace Http {
 // Whether a URL may be fetched: http://, https:// or file:// (scheme case-insensitive).
 bool IsAllowedUrl(const std::string& url);
+// Whether a URL is an http:// or https:// one (scheme case-insensitive): the only links a
+// download may hand on, so that nothing fetched can point the game at a file of this machine.
+bool IsNetworkUrl(const std::string& url);
 // The world's backend (the curl one unless a test or the app set another).
 HttpBackend& Backend(World& world);
 void SetBackend(World& world, std::unique_ptr<HttpBackend> backend);

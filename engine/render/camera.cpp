@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/render/render_system.h"
+#include "engine/render/safe_area.h"
 #include "engine/render/screen.h"
 
 namespace engine {
@@ -19,20 +20,26 @@ void Camera::Bind(Binder<Camera>& b) {
     b.Field("backgroundColor", &Camera::backgroundColor);
     b.Field("cullingMask", &Camera::cullingMask);
     b.Field("targetTexture", &Camera::targetTexture);
+    b.Field("safeArea", &Camera::safeArea);
 }
 
 namespace {
-// The size of what a camera draws on: its target texture, else the screen.
-int SurfaceWidth(const Camera& c) { return c.targetTexture ? c.targetTexture->width() : Screen::width(); }
-int SurfaceHeight(const Camera& c) { return c.targetTexture ? c.targetTexture->height() : Screen::height(); }
+// What a camera draws on, in pixels: its target texture, else the screen (or its safe area).
+Rect Surface(const Camera& c) {
+    if (c.targetTexture)
+        return {0, 0, static_cast<float>(c.targetTexture->width()), static_cast<float>(c.targetTexture->height())};
+    if (c.safeArea) return SafeArea::RectOf(&c.gameObject().world());
+    return {0, 0, static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
+}
 }  // namespace
 
-int Camera::pixelWidth() const { return static_cast<int>(std::lround(SurfaceWidth(*this) * std::clamp(rect.width, 0.0f, 1.0f))); }
-int Camera::pixelHeight() const { return static_cast<int>(std::lround(SurfaceHeight(*this) * std::clamp(rect.height, 0.0f, 1.0f))); }
+int Camera::pixelWidth() const { return static_cast<int>(std::lround(Surface(*this).width * std::clamp(rect.width, 0.0f, 1.0f))); }
+int Camera::pixelHeight() const { return static_cast<int>(std::lround(Surface(*this).height * std::clamp(rect.height, 0.0f, 1.0f))); }
 
 Rect Camera::pixelRect() const {
-    return {std::round(rect.x * static_cast<float>(SurfaceWidth(*this))), std::round(rect.y * static_cast<float>(SurfaceHeight(*this))),
-            static_cast<float>(pixelWidth()), static_cast<float>(pixelHeight())};
+    const Rect s = Surface(*this);
+    return {s.x + std::round(rect.x * s.width), s.y + std::round(rect.y * s.height), static_cast<float>(pixelWidth()),
+            static_cast<float>(pixelHeight())};
 }
 
 float Camera::aspect() const {

@@ -35,7 +35,10 @@ public:
     bool orthographic = false;
     float orthographicSize = 5.0f;   // half the view's height in world units
     float depth = 0.0f;              // drawing order, lowest first
-    Rect rect{0, 0, 1, 1};           // viewport fraction of the screen
+    Rect rect{0, 0, 1, 1};           // viewport fraction of the screen (of its safe area, below)
+    // A camera that draws on the screen keeps to the screen's safe area (engine/render/safe_area.h):
+    // `rect` is then a fraction of that area, so the picture never runs under a reserved strip.
+    bool safeArea = true;
     CameraClearFlags clearFlags = CameraClearFlags::Skybox;
     Color backgroundColor{0.192f, 0.302f, 0.475f, 0.0f};
     LayerMask cullingMask = LayerMask::Everything();
@@ -43,7 +46,8 @@ public:
     // camera's pixels are then the texture's: its size replaces the screen's in every space.
     std::shared_ptr<Texture2D> targetTexture;
 
-    // The camera's size in pixels (whole pixels of the screen's size times rect).
+    // The camera's size in pixels (whole pixels of the surface's size times rect; the surface is
+    // the target texture, else the screen's safe area).
     int pixelWidth() const;
     int pixelHeight() const;
     Rect pixelRect() const;

@@ -1,6 +1,8 @@
 #include "engine/render/gltf_loader.h"
 
+#include <cmath>
 #include <cstring>
+#include <functional>
 #include <map>
 
 #pragma GCC diagnostic push
@@ -25,25 +27,54 @@ namespace engine {
 
 namespace {
 
+// Caps on what one file may ask for: node instances (a node graph that fans out can name the
+// same mesh exponentially often) and vertices.
+constexpr int kMaxNodeVisits = 1 << 16;
+constexpr size_t kMaxVertices = 1u << 22;
+
+// Whether `count` elements of `element` bytes, `stride` apart from `offset`, lie within `limit`
+// bytes, without an overflow on the way.
+bool Fits(size_t offset, size_t stride, size_t count, size_t element, size_t limit) {
+    if (count == 0) return offset <= limit;
+    if (offset > limit || element > limit - offset) return false;
+    return stride == 0 ? true : count - 1 <= (limit - offset - element) / stride;
+}
+
+// The bytes of an accessor: every index on the way (accessor, buffer view, buffer) is checked,
+// and the elements must lie inside the view, the view inside its buffer.
+bool AccessorData(const tinygltf::Model& m, int accessorIndex, size_t element, const unsigned char*& first, size_t& stride,
+                  size_t& count, std::string& why) {
+    if (accessorIndex < 0 || static_cast<size_t>(accessorIndex) >= m.accessors.size()) return (why = "a missing accessor"), false;
+    const tinygltf::Accessor& a = m.accessors[static_cast<size_t>(accessorIndex)];
+    if (a.bufferView < 0) return (why = "a sparse or empty accessor"), false;
+    if (static_cast<size_t>(a.bufferView) >= m.bufferViews.size()) return (why = "an accessor naming a missing buffer view"), false;
+    const tinygltf::BufferView& v = m.bufferViews[static_cast<size_t>(a.bufferView)];
+    if (v.buffer < 0 || static_cast<size_t>(v.buffer) >= m.buffers.size()) return (why = "a buffer view naming a missing buffer"), false;
+    const tinygltf::Buffer& b = m.buffers[static_cast<size_t>(v.buffer)];
+    if (!Fits(v.byteOffset, 1, v.byteLength, 1, b.data.size())) return (why = "a buffer view past the end of its buffer"), false;
+    stride = v.byteStride ? v.byteStride : element;
+    count = a.count;
+    if (!Fits(a.byteOffset, stride, count, element, v.byteLength)) return (why = "an accessor past the end of its buffer view"), false;
+    if (count > kMaxVertices) return (why = "an accessor of too many elements"), false;
+    first = b.data.data() + v.byteOffset + a.byteOffset;
+    return true;
+}
+
 // Reads an accessor's elements as floats (normalised integers scaled to 0..1).
 bool ReadFloats(const tinygltf::Model& m, int accessorIndex, int components, std::vector<float>& out, std::string& why) {
-    if (accessorIndex < 0 || accessorIndex >= static_cast<int>(m.accessors.size())) return (why = "a missing accessor"), false;
+    if (accessorIndex < 0 || static_cast<size_t>(accessorIndex) >= m.accessors.size()) return (why = "a missing accessor"), false;
     const tinygltf::Accessor& a = m.accessors[static_cast<size_t>(accessorIndex)];
     const int have = tinygltf::GetNumComponentsInType(static_cast<uint32_t>(a.type));
     if (have < components - 1 || have > 4) return (why = "an attribute of the wrong type"), false;
-    if (a.bufferView < 0) return (why = "a sparse or empty accessor"), false;
-    const tinygltf::BufferView& v = m.bufferViews[static_cast<size_t>(a.bufferView)];
-    const tinygltf::Buffer& b = m.buffers[static_cast<size_t>(v.buffer)];
     const int size = tinygltf::GetComponentSizeInBytes(static_cast<uint32_t>(a.componentType));
     if (size <= 0) return (why = "an unknown component type"), false;
-    const size_t stride = v.byteStride ? v.byteStride : static_cast<size_t>(size * have);
-    const size_t start = v.byteOffset + a.byteOffset;
-    if (a.count > 0 && start + stride * (a.count - 1) + static_cast<size_t>(size * have) > b.data.size())
-        return (why = "an accessor past the end of its buffer"), false;
-    out.assign(a.count * static_cast<size_t>(components), 1.0f);
-    for (size_t i = 0; i < a.count; ++i)
+    const unsigned char* first = nullptr;
+    size_t stride = 0, count = 0;
+    if (!AccessorData(m, accessorIndex, static_cast<size_t>(size * have), first, stride, count, why)) return false;
+    out.assign(count * static_cast<size_t>(components), 1.0f);
+    for (size_t i = 0; i < count; ++i)
         for (int c = 0; c < std::min(have, components); ++c) {
-            const unsigned char* p = &b.data[start + i * stride + static_cast<size_t>(c * size)];
+            const unsigned char* p = first + i * stride + static_cast<size_t>(c * size);
             float f = 0;
             switch (a.componentType) {
                 case TINYGLTF_COMPONENT_TYPE_FLOAT: std::memcpy(&f, p, 4); break;
@@ -62,18 +93,16 @@ bool ReadFloats(const tinygltf::Model& m, int accessorIndex, int components, std
 }
 
 bool ReadIndices(const tinygltf::Model& m, int accessorIndex, std::vector<uint32_t>& out, std::string& why) {
+    if (accessorIndex < 0 || static_cast<size_t>(accessorIndex) >= m.accessors.size()) return (why = "a missing index accessor"), false;
     const tinygltf::Accessor& a = m.accessors[static_cast<size_t>(accessorIndex)];
-    if (a.bufferView < 0) return (why = "an index accessor without data"), false;
-    const tinygltf::BufferView& v = m.bufferViews[static_cast<size_t>(a.bufferView)];
-    const tinygltf::Buffer& b = m.buffers[static_cast<size_t>(v.buffer)];
     const int size = tinygltf::GetComponentSizeInBytes(static_cast<uint32_t>(a.componentType));
-    const size_t stride = v.byteStride ? v.byteStride : static_cast<size_t>(size);
-    const size_t start = v.byteOffset + a.byteOffset;
-    if (size <= 0 || (a.count > 0 && start + stride * (a.count - 1) + static_cast<size_t>(size) > b.data.size()))
-        return (why = "indices past the end of their buffer"), false;
-    out.resize(a.count);
-    for (size_t i = 0; i < a.count; ++i) {
-        const unsigned char* p = &b.data[start + i * stride];
+    if (size != 1 && size != 2 && size != 4) return (why = "indices of an unknown type"), false;
+    const unsigned char* first = nullptr;
+    size_t stride = 0, count = 0;
+    if (!AccessorData(m, accessorIndex, static_cast<size_t>(size), first, stride, count, why)) return false;
+    out.resize(count);
+    for (size_t i = 0; i < count; ++i) {
+        const unsigned char* p = first + i * stride;
         uint32_t x = 0;
         if (size == 1) x = *p;
         else if (size == 2) { uint16_t u; std::memcpy(&u, p, 2); x = u; }
@@ -83,19 +112,32 @@ bool ReadIndices(const tinygltf::Model& m, int accessorIndex, std::vector<uint32
     return true;
 }
 
-Matrix4x4 NodeMatrix(const tinygltf::Node& n) {
-    Matrix4x4 r = Matrix4x4::identity();
+// A transform value as a float; false for one no float holds.
+bool ToFloat(double d, float& out) {
+    if (!std::isfinite(d) || std::fabs(d) > 1e30) return false;
+    out = static_cast<float>(d);
+    return true;
+}
+
+bool NodeMatrix(const tinygltf::Node& n, Matrix4x4& r) {
+    r = Matrix4x4::identity();
     if (n.matrix.size() == 16) {
-        for (int i = 0; i < 16; ++i) r.m[i] = static_cast<float>(n.matrix[static_cast<size_t>(i)]);
-        return r;
+        for (int i = 0; i < 16; ++i)
+            if (!ToFloat(n.matrix[static_cast<size_t>(i)], r.m[i])) return false;
+        return true;
     }
     Vector3 t{}, s{1, 1, 1};
     Quaternion q = Quaternion::identity();
-    if (n.translation.size() == 3) t = {static_cast<float>(n.translation[0]), static_cast<float>(n.translation[1]), static_cast<float>(n.translation[2])};
-    if (n.scale.size() == 3) s = {static_cast<float>(n.scale[0]), static_cast<float>(n.scale[1]), static_cast<float>(n.scale[2])};
+    bool ok = true;
+    if (n.translation.size() == 3)
+        ok = ok && ToFloat(n.translation[0], t.x) && ToFloat(n.translation[1], t.y) && ToFloat(n.translation[2], t.z);
+    if (n.scale.size() == 3) ok = ok && ToFloat(n.scale[0], s.x) && ToFloat(n.scale[1], s.y) && ToFloat(n.scale[2], s.z);
     if (n.rotation.size() == 4)
-        q = {static_cast<float>(n.rotation[0]), static_cast<float>(n.rotation[1]), static_cast<float>(n.rotation[2]), static_cast<float>(n.rotation[3])};
-    return Matrix4x4::TRS(t, q, s);
+        ok = ok && ToFloat(n.rotation[0], q.x) && ToFloat(n.rotation[1], q.y) && ToFloat(n.rotation[2], q.z) &&
+             ToFloat(n.rotation[3], q.w);
+    if (!ok) return false;
+    r = Matrix4x4::TRS(t, q, s);
+    return true;
 }
 
 }  // namespace
@@ -112,6 +154,10 @@ std::shared_ptr<Mesh> LoadGltfMesh(const std::string& path, const std::string& n
     const bool ok = binary ? loader.LoadBinaryFromFile(&model, &err, &warn, path)
                            : loader.LoadASCIIFromFile(&model, &err, &warn, path);
     if (!ok) {
+        // The reader ends its messages with line breaks: one line for the log.
+        while (!err.empty() && (err.back() == '\n' || err.back() == ' ')) err.pop_back();
+        for (char& c : err)
+            if (c == '\n' || c == '\r') c = ' ';
         error = path + ": not a readable glTF file" + (err.empty() ? "" : " (" + err + ")");
         return nullptr;
     }
@@ -147,6 +193,9 @@ std::shared_ptr<Mesh> LoadGltfMesh(const std::string& path, const std::string& n
                 // glTF's v runs down the picture; ours runs up.
                 mesh->uvs.push_back(t.size() == count * 2 ? Vector2{t[i * 2], 1 - t[i * 2 + 1]} : Vector2{});
             }
+            if (prim.material >= 0 && static_cast<size_t>(prim.material) >= std::max<size_t>(model.materials.size(), 1))
+                return (why = "a primitive naming a missing material"), false;
+            if (mesh->positions.size() + count > kMaxVertices) return (why = "too many vertices"), false;
             const size_t slot = static_cast<size_t>(std::max(prim.material, 0));
             if (mesh->submeshes.size() <= slot) mesh->submeshes.resize(slot + 1);
             for (size_t i = 0; i + 2 < idx.size(); i += 3) {
@@ -157,13 +206,24 @@ std::shared_ptr<Mesh> LoadGltfMesh(const std::string& path, const std::string& n
         }
         return true;
     };
+    // Nodes form a tree: a node met again below itself would never end.
+    std::vector<bool> onPath(model.nodes.size(), false);
+    int visits = 0;
     std::function<bool(int, const Matrix4x4&)> visit = [&](int nodeIndex, const Matrix4x4& parent) -> bool {
-        if (nodeIndex < 0 || nodeIndex >= static_cast<int>(model.nodes.size())) return true;
-        const tinygltf::Node& node = model.nodes[static_cast<size_t>(nodeIndex)];
-        const Matrix4x4 pose = parent * NodeMatrix(node);
+        if (nodeIndex < 0 || static_cast<size_t>(nodeIndex) >= model.nodes.size()) return (why = "a missing node"), false;
+        const size_t at = static_cast<size_t>(nodeIndex);
+        if (onPath[at]) return (why = "a node that is its own ancestor"), false;
+        if (++visits > kMaxNodeVisits) return (why = "too many node instances"), false;
+        const tinygltf::Node& node = model.nodes[at];
+        Matrix4x4 local;
+        if (!NodeMatrix(node, local)) return (why = "a node transform out of range"), false;
+        const Matrix4x4 pose = parent * local;
+        if (node.mesh >= 0 && static_cast<size_t>(node.mesh) >= model.meshes.size()) return (why = "a node naming a missing mesh"), false;
         if (!addMesh(node.mesh, pose)) return false;
+        onPath[at] = true;
         for (int child : node.children)
             if (!visit(child, pose)) return false;
+        onPath[at] = false;
         return true;
     };
     bool ok2 = true;

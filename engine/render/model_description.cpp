@@ -17,9 +17,12 @@ namespace {
 
 using Json = nlohmann::json;
 
+// Numbers beyond any model's scale (or beyond what a float holds) are refused like text.
 bool ReadNumber(const Json& j, float& out) {
     if (!j.is_number()) return false;
-    out = j.get<float>();
+    const double d = j.get<double>();
+    if (!std::isfinite(d) || std::fabs(d) > 1e6) return false;
+    out = static_cast<float>(d);
     return true;
 }
 
@@ -212,7 +215,9 @@ std::shared_ptr<Mesh> BuildModel(const Json& d, const std::string& name, std::st
             if (part.contains("size") && !ReadVec2(part["size"], size)) return fail("\"size\" must be 2 numbers");
             b.Quad(center, size, color, rotation);
         } else {
-            return fail("unknown shape \"" + shape + "\" (box, bevelBox, cylinder, frustum, sphere, capsule, quad)");
+            // Quoted as JSON, so that the error stays one line whatever the name holds.
+            return fail("unknown shape " + part["shape"].dump(-1, ' ', false, Json::error_handler_t::replace) +
+                        " (box, bevelBox, cylinder, frustum, sphere, capsule, quad)");
         }
     }
     return b.Build();

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/render/safe_area.h"
 #include "engine/render/screen.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_system.h"
@@ -12,11 +13,19 @@ void Canvas::Bind(Binder<Canvas>& b) {
     b.Field("renderMode", &Canvas::renderMode);
     b.Field("sortingOrder", &Canvas::sortingOrder);
     b.Field("scaleFactor", &Canvas::scaleFactor);
+    b.Field("safeArea", &Canvas::safeArea);
+}
+
+Rect Canvas::ScreenArea() const {
+    if (safeArea && renderMode != RenderMode::WorldSpace) return SafeArea::RectOf(&gameObject().world());
+    return {0, 0, static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
 }
 
 float Canvas::EffectiveScale() const {
     if (auto* sc = GetComponent<CanvasScaler>(); sc && sc->enabled()) {
-        float s = sc->ComputeScale(Screen::width(), Screen::height(), Screen::dpi());
+        const Rect area = ScreenArea();
+        float s = sc->ComputeScale(static_cast<int>(std::lround(area.width)), static_cast<int>(std::lround(area.height)),
+                                   Screen::dpi());
         if (s > 0) return s;
     }
     return scaleFactor > 0 ? scaleFactor : 1.0f;

@@ -26,9 +26,15 @@ public:
     // Canvas units per pixel divisor: the canvas spans screen / scaleFactor units. A
     // CanvasScaler on the same object overrides it.
     float scaleFactor = 1.0f;
+    // A root screen canvas spans the screen's safe area (engine/render/safe_area.h), so its
+    // elements lay themselves out around a reserved strip; off, it spans the whole screen (a
+    // fader, an ad's own view).
+    bool safeArea = true;
 
-    // The scale in use (the scaler's when there is an enabled one).
+    // The scale in use (the scaler's when there is an enabled one, for the area it spans).
     float EffectiveScale() const;
+    // The screen rectangle a root canvas spans, in pixels.
+    Rect ScreenArea() const;
     // The top canvas of this one's tree (itself when it is not nested).
     Canvas* rootCanvas() const;
     bool isRootCanvas() const { return rootCanvas() == this; }

@@ -56,13 +56,14 @@ RectTransform::Layout RectTransform::ScreenLayout(const RectTransform* element) 
         return l;
     }
     if (c) {
-        // A root canvas spans the screen in its own units.
+        // A root canvas spans its screen area (the safe area, or the whole screen) in its own units.
+        const Rect area = c->ScreenArea();
         float s = c->EffectiveScale();
-        Vector2 size{w / s, h / s};
+        Vector2 size{area.width / s, area.height / s};
         Vector2 pv = element->pivot;
         Layout l;
         l.rect = {-pv.x * size.x, -pv.y * size.y, size.x, size.y};
-        l.mapping.offset = Mul(pv, size) * s;
+        l.mapping.offset = Vector2{area.x, area.y} + Mul(pv, size) * s;
         l.mapping.scale = {s, s};
         return l;
     }

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 
 #include "engine/core/singleton.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "kit/world/day_night_manager.h"
 
 namespace {
 
@@ -45,15 +47,19 @@ void FlightDisplay::Start() {
     if (!flights) return;
     engine::Ref<FlightDisplay> self = this;
     flights->onFlightStateChanged.AddListener([self](FlightManager::FlightState state) {
-        if (self) self->UpdateStatusDisplay(state);
+        if (!self) return;
+        self->UpdateStatusDisplay(state);
+        self->SyncClock(state);
     });
     flights->onFlightChanged.AddListener([self] {
         if (self) self->UpdateFlightDisplay();
     });
-    if (flights->GetCurrentFlight().has_value())
+    if (flights->GetCurrentFlight().has_value()) {
         UpdateFlightDisplay();
-    else
+        SyncClock(flights->GetCurrentState());
+    } else {
         StartRoutine(ShowFirstFlight());
+    }
 }
 
 engine::Routine FlightDisplay::ShowFirstFlight() {
@@ -62,6 +68,7 @@ engine::Routine FlightDisplay::ShowFirstFlight() {
         return flights && flights->GetCurrentFlight().has_value();
     });
     UpdateFlightDisplay();
+    if (FlightManager* flights = FlightManager::Instance.get()) SyncClock(flights->GetCurrentState());
 }
 
 void FlightDisplay::UpdateFlightDisplay() {
@@ -106,7 +113,69 @@ void FlightDisplay::UpdateStatusDisplay(FlightManager::FlightState state) {
             status->SetText(UpperCase(engine::EnumName(state)));
             break;
     }
-    SetText(flightStatusTxt, status->GetText());
+    SetText(flightStatusTxt, StatusInWords(state));
+}
+
+const char* FlightDisplay::StatusInWords(FlightManager::FlightState state) {
+    using S = FlightManager::FlightState;
+    switch (state) {
+        case S::Not_Started: return "Waiting to board";
+        case S::Boarding_Started: return "Boarding";
+        case S::Boarding_Complete: return "Boarding complete";
+        case S::In_Flight: return "In flight";
+        case S::ReadyForLanding: return "Ready for landing";
+        case S::Landed: return "Landed";
+    }
+    return "";
+}
+
+std::string FlightDisplay::ShiftClock(const std::string& hhmm, int minutes) {
+    std::optional<float> at = Corvale::DayNightManager::ParseClock(hhmm);
+    if (!at) return hhmm;
+    constexpr int day = 24 * 60;
+    const int shifted = ((static_cast<int>(*at) / 60 + minutes) % day + day) % day;
+    char out[8];
+    std::snprintf(out, sizeof out, "%02d:%02d", shifted / 60, shifted % 60);
+    return out;
+}
+
+void FlightDisplay::SyncClock(FlightManager::FlightState state) {
+    using S = FlightManager::FlightState;
+    Corvale::DayNightManager* clock = Corvale::DayNightManager::Instance.get();
+    FlightManager* flights = FlightManager::Instance.get();
+    if (!clock || !flights || !flights->GetCurrentFlight().has_value()) return;
+    const FlightData& f = flights->GetCurrentFlight().value();
+    // The board hears of one change more than once (its own refresh, the manager's lists).
+    if (clockSynced_ && state == lastClockState_ && f.flightNumber == lastClockFlight_) return;
+    const bool first = !clockSynced_;
+    clockSynced_ = true;
+    lastClockState_ = state;
+    lastClockFlight_ = f.flightNumber;
+    switch (state) {
+        case S::Not_Started: {
+            const std::string opens = ShiftClock(f.scheduledDeparture, -BoardingLeadMinutes);
+            // The first flight sets the clock; a later one is a later departure, the next day
+            // when it leaves earlier on the clock than the last one landed.
+            if (first)
+                clock->SetClock(opens);
+            else
+                clock->AdvanceClockTo(opens);
+            clock->RunClockTo(f.scheduledDeparture, PreFlightSeconds);
+            break;
+        }
+        case S::In_Flight:
+            clock->RunClockTo(ShiftClock(f.scheduledArrival, -ApproachMinutes), CruiseSeconds);
+            break;
+        case S::ReadyForLanding:
+            clock->RunClockTo(f.scheduledArrival, ApproachSeconds);
+            break;
+        case S::Landed:
+            clock->RunClockTo(f.scheduledArrival, 0);
+            break;
+        case S::Boarding_Started:
+        case S::Boarding_Complete:
+            break;
+    }
 }
 
 void FlightDisplay::OnNextButtonClicked() {

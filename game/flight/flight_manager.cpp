@@ -1,5 +1,7 @@
 #include "game/flight/flight_manager.h"
 
+#include "game/settings/player_settings_apply.h"
+
 #include "engine/core/checks.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -74,6 +76,7 @@ void FlightManager::ProceedToNextLevel() {
     for (const std::string& key : store.Keys())
         if (key != MissFirstAdKey && (!inventory || !inventory->OwnsKey(key))) store.DeleteKey(key);
     store.SetInt("Money", money);
+    ApplyPlayerSettings(world(), false);
     store.Save();
 
     SelectNextFlight();

@@ -1,6 +1,7 @@
 #include "game/menu/graphics_settings_manager.h"
 
 #include "engine/core/world.h"
+#include "engine/platform/player_settings.h"
 #include "engine/render/quality_settings.h"
 #include "engine/store/store.h"
 #include "engine/ui/button.h"
@@ -39,6 +40,7 @@ void GraphicsSettingsManager::SaveGraphicsSettings(int index) {
     engine::Store& store = engine::StoreOf(world());
     store.SetInt(MainMenu::GraphicsKey, index);
     store.Save();
+    engine::PlayerSettings::Of(world()).SetGraphicsPreset(index);
     engine::QualitySettings::SetQualityLevel(index);
     Init();
     if (engine::GameObject* cover = FakeLoading.get()) cover->SetActive(true);

@@ -7,17 +7,20 @@
 #include "engine/core/checks.h"
 #include "engine/core/world.h"
 #include "engine/input/input_system.h"
+#include "engine/platform/player_settings.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/store/store.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "game/session/game_manager.h"
+#include "game/settings/player_settings_apply.h"
 
 void MainMenu::Bind(engine::Binder<MainMenu>& b) {
     b.Field("ButtonSound", &MainMenu::ButtonSound);
     b.Field("Loading", &MainMenu::Loading);
     b.Field("LoadingSlider", &MainMenu::LoadingSlider);
     b.Field("LoadingText", &MainMenu::LoadingText);
+    b.Field("VolumeSlider", &MainMenu::VolumeSlider);
     b.Method("SceneLoad", &MainMenu::SceneLoad);
     b.Method("Sound", &MainMenu::Sound);
     b.Method("MoreGames", &MainMenu::MoreGames);
@@ -49,6 +52,10 @@ void MainMenu::Start() {
         store.SetInt(GraphicsKey, 0);
         store.Save();
     }
+    // The player's own settings outlast the store's clears: put back after the defaults above.
+    ApplyPlayerSettings(world(), true);
+    if (engine::Slider* volume = VolumeSlider.get())
+        volume->SetValueWithoutNotify(engine::PlayerSettings::Of(world()).values().volume);
 
     Analytics("In MainMenu");
 }
@@ -71,7 +78,10 @@ engine::Routine MainMenu::LoadSceneRoutine(std::string scene) {
     }
 }
 
-void MainMenu::Sound(float value) { engine::AudioListener::SetVolume(value); }
+void MainMenu::Sound(float value) {
+    engine::AudioListener::SetVolume(value);
+    engine::PlayerSettings::Of(world()).SetVolume(value);
+}
 
 void MainMenu::MoreGames() {
     if (AdsManager* ads = AdsManager::GetInstance()) ads->MoreGames();

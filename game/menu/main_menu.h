@@ -6,7 +6,9 @@
 // Lifecycle:
 //   Awake  takes the audio source of its own object (the click sound plays there).
 //   Start  frees the pointer, unmutes the music object tagged "BGM" (it survives scene loads),
-//          writes the first-run keys when "NewGame" is 0 and reports "In MainMenu".
+//          writes the first-run keys when "NewGame" is 0, puts the player's own settings back
+//          over them (game/settings/player_settings_apply.h), shows the kept volume on
+//          VolumeSlider and reports "In MainMenu".
 //
 // Calls out, each skipped when the component is absent: AdsManager, TarnAnalytics.
 #include <memory>
@@ -33,6 +35,7 @@ public:
     engine::Ref<engine::GameObject> Loading;         // loading panel
     engine::Ref<engine::Slider> LoadingSlider;
     engine::Ref<engine::Text> LoadingText;
+    engine::Ref<engine::Slider> VolumeSlider;        // shows the kept volume; may be empty
     std::shared_ptr<engine::AsyncOperation> operation;
 
     void Awake() override;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/checks.h"
+#include "engine/core/layers.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/world.h"
@@ -10,6 +11,7 @@
 #include "engine/scene/instantiate.h"
 #include "game/flight/boarding_manager.h"
 #include "game/npc/npc_controller.h"
+#include "kit/hud/target_pointer.h"
 #include "kit/tasks/task_manager.h"
 
 void TrayScript::Bind(engine::Binder<TrayScript>& b) {
@@ -21,6 +23,29 @@ void TrayScript::Bind(engine::Binder<TrayScript>& b) {
     b.Method("GetAvailablePoint", &TrayScript::GetAvailablePoint);
     b.Method("RemovePoint", &TrayScript::RemovePoint);
     b.Method("RefillTray", &TrayScript::RefillTray);
+    b.Method("PointAtNextGuest", &TrayScript::PointAtNextGuest);
+}
+
+void TrayScript::OnEnable() { PointAtNextGuest(); }
+
+void TrayScript::PointAtNextGuest() {
+    Corvale::TargetPointer* arrow = Corvale::TargetPointer::Instance.get();
+    BoardingManager* boarding = BoardingManager::Instance.get();
+    if (!arrow || !boarding) return;
+    const engine::Layer served = engine::LayerMask::NameToLayer("ServedNPC");
+    const engine::Vector3 from = transform().position();
+    engine::GameObject* next = nullptr;
+    float best = 1e30f;
+    for (const engine::Ref<NPC_Controller>& npc : boarding->seatedNPCsList) {
+        if (!npc || npc->HasGlassInHand() || npc->gameObject().layer() == served || !npc->gameObject().activeInHierarchy())
+            continue;
+        const engine::Vector3 d = npc->transform().position() - from;
+        const float far = d.x * d.x + d.y * d.y + d.z * d.z;
+        if (far < best) best = far, next = &npc->gameObject();
+    }
+    if (!next) return;
+    arrow->SetEnabled(true);
+    arrow->PointedTarget = next;
 }
 
 void TrayScript::Awake() { ResetSlots(); }
@@ -111,6 +136,8 @@ engine::Routine TrayScript::GlassFlight(engine::Ref<engine::GameObject> glass, e
     if (AllSeatedHaveGlass() || availablePoints.empty()) {
         if (Corvale::TaskManager::Instance) Corvale::TaskManager::Instance->DoneTask(CoffeeServiceTaskID);
         StartRoutine(PutAway());
+    } else {
+        PointAtNextGuest();
     }
 }
 

@@ -35,6 +35,8 @@ public:
     std::vector<engine::TransformRef> availablePoints;     // slots still showing a glass, slot order
 
     void Awake() override;
+    // Taken up from the cart: the task arrow goes to the first passenger to serve.
+    void OnEnable() override;
 
     // ---- operations ----
     // One glass to this passenger: the first available slot empties, and a glass flies from a
@@ -47,6 +49,8 @@ public:
     // For the next flight: every slot shows its glass again and is available, glasses left in
     // the air are removed, and the tray is switched on again.
     void RefillTray();
+    // Points the task arrow at the nearest seated passenger still without a glass (none: as it was).
+    void PointAtNextGuest();
 
 private:
     // availablePoints = every slot; with no slots configured, warns and switches the tray off.

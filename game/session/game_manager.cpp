@@ -1,5 +1,7 @@
 #include "game/session/game_manager.h"
 
+#include "game/settings/player_settings_apply.h"
+
 #include <cmath>
 
 #include "ads/analytics/tarn_analytics.h"
@@ -88,6 +90,7 @@ void GameManager::Start() {
 
     engine::Store& store = engine::StoreOf(world());
     store.DeleteAll();
+    ApplyPlayerSettings(world(), false);
     store.Save();
 
     AnalyticsEvent("In Gameplay");

@@ -51,6 +51,7 @@ void GameCanvas::Bind(engine::Binder<GameCanvas>& b) {
     b.Field("Text_Info", &GameCanvas::Text_Info);
     b.Field("infoPlate", &GameCanvas::infoPlate);
     b.Field("shownNames", &GameCanvas::shownNames);
+    b.Field("promptVerbs", &GameCanvas::promptVerbs);
     b.Field("isGameOver", &GameCanvas::isGameOver);
     b.Field("isPaused", &GameCanvas::isPaused);
     b.Field("Crosshair", &GameCanvas::Crosshair);
@@ -58,6 +59,8 @@ void GameCanvas::Bind(engine::Binder<GameCanvas>& b) {
     b.Field("Text_Money", &GameCanvas::Text_Money);
     b.Field("Panel_SpendGetNotification", &GameCanvas::Panel_SpendGetNotification);
     b.Field("Text_SpendGetNotification", &GameCanvas::Text_SpendGetNotification);
+    b.Field("noticeShowSeconds", &GameCanvas::noticeShowSeconds);
+    b.Field("noticeFadeSeconds", &GameCanvas::noticeFadeSeconds);
     b.Field("OnPaused", &GameCanvas::OnPaused);
     b.Field("OnContinued", &GameCanvas::OnContinued);
     b.Field("OnSellerShopShown", &GameCanvas::OnSellerShopShown);
@@ -141,12 +144,43 @@ void GameCanvas::Show_SpendGet(int amount) {
             anim->Rewind();
             anim->Play();
         }
+    if (panel && panel->activeSelf()) {
+        if (noticeRoutine_) StopRoutine(noticeRoutine_);
+        noticeRoutine_ = StartRoutine(FadeNotice());
+    }
+}
+
+engine::Routine GameCanvas::FadeNotice() {
+    if (engine::Text* text = Text_SpendGetNotification.get()) text->color.a = 1;
+    co_await engine::WaitSeconds(noticeShowSeconds);
+    const float start = engine::Time::time();
+    while (true) {
+        const float t = noticeFadeSeconds > 0 ? (engine::Time::time() - start) / noticeFadeSeconds : 1.0f;
+        if (t >= 1) break;
+        if (engine::Text* text = Text_SpendGetNotification.get()) text->color.a = 1 - t;
+        co_await engine::NextFrame();
+    }
+    noticeRoutine_ = 0;
+    if (engine::GameObject* panel = Panel_SpendGetNotification.get()) panel->SetActive(false);
+    if (engine::Text* text = Text_SpendGetNotification.get()) text->color.a = 1;
 }
 
 void GameCanvas::SetText(const std::string& text) {
     if (text == infoText_ && !infoText_.empty()) return;  // set every frame by the player's aim
     infoText_ = text;
-    const std::string shown = ShownName(text);
+    RefreshInfo();
+}
+
+void GameCanvas::SetPrompt(const std::string& prompt) {
+    if (prompt == prompt_) return;
+    prompt_ = prompt;
+    RefreshInfo();
+}
+
+std::string GameCanvas::ShownInfo() const { return prompt_.empty() ? ShownName(infoText_) : prompt_; }
+
+void GameCanvas::RefreshInfo() {
+    const std::string shown = ShownInfo();
     if (engine::Text* info = Text_Info.get()) info->SetText(shown);
     if (engine::GameObject* plate = infoPlate.get()) {
         const bool named = shown.find_first_not_of(' ') != std::string::npos;
@@ -190,6 +224,18 @@ std::string Readable(const std::string& name) {
     return out;
 }
 }  // namespace
+
+std::string GameCanvas::VerbFor(const std::string& objectName) const {
+    std::string base = objectName;
+    while (!base.empty() && IsDigit(base.back())) base.pop_back();
+    for (const std::string& entry : promptVerbs) {
+        const size_t eq = entry.find('=');
+        if (eq == std::string::npos) continue;
+        const std::string key = entry.substr(0, eq);
+        if (key == objectName || key == base) return entry.substr(eq + 1);
+    }
+    return {};
+}
 
 std::string GameCanvas::ShownName(const std::string& name) const {
     if (name.find_first_not_of(' ') == std::string::npos) return name;

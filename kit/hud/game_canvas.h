@@ -41,6 +41,10 @@ public:
     // What the info text shows for an object, as "ObjectName=Shown name" entries. An object
     // without an entry is shown by its name made readable ("SupplyDrawer2" as "Supply drawer").
     std::vector<std::string> shownNames;
+    // An object's own verb for the prompt under the crosshair, as "ObjectName=Verb" entries
+    // ("OverheadBin=Close"); a copy's trailing number is ignored. Without one, the item's
+    // interaction names the verb.
+    std::vector<std::string> promptVerbs;
     bool isGameOver = false;
     bool isPaused = false;
     engine::Ref<engine::GameObject> Crosshair;
@@ -48,6 +52,10 @@ public:
     engine::Ref<engine::Text> Text_Money;
     engine::Ref<engine::GameObject> Panel_SpendGetNotification;
     engine::Ref<engine::Text> Text_SpendGetNotification;
+    // The money popup stays this long in game seconds, then fades out over the fade time and
+    // hides.
+    float noticeShowSeconds = 1.2f;
+    float noticeFadeSeconds = 0.5f;
 
     // The panels' visibility is wired in the scene through these: pausing and resuming, the
     // seller's shop opening and closing.
@@ -76,6 +84,14 @@ public:
     void ShowActionButton(bool shown);
     // The info text as last set (the aimed object's name; the player reads ShownName of it).
     const std::string& InfoText() const { return infoText_; }
+    // The key and verb for what is aimed at ("[E] Talk to Purser Vale"); empty when the key
+    // would do nothing. The info text shows it in place of the bare name.
+    void SetPrompt(const std::string& prompt);
+    const std::string& PromptText() const { return prompt_; }
+    // What the info text shows now: the prompt, else the aimed object's readable name.
+    std::string ShownInfo() const;
+    // The object's entry in promptVerbs, or empty.
+    std::string VerbFor(const std::string& objectName) const;
     // The words the player reads for an object name: its shownNames entry, else the name made
     // readable. A blank name stays as it is.
     std::string ShownName(const std::string& name) const;
@@ -97,7 +113,11 @@ public:
 
 private:
     engine::Routine HideBlinkingWhenDone(std::string clip);
+    engine::Routine FadeNotice();
+    engine::RoutineId noticeRoutine_ = 0;
+    void RefreshInfo();
     std::string infoText_;
+    std::string prompt_;
     engine::RoutineId blinkRoutine_ = 0;
     std::string blinkClip_;
 };

@@ -1,8 +1,10 @@
 #pragma once
 // The arrow that points the player at the current task's target. On screen it hovers beside
-// the target (above it with the defaults, pointing down at it); off screen it slides along the
-// screen edge on the target's side, pointing outwards. The task list sets PointedTarget and
-// switches the component on; it draws in the GUI pass, for the camera on its own object.
+// the target (above it with the defaults, pointing down at it) and never leaves the screen, also
+// close up; off screen it slides along the screen edge on the target's side, pointing outwards,
+// and for a target behind the camera on the side the player should turn to. The task list sets
+// PointedTarget and switches the component on; it draws in the GUI pass, for the camera on its
+// own object. It points at the top of the target's collision shape when it has one.
 //
 // Lifecycle:
 //   Awake   takes the class-wide Instance slot (every instance does).

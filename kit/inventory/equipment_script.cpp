@@ -1,5 +1,7 @@
 #include "kit/inventory/equipment_script.h"
 
+#include <algorithm>
+
 #include "engine/store/store.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
@@ -21,6 +23,7 @@ void EquipmentScript::Bind(engine::Binder<EquipmentScript>& b) {
     b.Field("Image_Experience", &EquipmentScript::Image_Experience);
     b.Field("CurrentInStorage", &EquipmentScript::CurrentInStorage);
     b.Field("Text_Status", &EquipmentScript::Text_Status);
+    b.Field("Text_Button", &EquipmentScript::Text_Button);
     b.Method("Interact", &EquipmentScript::Interact);
     b.Method("AssignDetails", &EquipmentScript::AssignDetails);
     b.Method("Activate", &EquipmentScript::Activate);
@@ -80,6 +83,8 @@ void EquipmentScript::Refresh() {
             if (engine::Text* t = Text_Experience.get()) t->SetText("");
             if (engine::Image* i = Image_Money.get()) i->sprite = ImageSpriteInventory;
             if (engine::Image* i = Image_Experience.get()) i->gameObject().SetActive(false);
+            if (engine::Text* t = Text_Status.get()) t->SetText("");
+            if (engine::Text* t = Text_Button.get()) t->SetText("PLACE");
         } else {
             gameObject().SetActive(false);
         }
@@ -89,15 +94,19 @@ void EquipmentScript::Refresh() {
         if (engine::Image* i = Image_Money.get()) i->sprite = ImageSpriteCoin;
         if (engine::Text* t = Text_Experience.get()) t->SetText(std::to_string(piece->RequiredExperience));
         if (engine::Image* i = Image_Experience.get()) i->gameObject().SetActive(true);
+        if (engine::Text* t = Text_Status.get()) t->SetText(status_.empty() ? OwnedLine() : status_);
+        if (engine::Text* t = Text_Button.get()) t->SetText("BUY");
         gameObject().SetActive(true);
     }
     if (engine::Image* i = Image.get()) i->sprite = piece->ImageSprite;
 }
 
+std::string EquipmentScript::OwnedLine() const { return "Owned: " + std::to_string(std::max(CurrentInStorage, 0)); }
+
 void EquipmentScript::ShowStatus(const std::string& text) {
     status_ = text;
     if (engine::Text* t = Text_Status.get())
-        t->SetText(text);
+        t->SetText(text.empty() ? OwnedLine() : text);
     else if (!text.empty())
         if (engine::Text* money = Text_Money.get()) money->SetText(text);
 }

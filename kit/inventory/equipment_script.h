@@ -36,8 +36,11 @@ public:
     engine::Ref<engine::Image> Image_Money;
     engine::Ref<engine::Image> Image_Experience;
     int CurrentInStorage = 0;
-    // Says what a refused purchase lacks; without it the price text says it.
+    // Says what a refused purchase lacks (without it the price text says it); in the shop view
+    // it otherwise says how many the player owns.
     engine::Ref<engine::Text> Text_Status;
+    // The row button's label: BUY in the shop view, PLACE in the inventory view.
+    engine::Ref<engine::Text> Text_Button;
 
     void OnEnable() override;
 
@@ -60,6 +63,7 @@ public:
 private:
     void ReadCount();
     void ShowStatus(const std::string& text);
+    std::string OwnedLine() const;
     std::string status_;
 };
 

@@ -183,7 +183,7 @@ void InventoryManager::PlacingStep() {
     engine::GameObject* hologram = CreatedObject.get();
     engine::Camera* cam = engine::Camera::main();
     if (!cam) return;
-    engine::Vector3 point{cam->pixelWidth() * 0.5f, cam->pixelHeight() * 0.5f, 0};
+    engine::Vector3 point = cam->ViewportToScreenPoint({0.5f, 0.5f, 0});
     GameCanvas* hud = GameCanvas::Instance.get();
     if (engine::GameObject* crosshair = hud ? hud->Crosshair.get() : nullptr)
         if (auto* rect = crosshair->GetComponent<engine::RectTransform>()) point = rect->position();

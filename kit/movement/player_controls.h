@@ -7,8 +7,9 @@
 //
 // On Awake the component tunes the input for the player: every joystick below its object gets
 // joystickDeadZone (a fraction of the stick's radius), and one pixel of mouse movement reads as
-// mouseLookPerPixel on "Mouse X" / "Mouse Y" (so the look camera turns about a degree per pixel
-// with its default speeds, where finger drags on the look area read their inches x 0.25).
+// mouseLookPerPixel on "Mouse X" / "Mouse Y" (so the look camera turns about 90 degrees per 500
+// pixels with its default speeds and look speed 1, where finger drags on the look area read
+// their inches x 0.25).
 #include "engine/core/game_object.h"
 #include "engine/core/registry.h"
 #include "engine/input/key_code.h"
@@ -27,7 +28,7 @@ public:
     static void Bind(engine::Binder<PlayerControls>& b);
 
     float joystickDeadZone = 0.15f;
-    float mouseLookPerPixel = 0.004f;
+    float mouseLookPerPixel = 0.00072f;  // x 250 degrees = 0.18 degrees a pixel
 
     void Awake() override;
 

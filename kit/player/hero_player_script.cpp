@@ -14,7 +14,9 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "kit/audio/audio_manager.h"
+#include "kit/doors/box_script.h"
 #include "kit/hud/game_canvas.h"
+#include "kit/hud/interaction_prompt.h"
 #include "kit/items/item_companions.h"
 #include "kit/items/item_script.h"
 #include "kit/items/physical_equipment_details.h"
@@ -114,7 +116,7 @@ void HeroPlayerScript::Aim() {
     if (!cam) return;
     GameCanvas* hud = gameCanvas.get();
 
-    engine::Vector3 screenPoint{cam->pixelWidth() * 0.5f, cam->pixelHeight() * 0.5f, 0};
+    engine::Vector3 screenPoint = cam->ViewportToScreenPoint({0.5f, 0.5f, 0});
     if (engine::GameObject* crosshair = hud ? hud->Crosshair.get() : nullptr)
         if (auto* rect = crosshair->GetComponent<engine::RectTransform>()) screenPoint = rect->position();
     const engine::Ray ray = cam->ScreenPointToRay(screenPoint);
@@ -152,9 +154,27 @@ void HeroPlayerScript::Aim() {
         if (hud) hud->SetText(InteractableObject->gameObject().name());
     }
 
+    if (hud) hud->SetPrompt(Prompt(hitSomething ? &hit.collider->gameObject() : nullptr, serving));
+
     if (serving) Serve(*hit.collider);
 
     InteractionStep();
+}
+
+std::string HeroPlayerScript::Prompt(engine::GameObject* aimedAt, bool serving) const {
+    if (serving && aimedAt) {
+        engine::CallResult holds = engine::CallMethod(*aimedAt, "HasGlassInHand");
+        const bool served = holds.called() && holds.returned && holds.returned->is_boolean() && holds.returned->get<bool>();
+        return served || !trayScript ? std::string() : std::string(ServePrompt());
+    }
+    const ItemScript* item = InteractableObject.get();
+    if (!item) return {};
+    PromptContext context;
+    context.hand = PlayerRig::CurrentHand();
+    context.carrying = isHoldingBox && item->GetComponent<BoxScript>() && item->GetComponent<BoxScript>()->isHolding;
+    context.aimedAt = aimedAt;
+    context.hud = gameCanvas.get();
+    return InteractionPrompt(*item, context);
 }
 
 void HeroPlayerScript::ResetInteractable() {

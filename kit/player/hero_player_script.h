@@ -115,6 +115,8 @@ private:
     void ResetInteractable();
     void Highlight(engine::GameObject& go);
     void HighlightInteractable();
+    // The prompt for the HUD: what the interact key would do this frame.
+    std::string Prompt(engine::GameObject* aimedAt, bool serving) const;
     void ShowActionButton(bool shown);
     void HideSessionAction();
     void Serve(engine::Collider& npc);

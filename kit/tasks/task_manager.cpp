@@ -14,6 +14,8 @@
 #include "engine/ui/text.h"
 #include "kit/audio/audio_manager.h"
 #include "kit/hud/target_pointer.h"
+#include "kit/items/item_script.h"
+#include "kit/player/hero_player_script.h"
 #include "kit/profile/advanced_game_manager.h"
 #include "kit/tasks/task_hooks.h"
 
@@ -143,6 +145,12 @@ engine::Routine TaskManager::WaitAndAssign(int taskID) {
         if (!task) co_return;
         task->isAssigned = true;
         PointMarker(*task);
+        if (task->ShowMarker && !task->MarkerName.empty()) StartRoutine(GuideTheCarry(taskID));
+        CheckTaskAssignment(*task);
+        // A marker that the assignment's own reaction brought out (the coffee tray comes with
+        // its cart) is pointed at now.
+        if (TargetPointer* arrow = TargetPointer::Instance.get(); arrow && !arrow->PointedTarget) PointMarker(*task);
+        co_return;
     }
     CheckTaskAssignment(*task);
 }
@@ -154,6 +162,8 @@ void TaskManager::DoneTask(int taskID) {
     if (task->Amount > 0) {
         WriteInt(world(), AmountKey(taskID), task->Amount);
         SetCounters(taskID, task->Amount);
+        if (TargetPointer* arrow = TargetPointer::Instance.get(); task->ShowMarker && arrow && arrow->PointedTarget)
+            StartRoutine(PointAtNextItem(taskID, arrow->PointedTarget->transform().position()));
         return;
     }
     task->Amount = 0;
@@ -303,6 +313,66 @@ void TaskManager::PointMarker(const TaskItem& task) {
     if (!marker || !arrow) return;
     arrow->SetEnabled(true);
     arrow->PointedTarget = marker;
+}
+
+engine::Routine TaskManager::PointAtNextItem(int taskID, engine::Vector3 from) {
+    co_await engine::NextFrame();
+    const TaskItem* task = FindTask(taskID);
+    TargetPointer* arrow = TargetPointer::Instance.get();
+    if (!task || task->isDone || !arrow) co_return;
+    auto counts = [&](const engine::GameObject& go, bool stillOpen) {
+        const auto* item = go.GetComponent<ItemScript>();
+        if (!item || item->Name != task->ObjectiveName) return false;
+        return !stillOpen || (go.activeInHierarchy() && !go.IsDestroyPending() && item->enabled() && !item->isInteracted);
+    };
+    // Pointing at something else, or at an item still to do: it stays. A swept crumb is gone.
+    if (const engine::GameObject* current = arrow->PointedTarget.get();
+        current && (!counts(*current, false) || counts(*current, true)))
+        co_return;
+    engine::GameObject* next = nullptr;
+    float best = 1e30f;
+    for (const auto& go : world().objects()) {
+        if (!go || go.get() == arrow->PointedTarget.get() || !counts(*go, true)) continue;
+        const engine::Vector3 d = go->transform().position() - from;
+        const float far = d.x * d.x + d.y * d.y + d.z * d.z;
+        if (far < best) best = far, next = go.get();
+    }
+    if (next) {
+        arrow->SetEnabled(true);
+        arrow->PointedTarget = next;
+    }
+}
+
+engine::Routine TaskManager::GuideTheCarry(int taskID) {
+    for (;;) {
+        co_await engine::WaitSeconds(0.25);
+        const TaskItem* task = FindTask(taskID);
+        if (!task || task->isDone) co_return;
+        TargetPointer* arrow = TargetPointer::Instance.get();
+        engine::GameObject* marker = world().Find(task->MarkerName);
+        const HeroPlayerScript* player = HeroPlayerScript::Instance.get();
+        if (!arrow || !marker || !player) continue;
+        engine::GameObject* want = nullptr;
+        if (player->isHoldingBox) {
+            want = marker;
+        } else {
+            const engine::Vector3 at = marker->transform().position();
+            float best = 1e30f;
+            for (const auto& go : world().objects()) {
+                const ItemScript* item = go ? go->GetComponent<ItemScript>() : nullptr;
+                if (!item || item->itemType != ItemType::Box || !item->enabled() || item->isInteracted ||
+                    !go->activeInHierarchy() || go->IsDestroyPending())
+                    continue;
+                const engine::Vector3 d = go->transform().position() - at;
+                const float far = d.x * d.x + d.y * d.y + d.z * d.z;
+                if (far < best) best = far, want = go.get();
+            }
+        }
+        if (want && arrow->PointedTarget.get() != want) {
+            arrow->SetEnabled(true);
+            arrow->PointedTarget = want;
+        }
+    }
 }
 
 void TaskManager::SetCounters(int taskID, int amount) {

@@ -81,6 +81,14 @@ public:
     // ---- timed steps (started by AssignTask and DoneTask) ----
     engine::Routine WaitAndAssign(int taskID);
     engine::Routine TaskDone(int taskID);
+    // A task with more to do whose arrow rests on an item now used up (a swept crumb, a shut
+    // door): the arrow moves on to the nearest item the task still counts. A frame later, once
+    // the item's own reaction has run.
+    engine::Routine PointAtNextItem(int taskID, engine::Vector3 from);
+    // While a task with a marker is open and something lies ready to be carried (a bag to stow,
+    // the trash): with empty hands the arrow points at the nearest such thing, carrying it at
+    // the marker it goes to. Looks four times a second.
+    engine::Routine GuideTheCarry(int taskID);
 
     // ---- lookups ----
     TaskItem* FindTask(int taskID);           // the first task with this ID

@@ -39,7 +39,8 @@ void DayNightManager::Awake() { engine::ClaimSingleton(Instance, this); }
 void DayNightManager::Start() {
     if (engine::Material* sky = skyboxMaterial.get()) sky->SetFloat("_Exposure", 1);
     engine::RenderSettings::Of(world()).ambientIntensity = 1;
-    time = sunRiseHour / 24 * SecondsPerDay;
+    // A timetable may have set the clock already (its first frame came first); it stands.
+    if (!clockSet_) time = sunRiseHour / 24 * SecondsPerDay;
     engine::Log::Info(std::to_string(time));
     day = engine::StoreOf(world()).GetInt(DayKey, 0);
     ShowDay();
@@ -74,22 +75,21 @@ void ForgetAimedItem() {
 
 void DayNightManager::ChangeTime() {
     const float dt = engine::Time::deltaTime();
-    time += dt * static_cast<float>(speed);
+    if (holding_) {
+        const float step = std::min(toRun_, dt * runRate_);
+        time += step;
+        toRun_ -= step;
+        if (toRun_ <= 0 && step > 0) time = holdAt_ < time - SecondsPerDay / 2 ? holdAt_ + SecondsPerDay : holdAt_;
+    } else {
+        time += dt * static_cast<float>(speed);
+    }
     if (time > SecondsPerDay) {
         day += 1;
-        time = 0;
+        time = holding_ ? time - SecondsPerDay : 0;
         ShowDay();
         SaveDay();
     }
-    currenttime = time;
-    const auto whole = static_cast<long long>(currenttime);
-    hour = static_cast<int>(whole / 3600 % 24);
-    minutes = static_cast<int>(whole / 60 % 60);
-    if (engine::Text* t = timetext.get()) {
-        char shown[8];
-        std::snprintf(shown, sizeof shown, "%02d:%02d", hour, minutes);
-        t->SetText(shown);
-    }
+    ShowTime();
 
     intensity = 1 + std::fabs(SecondsPerDay / 2 - time) / (SecondsPerDay / 2);
     // The formula goes below 0 toward midnight; a light cannot be darker than off.
@@ -123,10 +123,66 @@ void DayNightManager::ChangeTime() {
     }
 }
 
+void DayNightManager::ShowTime() {
+    currenttime = time;
+    const auto whole = static_cast<long long>(currenttime);
+    hour = static_cast<int>(whole / 3600 % 24);
+    minutes = static_cast<int>(whole / 60 % 60);
+    if (engine::Text* t = timetext.get()) {
+        char shown[8];
+        std::snprintf(shown, sizeof shown, "%02d:%02d", hour, minutes);
+        t->SetText(shown);
+    }
+}
+
+std::optional<float> DayNightManager::ParseClock(const std::string& hhmm) {
+    int h = 0, m = 0;
+    char rest = 0;
+    if (hhmm.size() < 4 || std::sscanf(hhmm.c_str(), "%d:%d%c", &h, &m, &rest) != 2) return std::nullopt;
+    if (h < 0 || h > 23 || m < 0 || m > 59) return std::nullopt;
+    return static_cast<float>(h * 3600 + m * 60);
+}
+
+void DayNightManager::SetClock(const std::string& hhmm) {
+    std::optional<float> at = ParseClock(hhmm);
+    if (!at) return;
+    time = *at;
+    holding_ = false;
+    clockSet_ = true;
+    ShowTime();
+}
+
+void DayNightManager::AdvanceClockTo(const std::string& hhmm) {
+    std::optional<float> at = ParseClock(hhmm);
+    if (!at) return;
+    if (*at < time) {
+        day += 1;
+        ShowDay();
+        SaveDay();
+    }
+    time = *at;
+    holding_ = false;
+    clockSet_ = true;
+    ShowTime();
+}
+
+void DayNightManager::RunClockTo(const std::string& hhmm, float seconds) {
+    std::optional<float> at = ParseClock(hhmm);
+    if (!at) return;
+    float ahead = *at - time;
+    if (ahead < 0) ahead += SecondsPerDay;
+    if (ahead > SecondsPerDay / 2) ahead = 0;  // already passed: hold here
+    holding_ = true;
+    holdAt_ = *at;
+    toRun_ = ahead;
+    runRate_ = seconds > 0 ? ahead / seconds : 1e9f;  // no time given: there by the next frame
+}
+
 void DayNightManager::Sleep() {
     day += 1;
     SaveDay();
     time = sunRiseHour * 3600;
+    holding_ = false;
     ShowDay();
     ForgetAimedItem();
 }

@@ -10,6 +10,8 @@
 //   Awake   takes the class-wide Instance slot (every instance does).
 //   Start   full exposure and ambient intensity, the clock at sunrise (logged), the stored day.
 //   Update  ChangeTime.
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/core/event_list.h"
@@ -63,9 +65,28 @@ public:
     void Sleep();
     bool IsNight() const;
 
+    // A clock that follows a timetable ("HH:MM" texts; a text that is no time changes nothing).
+    // SetClock puts the hands on a time of the same day. AdvanceClockTo moves them forward to
+    // the time, counting a new day when that means passing midnight. RunClockTo runs the clock
+    // forward to the time over that many seconds of game time and then holds it there, so a
+    // timetable's clock never runs past its next mark; a time already passed (less than 12 hours
+    // back) holds the clock where it is. Either of the first two ends a hold.
+    void SetClock(const std::string& hhmm);
+    void AdvanceClockTo(const std::string& hhmm);
+    void RunClockTo(const std::string& hhmm, float seconds);
+    bool ClockHeld() const { return holding_; }
+    // "07:15" as seconds since midnight; none for anything else.
+    static std::optional<float> ParseClock(const std::string& hhmm);
+
 private:
     void ShowDay();
     void SaveDay();
+    void ShowTime();
+    bool holding_ = false;
+    bool clockSet_ = false;  // by a timetable, before or after Start
+    float holdAt_ = 0;   // the time held at, to the second (steps of a float add up short)
+    float toRun_ = 0;    // simulated seconds left before the hold
+    float runRate_ = 0;  // simulated seconds per game second while running to it
 };
 
 }  // namespace Corvale

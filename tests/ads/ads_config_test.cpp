@@ -225,4 +225,44 @@ TEST_F(IdsFile, ABodyThatIsNotAnIdsFileAppliesNothing) {
     }
 }
 
+TEST_F(IdsFile, CatalogueLinksFromTheFileAreHttpOrHttpsOnly) {
+    struct Case {
+        std::string link;
+        bool taken;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"file:///etc/passwd", false},
+             {"FILE:///etc/passwd", false},
+             {"File:/etc/passwd", false},
+             {"/etc/passwd", false},
+             {"inhouse/../../../etc/passwd", false},
+             {"ftp://cdn/icons.json", false},
+             {"file:///etc/passwd\nIn-house catalogue ready", false},
+             {"http://cdn/icons.json", true},
+             {"HTTPS://cdn/icons.json", true},
+             {"", true},  // no catalogue at all
+         }) {
+        SCOPED_TRACE(c.link);
+        log.Clear();
+        const std::string json = engine::Json(c.link).dump();
+        server.Serve("/ids.json", R"({"Android": [)" + Entry(R"("IconLink": )" + json + R"(, "RenderLink": )" + json) + "]}");
+        Package p(server.Url("/ids.json"), "IconLink X:X inhouse/IconCatalogue.json\nRenderLink X:X inhouse/RenderCatalogue.json\n");
+        ASSERT_TRUE(p.Finish());
+        EXPECT_EQ(p.config->IconLink, c.taken ? c.link : "inhouse/IconCatalogue.json");
+        EXPECT_EQ(p.config->RenderLink, c.taken ? c.link : "inhouse/RenderCatalogue.json");
+        // One line for each link refused (this package has no adapters, which says so apart).
+        int refusals = 0;
+        for (const engine::LogLine& line : log.Lines()) {
+            if (line.text.find("ids file") == std::string::npos) continue;
+            ++refusals;
+            EXPECT_EQ(line.text.find('\n'), std::string::npos);
+        }
+        EXPECT_EQ(refusals, c.taken ? 0 : 2);
+        if (!c.taken) {
+            EXPECT_TRUE(log.ContainsSubstring("The ids file's IconLink '"));
+            EXPECT_TRUE(log.ContainsSubstring("' is not an http or https link; the in-house catalogue keeps its link"));
+        }
+    }
+}
+
 }  // namespace

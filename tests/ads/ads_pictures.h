@@ -2,7 +2,7 @@
 // Small pictures made in memory for the in-house ad tests.
 #include <string>
 
-#include <stb/stb_image_write.h>
+#include "engine/platform/picture_library.h"
 
 namespace adstest {
 

@@ -181,4 +181,97 @@ TEST(CatalogueOverHttp, OversizedPictureLeavesItsAppOut) {
     EXPECT_TRUE(log.ContainsSubstring("Failed to download image: "));
 }
 
+TEST(CatalogueLinks, ADownloadedCatalogueNamesNetworkPicturesOnly) {
+    SetAdsContentFolder("/game/content/ads");
+    struct Case {
+        const char* base;
+        const char* link;
+        const char* resolved;  // "" refused
+    };
+    for (const Case& c : std::vector<Case>{
+             // A catalogue from the network: network links, whatever their case; relative ones
+             // against the catalogue's address; never a file.
+             {"http://cdn/promo/apps.json", "https://img/a.png", "https://img/a.png"},
+             {"http://cdn/promo/apps.json", "HTTP://img/a.png", "HTTP://img/a.png"},
+             {"http://cdn/promo/apps.json", "file:///etc/passwd", ""},
+             {"http://cdn/promo/apps.json", "FILE:///etc/passwd", ""},
+             {"HTTPS://cdn/promo/apps.json", "File:/etc/passwd", ""},
+             {"http://cdn/promo/apps.json", "ftp://cdn/a.png", ""},
+             {"http://cdn/promo/apps.json", "https:/cdn/a.png", ""},
+             {"http://cdn/promo/apps.json", "a.png", "http://cdn/promo/a.png"},
+             {"http://cdn/promo/apps.json?v=2", "../a.png", "http://cdn/promo/../a.png"},
+             {"http://cdn/promo/apps.json", "/etc/passwd", "http://cdn/etc/passwd"},
+             {"http://cdn", "a.png", "http://cdn/a.png"},
+             {"https://cdn/promo/apps.json", "//img/a.png", "https://img/a.png"},
+             {"http://cdn/promo/apps.json", "", ""},
+             // A catalogue of the game's content: network links, and files beside it.
+             {"file:///game/content/ads/inhouse/Icon.json", "a.png", "file:///game/content/ads/inhouse/a.png"},
+             {"file:///game/content/ads/inhouse/Icon.json", "../../secret.png", ""},
+             {"file:///game/content/ads/inhouse/Icon.json", "https://img/a.png", "https://img/a.png"},
+             // The configuration's own links (content, or a checked download).
+             {"", "inhouse/Icon.json", "file:///game/content/ads/inhouse/Icon.json"},
+             {"", "https://cdn/apps.json", "https://cdn/apps.json"},
+         }) {
+        SCOPED_TRACE(std::string(c.base) + " + " + c.link);
+        EXPECT_EQ(ResolveCatalogueLink(c.base, c.link), c.resolved);
+    }
+    SetAdsContentFolder("");
+}
+
+TEST_F(CatalogueTest, HostileAppsAreLeftOutWithOneLineEach) {
+    http->Set("http://cdn/rel.png", {true, 200, adstest::Png(2, 2), ""});
+    // A 16-bit PNM of 83 bytes that declares 4096x2048 pixels.
+    std::string pnm = "P6\n4096 2048\n65535\n";
+    pnm.resize(83, '\x55');
+    http->Set("http://cdn/big.pnm", {true, 200, pnm, ""});
+    const std::string good = R"("http://cdn/good.png")";
+    auto* m = Load(R"({"AppsList-Android":[)" + App("com.file", R"("FILE:///etc/passwd")") + "," +
+                   App("com.file2", R"("file:/etc/passwd")") + "," + App("com.pnm", R"("http://cdn/big.pnm")") + "," +
+                   App("com.huge", good, "1e39") + "," + App("com.tiny", good, "-1e39") + "," +
+                   App("com.rel", R"("rel.png")", "2") + "," + App("com.ok", good, "3") + "]}");
+    // "rel.png" lies beside the catalogue, http://cdn/apps.json.
+    EXPECT_EQ(Ids(*m), (std::vector<std::string>{"com.rel", "com.ok"}));
+    EXPECT_EQ(m->descriptor.AppsCount, 5);
+    for (const std::string& url : http->requested()) EXPECT_TRUE(engine::Http::IsNetworkUrl(url)) << url;
+    for (const char* line : {"Failed to download image: FILE:///etc/passwd is not a picture this catalogue may name",
+                             "Failed to download image: file:/etc/passwd is not a picture this catalogue may name",
+                             "Failed to create sprite from downloaded texture. (http://cdn/big.pnm: not a PNG or JPEG picture)",
+                             "In-house catalogue http://cdn/apps.json: app 3 (com.huge) left out: its weight 1e+39 is not a "
+                             "finite number of at most 1000000",
+                             "In-house catalogue http://cdn/apps.json: app 4 (com.tiny) left out: its weight -1e+39 is not a "
+                             "finite number of at most 1000000"}) {
+        EXPECT_EQ(log.Count(line), 1) << line;
+    }
+    EXPECT_EQ(log.Count("Failed to load image for app"), 3);
+    // The shares of the pick stay numbers.
+    ASSERT_TRUE(m->GetRandomAd());
+    EXPECT_FLOAT_EQ(m->Apps[0]->m_Probability.m_ChancePercent, 40);
+    EXPECT_FLOAT_EQ(m->Apps[1]->m_Probability.m_ChancePercent, 60);
+}
+
+TEST_F(CatalogueTest, ANewCatalogueStopsTheOldDownload) {
+    for (const char* name : {"a1", "a2", "a3", "b1"})
+        http->Set(std::string("http://cdn/") + name + ".png", {true, 200, adstest::Png(2, 2), ""});
+    http->Set("http://cdn/a.json", {true, 200,
+                                    R"({"AppsList-Android":[)" + App("com.a1", R"("a1.png")") + "," + App("com.a2", R"("a2.png")") +
+                                        "," + App("com.a3", R"("a3.png")") + "]}",
+                                    ""});
+    http->Set("http://other/b.json", {true, 200, R"({"AppsList-Android":[)" + App("com.b1", R"("http://cdn/b1.png")") + "]}", ""});
+    auto* go = w.CreateGameObject("Icon");
+    go->SetActive(false);
+    auto* m = go->AddComponent<InHouseManager>();
+    m->ads = std::make_shared<AdsConfigAndroid>();
+    m->ads->IconLink = "http://cdn/a.json";
+    go->SetActive(true);
+    for (int i = 0; i < 60 && m->Apps.empty(); ++i) w.Step();
+    ASSERT_EQ(Ids(*m), (std::vector<std::string>{"com.a1"}));
+    const size_t asked = http->requested().size();
+    m->ads->IconLink = "http://other/b.json";
+    m->Init();
+    w.RunFor(1);
+    EXPECT_EQ(Ids(*m), (std::vector<std::string>{"com.b1"}));
+    const std::vector<std::string> later(http->requested().begin() + static_cast<long>(asked), http->requested().end());
+    EXPECT_EQ(later, (std::vector<std::string>{"http://other/b.json", "http://cdn/b1.png"}));
+}
+
 }  // namespace

@@ -76,6 +76,7 @@ TEST(LookRules, FaultsAreNamedAndKeepTheRulesHeld) {
         {R"({"rules": [{"object": "*", "color": "white"}]})", "rule 1 \"color\""},
         {R"({"rules": [{"object": "*"}, {"object": "*", "gloss": 3}]})", "rule 2 \"gloss\""},
         {R"({"rules": [{"object": "*", "colour": "#ffffff"}]})", "unknown key \"colour\""},
+        {R"({"rules": [{"object": "*", "col\nour": "#ffffff"}]})", "unknown key \"col\\nour\""},
         {R"({"rules": [{"object": "*", "slots": [{"colors": ["#ffffff"], "step": -1}]}]})", "\"step\""},
         {R"({"rules": [{"object": "*", "queue": 2.5}]})", "rule 1 \"queue\""},
     };

@@ -52,6 +52,10 @@ TEST(EffectLooks, FaultsAreNamedAndKeepTheLooksHeld) {
         {R"({"effects": [{"object": "*", "shape": "Torus"}]})", "\"shape\""},
         {R"({"effects": [{"object": "*"}, {"object": "*", "maxParticles": 1.5}]})", "effect 2 \"maxParticles\""},
         {R"({"effects": [{"object": "*", "colour": "#ffffff"}]})", "unknown key \"colour\""},
+        // Numbers no float holds or no renderer wants, a key with a line break.
+        {R"({"effects": [{"object": "*", "startSize": 1e39}]})", "\"startSize\" needs a number"},
+        {R"({"effects": [{"object": "*", "maxParticles": 4000000000}]})", "\"maxParticles\" needs a whole number from 0 to 100000"},
+        {R"({"effects": [{"object": "*", "end\nSize": 1}]})", "unknown key \"end\\nSize\""},
     };
     EffectLooks looks;
     std::string error;

@@ -44,6 +44,11 @@ TEST(LightSets, FaultsAreNamedAndKeepTheSetsHeld) {
         {R"({"sets": [{"scenes": ["A"], "lights": [{"type": "Point", "shadows": true}]}]})", "does not take"},
         {R"({"sets": [{"scenes": ["A"], "lights": [{"type": "Point", "intensity": -1}]}]})", "\"intensity\""},
         {R"({"sets": [{"scenes": ["A"], "lights": [{"type": "Directional", "shadowsFrom": "Epic"}]}]})", "quality preset"},
+        // A type that is no text, numbers no float holds, a key with a line break.
+        {R"({"sets": [{"scenes": ["A"], "lights": [{"type": true}]}]})", "set 1 light 1 needs \"type\""},
+        {R"({"sets": [{"scenes": ["A"], "lights": [{"type": "Point", "intensity": 1e39}]}]})", "\"intensity\""},
+        {R"({"sets": [{"scenes": ["A"], "lights": [{"type": "Point", "position": [0, 1e39, 0]}]}]})", "\"position\""},
+        {R"({"sets": [{"scenes": ["A"], "lights": [{"type": "Point", "a\nb": 1}]}]})", "the key \"a\\nb\""},
     };
     LightSets sets{{"Kept", {SceneLight{}}}};
     for (const Case& c : cases) {

@@ -12,9 +12,11 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/world.h"
+#include "engine/platform/bootstrap.h"
 #include "engine/render/register_types.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/setup/engine_setup.h"
+#include "engine/store/store.h"
 #include "game/register_types.h"
 
 namespace {
@@ -23,12 +25,13 @@ struct Played {
     autopilot::RunResult result;
     std::vector<std::string> troubles;  // warnings and errors logged
     int placed = 0;                     // decorations standing in the cabin at the end
+    std::vector<std::string> lines;     // every line logged
 };
 
 // A fresh world opened at the splash screen, played by the autopilot (or the replay) for `flights`.
 Played Play(uint64_t seed, int flights, const autopilot::Recording* replay = nullptr,
             autopilot::Recording* record = nullptr, long long maxFrames = 0,
-            autopilot::Pace pace = autopilot::Pace::Fast) {
+            autopilot::Pace pace = autopilot::Pace::Fast, bool earlierStart = false) {
     RegisterAllTypes();
     engine::UsePlaceholderRenderAssets();
     engine::UseContentFolder(TTU_SOURCE_DIR "/content");
@@ -38,6 +41,12 @@ Played Play(uint64_t seed, int flights, const autopilot::Recording* replay = nul
     {
         engine::World world;
         engine::SceneManager::Of(world).SetContentRoot(TTU_SOURCE_DIR "/content");
+        if (earlierStart) {
+            // What any earlier start of the game leaves in the store; the ads package then asks
+            // for a rating a few seconds in.
+            engine::StoreOf(world).SetInt("RateFirstTime", 1);
+            engine::Bootstrap::RunBeforeFirstScene(world);
+        }
         std::string error;
         EXPECT_TRUE(engine::SceneManager::Of(world).LoadSceneNow("Splash", &error)) << error;
         autopilot::RunOptions options;
@@ -51,8 +60,10 @@ Played Play(uint64_t seed, int flights, const autopilot::Recording* replay = nul
         if (engine::GameObject* placed = world.Find("PlacedEquipment"))
             out.placed = static_cast<int>(placed->transform().childCount());
     }
-    for (const engine::LogLine& line : log.Lines())
+    for (const engine::LogLine& line : log.Lines()) {
+        out.lines.push_back(line.text);
         if (line.level != engine::LogLevel::Info) out.troubles.push_back(line.text);
+    }
     return out;
 }
 
@@ -86,7 +97,8 @@ TEST(Autopilot, FliesThreeFlightsInARowThroughThePlayersControls) {
 }
 
 // A player's pace: every flight, the first and the later ones (which start at task 2), is a shift
-// of 5 to 8 minutes from entering the cabin to Landed, and pays its first money within 2 minutes.
+// of 5 to 8 minutes from entering the cabin to Landed, pays its first money within 2 minutes and
+// never leaves the player 20 seconds with nothing to do.
 TEST(Autopilot, AtAHumanPaceEachFlightIsAFiveToEightMinuteShift) {
     const Played p = Play(4, 3, nullptr, nullptr, 0, autopilot::Pace::Human);
     const autopilot::FlightLog& log = p.result.log;
@@ -98,6 +110,9 @@ TEST(Autopilot, AtAHumanPaceEachFlightIsAFiveToEightMinuteShift) {
         EXPECT_LE(log.flightSeconds()[i], 8 * 60.0);
         EXPECT_GT(log.firstPayoutSeconds()[i], 0.0);
         EXPECT_LT(log.firstPayoutSeconds()[i], 2 * 60.0);
+        // Something on the card all along: the waits between tasks, the climb before the coffee
+        // service and the descent after the jump seat stay short.
+        EXPECT_LT(log.longestEmptyCardSeconds()[i], 20.0);
     }
     EXPECT_EQ(p.troubles, std::vector<std::string>{});
 
@@ -115,6 +130,21 @@ TEST(Autopilot, ARunThatStopsShortNamesWhatWentWrong) {
     EXPECT_NE(p.result.failure.find("0 of 2 flights reached Landed"), std::string::npos) << p.result.failure;
     EXPECT_NE(p.result.failure.find("the next flight started after 0 of 2 flights"), std::string::npos);
     EXPECT_EQ(p.result.frames, 60 * 30);
+}
+
+// A start after an earlier one opens the rate-us dialog over the cabin, which takes every touch
+// until it is answered: each pace answers it through its button, as a player does, and lands.
+TEST(Autopilot, EveryPaceAnswersTheDialogsOverTheGameAndLands) {
+    for (autopilot::Pace pace : {autopilot::Pace::Fast, autopilot::Pace::Human, autopilot::Pace::Stranger}) {
+        SCOPED_TRACE(pace == autopilot::Pace::Fast ? "fast" : pace == autopilot::Pace::Human ? "human" : "stranger");
+        const Played p = Play(3, 1, nullptr, nullptr, 0, pace, true);
+        EXPECT_EQ(p.result.failure, "");
+        EXPECT_EQ(p.result.log.flightsLanded(), 1);
+        const std::string said = pace == autopilot::Pace::Stranger ? "Stranger: " : "Autopilot: ";
+        const std::vector<std::string>& lines = p.lines;
+        EXPECT_NE(std::find(lines.begin(), lines.end(), said + "answer the dialog 'Help Make Our Game More Fun!' with Later"),
+                  lines.end());
+    }
 }
 
 TEST(Autopilot, ARecordedRunReplaysFrameForFrame) {

@@ -23,6 +23,7 @@
 #include "kit/profile/advanced_game_manager.h"
 #include "kit/tasks/task_item_ui.h"
 #include "kit/tasks/task_manager.h"
+#include "kit/world/day_night_manager.h"
 
 namespace gametest {
 namespace {
@@ -440,25 +441,63 @@ TEST_F(BoardTest, ShowsTheFlightEvenWhenItStartsBeforeTheLevelManager) {
     }
 }
 
-TEST_F(BoardTest, StatusLineFollowsEveryStateAndIsMirrored) {
+TEST_F(BoardTest, StatusLineFollowsEveryStateAndTheHudLabelSaysItInWords) {
     BuildBoard(false);
     struct Case {
         State state;
         const char* text;
         engine::Color color;
+        const char* words;  // the HUD's label
     };
     const engine::Color unchanged = board->landedColor;  // set by the Landed case just before
-    for (const Case& c : {Case{State::Boarding_Started, "BOARDING", board->boardingColor},
-                          Case{State::In_Flight, "IN FLIGHT", board->inFlightColor},
-                          Case{State::ReadyForLanding, "READY FOR LANDING", board->landingColor},
-                          Case{State::Landed, "LANDED", board->landedColor},
-                          Case{State::Boarding_Complete, "BOARDING_COMPLETE", unchanged},
-                          Case{State::Not_Started, "NOT_STARTED", unchanged}}) {
+    for (const Case& c : {Case{State::Boarding_Started, "BOARDING", board->boardingColor, "Boarding"},
+                          Case{State::In_Flight, "IN FLIGHT", board->inFlightColor, "In flight"},
+                          Case{State::ReadyForLanding, "READY FOR LANDING", board->landingColor, "Ready for landing"},
+                          Case{State::Landed, "LANDED", board->landedColor, "Landed"},
+                          Case{State::Boarding_Complete, "BOARDING_COMPLETE", unchanged, "Boarding complete"},
+                          Case{State::Not_Started, "NOT_STARTED", unchanged, "Waiting to board"}}) {
         fm->SetFlightState(c.state);
         EXPECT_EQ(Status(), c.text);
-        EXPECT_EQ(board->flightStatusTxt->text, c.text);
+        EXPECT_EQ(board->flightStatusTxt->text, c.words);
         EXPECT_EQ(board->statusText->color, c.color) << c.text;
     }
+}
+
+// The day clock keeps to the board's timetable (09:40 to 11:55): it opens boarding 40 minutes
+// before departure, waits at departure for the take-off, never runs past the arrival time and
+// starts no new day before the landing; the next flight leaving earlier on the clock is the next
+// day.
+TEST_F(BoardTest, TheDayClockKeepsToTheTimetable) {
+    auto* clock = Make<Corvale::DayNightManager>("DayNight");
+    clock->timetext = MakeText("Time", &clock->transform());
+    clock->daytext = MakeText("Day", &clock->transform());
+    BuildBoard(false);
+    auto shown = [&] { return clock->timetext->text; };
+    EXPECT_EQ(shown(), "09:00");
+    w.RunFor(FlightDisplay::PreFlightSeconds / 2);
+    EXPECT_EQ(shown(), "09:20");
+    fm->BoardingCompleteState();
+    w.RunFor(600);  // a slow crew: the clock waits at departure
+    EXPECT_EQ(shown(), "09:40");
+    EXPECT_EQ(clock->daytext->text, "DAY 0");
+
+    fm->InFlightState();
+    w.RunFor(FlightDisplay::CruiseSeconds + 300);
+    EXPECT_EQ(shown(), "11:45");
+    fm->ReadyForLandingState();
+    w.RunFor(FlightDisplay::ApproachSeconds + 60);
+    EXPECT_EQ(shown(), "11:55");
+    fm->LandedState();
+    w.RunFor(120);
+    EXPECT_EQ(shown(), "11:55");
+    EXPECT_EQ(clock->daytext->text, "DAY 0");
+
+    board->OnNextButtonClicked();  // the same flight again: 09:00 comes the next morning
+    w.Step();
+    EXPECT_EQ(shown(), "09:00");
+    EXPECT_EQ(clock->daytext->text, "DAY 1");
+    EXPECT_EQ(FlightDisplay::ShiftClock("00:10", -20), "23:50");
+    EXPECT_EQ(FlightDisplay::ShiftClock("late", -20), "late");
 }
 
 TEST_F(BoardTest, NextButtonProceedsAndTheBoardShowsNotStartedInTheLastColour) {

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "app/demo_cabin.h"
+#include "engine/ui/slider.h"
+#include "engine/platform/player_settings.h"
 #include "engine/audio/audio_listener.h"
 #include "engine/input/input_system.h"
 #include "engine/render/quality_settings.h"
@@ -114,13 +116,14 @@ TEST_F(ShippedScenes, TheMenusQualityButtonsAndVolumeSliderWorkByPointer) {
     ASSERT_TRUE(scenes().LoadSceneNow("MainMenu", &error)) << error;
     w.StepFrames(2);
     const std::string quality = "MenuCanvas/GraphicsPanel/Quality";
-    EXPECT_NE(w.Find(quality + "0/Mark"), nullptr) << "first run: level 0 is marked";
+    EXPECT_NE(w.Find(quality + "2/Mark"), nullptr) << "first run: the default preset, Medium, is marked";
 
     ClickOn(quality + "3");
     EXPECT_EQ(store().GetInt("GraphicsSettings"), 3);
     EXPECT_EQ(engine::QualitySettings::GetQualityLevel(), 3);
     EXPECT_NE(w.Find(quality + "3/Mark"), nullptr);
-    EXPECT_EQ(w.Find(quality + "0/Mark"), nullptr);
+    EXPECT_EQ(w.Find(quality + "2/Mark"), nullptr);
+    EXPECT_EQ(engine::PlayerSettings::Of(w).values().graphicsPreset, 3) << "kept past the store's clears";
     EXPECT_NE(w.Find("MenuCanvas/FakeLoading"), nullptr) << "the covering panel shows";
     w.RunFor(1);
     EXPECT_EQ(w.Find("MenuCanvas/FakeLoading"), nullptr) << "and goes by itself";
@@ -135,6 +138,18 @@ TEST_F(ShippedScenes, TheMenusQualityButtonsAndVolumeSliderWorkByPointer) {
     input.QueueKeyUp(engine::KeyCode::Mouse0);
     w.Step();
     EXPECT_NEAR(engine::AudioListener::volume(), 0.25f, 0.05f);
+    const float kept = engine::PlayerSettings::Of(w).values().volume;
+    EXPECT_NEAR(kept, 0.25f, 0.05f);
+
+    // A session clears the store; the menu visited again shows and plays the kept choices.
+    store().DeleteAll();
+    engine::AudioListener::SetVolume(1);
+    ASSERT_TRUE(scenes().LoadSceneNow("MainMenu", &error)) << error;
+    w.StepFrames(2);
+    EXPECT_FLOAT_EQ(w.Find("MenuCanvas/Volume/Slider")->GetComponent<engine::Slider>()->value(), kept);
+    EXPECT_FLOAT_EQ(engine::AudioListener::volume(), kept);
+    EXPECT_NE(w.Find(quality + "3/Mark"), nullptr);
+    EXPECT_EQ(engine::QualitySettings::GetQualityLevel(), 3);
     EXPECT_EQ(WarningsAndErrors(log), std::vector<std::string>{});
 }
 

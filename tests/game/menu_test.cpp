@@ -6,6 +6,7 @@
 
 #include "ads/analytics/tarn_analytics.h"
 #include "ads/mediation/ads_manager.h"
+#include "engine/platform/player_settings.h"
 #include "engine/audio/audio_listener.h"
 #include "engine/core/registry.h"
 #include "engine/input/input_system.h"
@@ -137,11 +138,14 @@ TEST_F(MenuWorld, FirstFrameFreesThePointerUnmutesTheMusicAndWritesFirstRunKeys)
     EXPECT_FALSE(musicSource->mute);
     EXPECT_EQ(store().GetInt("NewGame", -1), 1);
     EXPECT_EQ(store().GetInt("CameraSenstivity", -1), 5);
-    EXPECT_EQ(store().GetInt("GraphicsSettings", -1), 0);
+    // The first-run 0 is written, then the player's preset (the default, Medium) put back over it.
+    EXPECT_EQ(store().GetInt("GraphicsSettings", -1), 2);
+    EXPECT_EQ(engine::QualitySettings::GetQualityLevel(), 2);
     EXPECT_EQ(analytics->events, std::vector<std::string>{"In MainMenu"});
 }
 
 TEST_F(MenuWorld, LaterVisitsKeepTheStoredChoices) {
+    engine::PlayerSettings::Of(w).SetGraphicsPreset(3);
     store().SetInt("NewGame", 1);
     store().SetInt("GraphicsSettings", 3);
     MakeMenu();

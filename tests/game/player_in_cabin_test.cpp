@@ -18,6 +18,9 @@
 #include "engine/scene/scene_manager.h"
 #include "engine/setup/engine_setup.h"
 #include "engine/ui/button.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_system.h"
 #include "game/flight/boarding_manager.h"
 #include "game/flight/flight_manager.h"
 #include "game/npc/npc_controller.h"
@@ -104,9 +107,9 @@ TEST_F(PlayerInCabin, InputAloneReportsForDutyAndSweepsTheAisleWithTheBroom) {
     const int money = store().GetInt("Money", 0);
     WaitForTask(1);
 
-    // Turn round to the cockpit door and talk to the captain.
-    AimAt(Centre("Cabin/Cockpit") + engine::Vector3{0, 0.3f, 0});
-    EXPECT_EQ(Hud()->InfoText(), "Cockpit");
+    // Turn round to the captain at the cockpit door and talk to him.
+    AimAt(Centre("Captain") + engine::Vector3{0, 0.6f, 0});
+    EXPECT_EQ(Hud()->InfoText(), "Captain");
     EXPECT_TRUE(Hud()->actionButtonShown);
     Press();
     EXPECT_TRUE(Done(1));
@@ -510,6 +513,42 @@ TEST_F(PlayerInCabin, AnOpenBinOverEveryRowSwingsShutWhenClosed) {
     const engine::Vector3 shut = Centre("Props/Live/OverheadBin2");
     EXPECT_LT(shut.y, open.y - 0.1f) << "the door swung down";
     EXPECT_GT(shut.x, open.x + 0.1f) << "against the bin, out of the aisle's headroom";
+}
+
+// A locked TAKE OFF says why when clicked; once the doors are shut the same click takes off.
+TEST_F(PlayerInCabin, ALockedTakeOffSaysToShutTheDoorsFirst) {
+    Load();
+    engine::GameObject* button = w.Find("HUD/GameUI/TakeOffButton");
+    ASSERT_NE(button, nullptr);
+    engine::GameObject* reason = nullptr;
+    for (int i = 0; i < button->transform().childCount(); ++i)
+        if (button->transform().GetChild(i)->gameObject().name() == "Reason") reason = &button->transform().GetChild(i)->gameObject();
+    ASSERT_NE(reason, nullptr);
+    auto* rect = button->GetComponent<engine::RectTransform>();
+    const engine::Rect r = rect->GetScreenRect();
+    const engine::Vector2 centre{r.x + r.width / 2, r.y + r.height / 2};
+    auto click = [&] {  // a finger on the button, as the on-screen controls take it
+        engine::UISystem::Of(w).TouchDown(0, centre);
+        w.Step();
+        engine::UISystem::Of(w).TouchUp(0);
+        w.Step();
+    };
+    EXPECT_FALSE(reason->activeSelf());
+    click();
+    ASSERT_TRUE(reason->activeSelf());
+    EXPECT_EQ(reason->transform().GetChild(0)->gameObject().GetComponent<engine::Text>()->text, "Shut all the doors first");
+    w.RunFor(3.1);
+    EXPECT_FALSE(reason->activeSelf());
+
+    for (int id = 1; id <= 12; ++id) {
+        WaitForTask(id, 30);
+        while (!Done(id)) tasks->DoneTask(id);
+    }
+    w.RunUntil([&] { return button->GetComponent<engine::Button>()->interactable; }, 10);
+    WaitForTask(13);
+    click();
+    EXPECT_FALSE(reason->activeSelf());
+    EXPECT_TRUE(Done(13));
 }
 
 }  // namespace

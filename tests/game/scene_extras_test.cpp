@@ -7,6 +7,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/platform/player_settings.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/log.h"
 #include "engine/input/input_system.h"
@@ -111,6 +112,13 @@ TEST_F(SceneExtras, ThePauseSliderSetsHowFarTheViewTurns) {
     Find("HUDPanels/PausePanel/Continue")->GetComponent<engine::Button>()->onClick.Invoke();
     w.Step();
     EXPECT_NEAR(turnOneFrame(), 2 * normal, 0.01f * normal);
+
+    // The store changes while the panel is shut (a clear puts back the player's speed): the
+    // panel opened again shows the speed the camera now uses, not the one it showed before.
+    store().SetFloat(Corvale::CameraScript::SensitivityKey, 0.6f);
+    Find("HUDPanels/PauseButton")->GetComponent<engine::Button>()->onClick.Invoke();
+    w.Step();
+    EXPECT_FLOAT_EQ(control->value(), 0.6f);
 }
 
 TEST_F(SceneExtras, PausingQuietsTheCabinHumAndContinuingBringsItBack) {
@@ -192,7 +200,7 @@ TEST_F(SceneExtras, TheWindowTurnsTheViewOutsideForAWhileAndHandsItBack) {
 }
 
 TEST_F(SceneExtras, TheMenuLookSpeedSliderShowsAndStoresTheSetting) {
-    store().SetFloat(Corvale::CameraScript::SensitivityKey, 1.8f);
+    engine::PlayerSettings::Of(w).SetLookSpeed(1.8f);  // the player's, put in the store by the menu
     Load("MainMenu");
     engine::GameObject* slider = Find("MenuCanvas/LookSpeed/Slider");
     ASSERT_TRUE(slider && slider->activeInHierarchy());
@@ -201,6 +209,7 @@ TEST_F(SceneExtras, TheMenuLookSpeedSliderShowsAndStoresTheSetting) {
 
     control->SetValue(0.5f);
     EXPECT_FLOAT_EQ(store().GetFloat(Corvale::CameraScript::SensitivityKey, 0), 0.5f);
+    EXPECT_FLOAT_EQ(engine::PlayerSettings::Of(w).values().lookSpeed, 0.5f) << "kept past the store's clears";
     // Out of range: the slider keeps to its ends, so the view never freezes.
     control->SetValue(0);
     EXPECT_FLOAT_EQ(store().GetFloat(Corvale::CameraScript::SensitivityKey, 0), 0.2f);

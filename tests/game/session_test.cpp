@@ -9,6 +9,7 @@
 #include "ads/analytics/tarn_analytics.h"
 #include "ads/mediation/ads_manager.h"
 #include "tests/support/ads_rig.h"
+#include "engine/platform/player_settings.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/ui/button.h"
 #include "engine/ui/slider.h"
@@ -48,6 +49,21 @@ TEST_F(SessionTest, FirstManagerKeepsTheSlotAndALaterSceneTakesItAfresh) {
     GameManager* next = MakeManager("Next");
     Activate();
     EXPECT_EQ(GameManager::Instance.get(), next);
+}
+
+// The player's settings outlast the clear: the look speed is back under its key for the
+// camera, and the master volume is the player's.
+TEST_F(SessionTest, ThePlayersSettingsComeBackAfterTheClear) {
+    engine::PlayerSettings::Of(w).SetLookSpeed(1.7f);
+    engine::PlayerSettings::Of(w).SetVolume(0.3f);
+    store().SetFloat("MouseSensivity", 0.4f);
+    store().SetInt("Money", 900);
+    MakeManager();
+    Activate();
+    w.Step();
+    EXPECT_EQ(store().Keys(), std::vector<std::string>{"MouseSensivity"});
+    EXPECT_FLOAT_EQ(store().GetFloat("MouseSensivity"), 1.7f);
+    EXPECT_FLOAT_EQ(engine::AudioSystem::Of(w).masterVolume(), 0.3f);
 }
 
 TEST_F(SessionTest, FirstFrameClearsEveryKeyMutesTheMusicReportsAndRunsTheStartUpListOnce) {

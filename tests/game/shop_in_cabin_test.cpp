@@ -90,7 +90,7 @@ TEST_F(ShopInCabin, CoinsFromATaskBuyADecorationThatIsPlacedAndRebuiltFromTheSto
 
     // Earn: report for duty to the captain (10 coins), enough for the 60-coin palm.
     w.RunUntil([&] { return tasks->FindRow(1) && tasks->FindRow(1)->gameObject().activeInHierarchy(); }, 15);
-    AimAt(w.Find("Cabin/Cockpit")->transform().position() + engine::Vector3{0, 0.3f, 0});
+    AimAt(w.Find("Captain")->transform().position() + engine::Vector3{0, 1.5f, 0});
     Press();
     w.RunFor(2.1);
     ASSERT_EQ(store().GetInt("Money"), 60);
@@ -277,7 +277,7 @@ TEST_F(ShopInCabin, NightSendsTheStrollersIntoTheLavatoryAndMorningBringsThemOut
     engine::Ref<Corvale::CivilianController> strollers[2] = {
         w.Find("Strollers/Stroller1")->GetComponent<Corvale::CivilianController>(),
         w.Find("Strollers/Stroller2")->GetComponent<Corvale::CivilianController>()};
-    clock->time = 20 * 3600 - 1;
+    clock->time = 20 * 3600 + 1;  // just past sunset (the timetable's clock only creeps)
     w.Step();
     for (auto& s : strollers) EXPECT_TRUE(s->isGoingHome);
     w.RunUntil([&] { return !strollers[0]->gameObject().activeSelf() && !strollers[1]->gameObject().activeSelf(); }, 30);

@@ -208,7 +208,7 @@ protected:
         EXPECT_NE(cruise, nullptr);
         if (!cruise) return drawn;
         const float cruiseSeconds = cruise->GetComponent<Timer>()->TotalTime;
-        EXPECT_GE(cruiseSeconds, 20.0f);
+        EXPECT_GE(cruiseSeconds, 10.0f);  // a climb the player sees, short of a wait with nothing to do
         w.RunFor(cruiseSeconds - 2.0);
         EXPECT_FALSE(RowShown(14)) << "the coffee service came before the end of the cruise";
         EXPECT_NE(flights->GetCurrentState(), State::In_Flight);
@@ -307,6 +307,9 @@ TEST_F(GameplayScene, TwoFlightsInARowPayEveryRewardAndTheSecondBoardsAFullCabin
     // Money kept, every other key of flight 1 gone; only finishing task 1 wrote since.
     EXPECT_EQ(Money(), paid1);
     std::vector<std::string> keys = store().Keys();
+    // A next flight that leaves earlier on the clock than the last one landed leaves the next
+    // day, and the day clock stores that day.
+    std::erase(keys, std::string("Day"));
     std::sort(keys.begin(), keys.end());
     EXPECT_EQ(keys, (std::vector<std::string>{"Money", "Task1"}));
     // Flight 1's passengers left their seats and the boarding list; the tray has all its glasses.
@@ -365,8 +368,8 @@ TEST_F(GameplayScene, TheCruiseTasksBringOutTheirPropsAndAnswerEachUse) {
     engine::GameObject* bags[] = {find("TrashBag1"), find("TrashBag2")};
     engine::GameObject* bin = find("TrashBin");
     engine::GameObject* lamp = find("CallLight/Lamp");
-    engine::GameObject* snacks[] = {find("Snacks1"), find("Snacks2")};
-    ASSERT_TRUE(bags[0] && bags[1] && bin && lamp && snacks[0] && snacks[1]);
+    engine::GameObject* snacks[] = {find("Snacks1"), find("Snacks2"), find("Snacks3")};
+    ASSERT_TRUE(bags[0] && bags[1] && bin && lamp && snacks[0] && snacks[1] && snacks[2]);
 
     // The trash: the bags appear with the task; each one the bin takes fills it a level.
     w.RunUntil([&] { return RowShown(15); }, 5);
@@ -412,7 +415,7 @@ TEST_F(GameplayScene, TheCruiseTasksBringOutTheirPropsAndAnswerEachUse) {
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(NextButton()->Press());
     w.Step();
-    for (const char* path : {"TrashBag1", "TrashBag2", "CallLight/Lamp", "Snacks1", "Snacks2", "TrashBin/TrashLevel1"}) {
+    for (const char* path : {"TrashBag1", "TrashBag2", "CallLight/Lamp", "Snacks1", "Snacks2", "Snacks3", "TrashBin/TrashLevel1"}) {
         engine::GameObject* again = find(path);
         ASSERT_NE(again, nullptr) << path;
         EXPECT_FALSE(again->activeSelf()) << path;

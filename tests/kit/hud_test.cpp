@@ -2,6 +2,7 @@
 // minimap zoom and the task arrow's placement on and off screen.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/render/screen.h"
@@ -43,6 +44,25 @@ TEST_F(HudTest, MoneyPopupShowsSignedAmountInItsColour) {
     EXPECT_EQ(text->text, "-30");
     EXPECT_EQ(text->color, (engine::Color{1, 0, 0, 1}));
     EXPECT_FALSE(popup->activeSelf());
+}
+
+TEST_F(HudTest, MoneyPopupFadesOutAndHides) {
+    engine::Text* text = hud->Text_SpendGetNotification.get();
+    hud->Show_SpendGet(10);
+    w.RunFor(hud->noticeShowSeconds - 0.1);
+    EXPECT_TRUE(popup->activeSelf());
+    EXPECT_FLOAT_EQ(text->color.a, 1);
+    w.RunFor(0.1 + hud->noticeFadeSeconds / 2);
+    EXPECT_LT(text->color.a, 0.75f);
+    EXPECT_GT(text->color.a, 0.25f);
+    // A second payout while fading shows in full and starts its own time.
+    hud->Show_SpendGet(15);
+    w.RunFor(hud->noticeShowSeconds - 0.1);
+    EXPECT_TRUE(popup->activeSelf());
+    EXPECT_FLOAT_EQ(text->color.a, 1);
+    w.RunFor(0.2 + hud->noticeFadeSeconds);
+    EXPECT_FALSE(popup->activeSelf());
+    EXPECT_EQ(text->text, "+15");
 }
 
 TEST_F(HudTest, InfoTextKeepsTheObjectNameAndShowsItReadably) {
@@ -262,6 +282,52 @@ TEST_F(HudTest, MinimapFollowsThePlayerAndZoomsBetween30And70) {
     EXPECT_EQ(cam->orthographicSize, 70);
 }
 
+// The map (200 x 200 on the HUD, 20 m across) marks the player in its middle and the task's
+// target where it lies: ahead is up the map, right is right; beyond the edge it waits at the edge.
+TEST_F(HudTest, MinimapMarksThePlayerAndTheTaskTarget) {
+    auto* cam = Make<engine::Camera>("MinimapCamera");
+    cam->orthographic = true;
+    cam->orthographicSize = 10;
+    cam->targetTexture = std::make_shared<engine::Texture2D>("Map", 256, 256);
+    cam->transform().SetPosition({0, 40, 0});
+    auto* map = cam->gameObject().AddComponent<Corvale::Minimap>();
+    map->player = &player->transform();
+    auto* image = Make<engine::RectTransform>("MapImage", &hud->transform());
+    image->sizeDelta = {200, 200};
+    map->mapImage = image;
+    map->playerMark = Make<engine::RectTransform>("PlayerMark", &image->transform());
+    map->targetMark = Make<engine::RectTransform>("TargetMark", &image->transform());
+    engine::GameObject* goal = w.CreateGameObject("Goal");
+    Activate();
+    player->transform().SetPositionAndRotation({3, 1, -7}, engine::Quaternion::identity());
+
+    w.Step();
+    EXPECT_FALSE(map->targetMark->gameObject().activeSelf()) << "no task target";
+    arrow->PointedTarget = goal;
+    struct Case {
+        const char* what;
+        engine::Vector3 at;
+        float x, y;
+    };
+    const Case cases[] = {
+        {"5 m ahead", {3, 0, -2}, 0, 50},
+        {"5 m to the right", {8, 0, -7}, 50, 0},
+        {"far ahead and left", {-40, 0, 60}, -88, 88},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        goal->transform().SetPosition(c.at);
+        w.Step();
+        EXPECT_TRUE(map->targetMark->gameObject().activeSelf());
+        EXPECT_NEAR(map->targetMark->anchoredPosition.x, c.x, 0.5f);
+        EXPECT_NEAR(map->targetMark->anchoredPosition.y, c.y, 0.5f);
+    }
+    EXPECT_EQ(map->playerMark->anchoredPosition, (engine::Vector2{0, 0}));
+    arrow->PointedTarget = nullptr;
+    w.Step();
+    EXPECT_FALSE(map->targetMark->gameObject().activeSelf());
+}
+
 // The arrow on an 800 x 600 screen, camera at the origin looking down +z (distanceAbove 0, so
 // the aim point is the target itself).
 class TargetArrowTest : public KitWorld {
@@ -346,17 +412,76 @@ TEST_F(TargetArrowTest, OnScreenTargetGetsTheHoveringArrowAboveIt) {
     EXPECT_FALSE(PoseAt({0, 0, 10}));
 }
 
-TEST_F(TargetArrowTest, BehindTheCameraTheBlindBandDrawsNothing) {
-    // Behind the camera the projected point is mirrored; once negated, a point in the central
-    // band of the viewport's width draws nothing (x = 15.4 projects to x = -0.5 here).
-    EXPECT_FALSE(PoseAt({15.4f, 0, -10}));
-    auto pose = PoseAt({-100, 2, -10});
-    ASSERT_TRUE(pose);
-    EXPECT_TRUE(pose->onEdge);
+// Behind the camera the arrow points the way to turn: to the side the target lies on, right
+// when it is straight behind, never nothing.
+TEST_F(TargetArrowTest, BehindTheCameraTheEdgeArrowPointsTheShortWayRound) {
+    struct Case {
+        const char* what;
+        engine::Vector3 target;
+        float x;      // the edge point
+        float angle;  // pointing out of it
+    };
+    const Case cases[] = {
+        {"behind, a little right", {1.5f, 0, -10}, 785, 0},
+        {"behind, far left", {-100, 0, -10}, 15, 180},
+        {"straight behind", {0, 0, -3}, 785, 0},
+        // Tilted down, but kept on the side edge: the left edge's lower part.
+        {"behind and below, left", {-0.2f, -3, -1}, 15, 180 - 30.96f},
+        {"behind and above", {0, 3, -1}, 785, -30.96f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto pose = PoseAt(c.target);
+        ASSERT_TRUE(pose);
+        EXPECT_TRUE(pose->onEdge);
+        EXPECT_NEAR(pose->pivot.x, c.x, 0.5f);
+        EXPECT_GE(pose->pivot.y, 15 - 0.5f);
+        EXPECT_LE(pose->pivot.y, 585 + 0.5f);
+        EXPECT_NEAR(std::remainder(pose->angle - c.angle, 360.0f), 0, 0.5f);
+    }
 
     arrow->PointedTarget = nullptr;
     w.Step();
     EXPECT_TRUE(engine::GUI::drawList().commands.empty());
+}
+
+// With the scene's hover offset far larger than the cabin, the hover mark still stays on screen
+// over a target close in front, high in the view or at the screen's edge.
+TEST_F(TargetArrowTest, TheHoverMarkStaysOnScreenOverItsTargetAtEveryDistance) {
+    arrow->distanceAbove = 20;
+    struct Case {
+        const char* what;
+        engine::Vector3 target;
+    };
+    const Case cases[] = {
+        {"right in front, close", {0, 0, 0.5f}},
+        {"in front, far", {0, 0, 30}},
+        {"above the view's centre, close", {0, 0.25f, 0.6f}},
+        {"at the top edge", {0, 5.6f, 10}},
+        {"at the left edge", {-7.6f, 0, 10}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const engine::Vector3 vp = cam->WorldToViewportPoint(c.target);
+        const float tx = vp.x * 800, ty = 600 - vp.y * 600;
+        auto pose = PoseAt(c.target);
+        ASSERT_TRUE(pose);
+        EXPECT_FALSE(pose->onEdge);
+        // Pointing down, turned 90 degrees about the pivot: it covers the square below the pivot.
+        EXPECT_NEAR(pose->angle, 90, 1e-3);
+        EXPECT_GE(pose->pivot.x - 15, -0.5f);
+        EXPECT_LE(pose->pivot.x + 15, 800.5f);
+        EXPECT_GE(pose->pivot.y, -0.5f);
+        EXPECT_LE(pose->pivot.y + 30, 600.5f);
+        EXPECT_NEAR(pose->pivot.x, std::clamp(tx, 15.0f, 785.0f), 0.5f);  // over the target
+        EXPECT_LE(pose->pivot.y, ty + 0.5f);                                // and above it
+    }
+    // A target overhead, out of the view, gets the edge arrow at the top instead.
+    auto pose = PoseAt({0, 5, 0.5f});
+    ASSERT_TRUE(pose);
+    EXPECT_TRUE(pose->onEdge);
+    EXPECT_NEAR(pose->pivot.y, 15, 0.5f);
+    EXPECT_NEAR(std::remainder(pose->angle + 90, 360.0f), 0, 0.5f);
 }
 
 TEST_F(TargetArrowTest, DrawsOnlyWithCameraAndTexture) {

@@ -121,6 +121,29 @@ TEST_F(InventoryTest, PurchaseNeedsMoneyAndExperience) {
     EXPECT_EQ(hud->spendGetShown.back(), -40);
 }
 
+TEST_F(InventoryTest, ShopRowsOfferToBuyAndSayHowManyAreOwned) {
+    auto* shopRow = rowTemplate->GetComponent<Corvale::EquipmentScript>();
+    shopRow->Text_Status = w.CreateGameObject("Status", &rowTemplate->transform())->AddComponent<engine::Text>();
+    shopRow->Text_Button = w.CreateGameObject("Label", &rowTemplate->transform())->AddComponent<engine::Text>();
+    Own("Lamp", 1);
+    store().SetInt("Money", 100);
+    store().SetInt("Experience", 5);
+    Open();
+    EXPECT_EQ(Row("Lamp")->Text_Button->text, "BUY");
+    EXPECT_EQ(Row("Lamp")->Text_Status->text, "Owned: 1");
+    EXPECT_EQ(Row("Poster")->Text_Status->text, "Owned: 0");
+    Row("Lamp")->Interact();
+    EXPECT_EQ(Row("Lamp")->Text_Status->text, "Owned: 2");
+    Row("Lamp")->Interact();
+    EXPECT_EQ(Row("Lamp")->Text_Status->text, "Owned: 3");
+    Row("Lamp")->Interact();  // 20 coins left: the row says what is missing instead
+    EXPECT_EQ(Row("Lamp")->Text_Status->text, "Need 20 more coins");
+
+    inventory->LoadMyInventory();
+    EXPECT_EQ(Row("Lamp")->Text_Button->text, "PLACE");
+    EXPECT_EQ(Row("Lamp")->Text_Money->text, "You have 3");
+}
+
 TEST_F(InventoryTest, NamesThatShareKeysAreReported) {
     using Pairs = std::vector<std::pair<std::string, std::string>>;
     EXPECT_EQ(InventoryManager::CollidingNames({"Lamp", "Lamp1", "Plant"}), (Pairs{{"Lamp", "Lamp1"}}));

@@ -220,9 +220,9 @@ TEST_F(PlayerControlsTest, KitVirtualButtonReportsDownAndUpInTheFollowingFrameOn
 TEST_F(PlayerControlsTest, MouseAndLookAreaTurnTheViewAtAComfortableRate) {
     Build();
     const float yaw = rig.look->h;
-    engine::InputSystem::Of(w).QueuePointerDelta({10, 0});
+    engine::InputSystem::Of(w).QueuePointerDelta({500, 0});
     w.Step();
-    EXPECT_NEAR(rig.look->h - yaw, 10.0f, 1e-3f) << "ten pixels, ten degrees";
+    EXPECT_NEAR(rig.look->h - yaw, 90.0f, 1e-2f) << "500 pixels, a quarter turn";
 
     // A finger dragged an inch across the look area turns the view 62.5 degrees.
     const engine::Rect area = ScreenRect(controls->lookArea);

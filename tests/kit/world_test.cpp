@@ -55,6 +55,36 @@ TEST_F(DayClockTest, ANewGameStartsAtEightOnDayZero) {
     EXPECT_EQ(Time(), "10:08");
 }
 
+// A timetable sets, advances and runs the clock; a clock set before its first frame keeps that
+// time, and a held clock neither runs past its mark nor starts a new day.
+TEST_F(DayClockTest, ATimetableSetsRunsAndHoldsTheClock) {
+    clock->SetClock("21:30");  // before the clock's own first frame
+    clock->RunClockTo("23:30", 60);
+    Start();
+    EXPECT_EQ(Time(), "21:30");
+    w.RunFor(30);
+    EXPECT_EQ(Time(), "22:30");
+    w.RunFor(600);
+    EXPECT_EQ(Time(), "23:30");
+    EXPECT_EQ(Day(), "DAY 0");
+    EXPECT_TRUE(clock->ClockHeld());
+
+    clock->RunClockTo("23:00", 10);  // already passed: held where it is
+    w.RunFor(20);
+    EXPECT_EQ(Time(), "23:30");
+    clock->RunClockTo("00:30", 10);  // over midnight: the next day
+    w.RunFor(20);
+    EXPECT_EQ(Time(), "00:30");
+    EXPECT_EQ(Day(), "DAY 1");
+    clock->AdvanceClockTo("00:10");  // earlier on the clock: a day later
+    EXPECT_EQ(Day(), "DAY 2");
+    EXPECT_FALSE(clock->ClockHeld());
+    clock->SetClock("7 o'clock");  // no time: nothing changes
+    EXPECT_EQ(Time(), "00:10");
+    EXPECT_FALSE(Corvale::DayNightManager::ParseClock("24:00"));
+    EXPECT_EQ(Corvale::DayNightManager::ParseClock("07:15"), 7 * 3600.0f + 15 * 60);
+}
+
 TEST_F(DayClockTest, TheStoredDayIsReadAtStart) {
     store().SetInt("Day", 5);
     Start();

@@ -210,6 +210,24 @@ TEST_F(InputFixture, PointerAndScrollFeedTheMouseAxesForOneFrame) {
     EXPECT_FLOAT_EQ(input.GetAxis("Mouse ScrollWheel"), 0.0f);
 }
 
+// A panel's close button locks the pointer again in the frame the free pointer travelled to
+// it: that travel is not a look, so the view does not jump; moves after the lock are.
+TEST_F(InputFixture, LockingThePointerDropsTheFreePointersTravelOfThatFrame) {
+    input.QueuePointerPosition({100, 100});
+    world.Step(kDt);
+    input.QueuePointerPosition({400, 300});
+    world.Step(kDt);
+    EXPECT_FLOAT_EQ(input.GetAxis("Mouse X"), 30.0f);
+    input.SetLockState(CursorLockMode::Locked);
+    EXPECT_FLOAT_EQ(input.GetAxis("Mouse X"), 0.0f);
+    EXPECT_FLOAT_EQ(input.GetAxis("Mouse Y"), 0.0f);
+    input.QueuePointerDelta({10, 0});
+    world.Step(kDt);
+    EXPECT_FLOAT_EQ(input.GetAxis("Mouse X"), 1.0f);
+    input.SetLockState(CursorLockMode::Locked);  // already locked: this frame's look stays
+    EXPECT_FLOAT_EQ(input.GetAxis("Mouse X"), 1.0f);
+}
+
 TEST_F(InputFixture, UnknownNamesWarnOnceAndReadNothing) {
     LogCapture log;
     EXPECT_FLOAT_EQ(input.GetAxis("Strafe"), 0.0f);

@@ -90,12 +90,16 @@ TEST(Mesh, DescriptionsBuildSlotsAndReportTheBadPart) {
         {R"({"parts": [{"shape": "box", "color": "#12"}]})", "part 0: \"color\""},
         {R"({"parts": [{"shape": "cylinder", "radius": -1}]})", "\"radius\" must be a number from 0"},
         {R"({"parts": [{"shape": "sphere", "slot": 99}]})", "\"slot\" must be a whole number"},
+        // A number no float holds; a shape's name with a line break, quoted so the error stays one line.
+        {R"({"parts": [{"shape": "box", "center": [0, 1e39, 0]}]})", "part 0: \"center\" must be 3 numbers"},
+        {R"({"parts": [{"shape": "cyli\nder"}]})", "part 0: unknown shape \"cyli\\nder\""},
     };
     for (const Bad& b : bad) {
         error.clear();
         EXPECT_EQ(BuildModel(nlohmann::json::parse(b.json), "Broken", error), nullptr) << b.json;
         EXPECT_NE(error.find("model 'Broken'"), std::string::npos) << error;
         EXPECT_NE(error.find(b.message), std::string::npos) << error;
+        EXPECT_EQ(error.find('\n'), std::string::npos) << error;
     }
 }
 
