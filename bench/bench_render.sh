@@ -16,6 +16,17 @@ fi
 store=$(mktemp -d)
 trap 'rm -rf "$store"' EXIT
 # 10 s of boarding first, then 600 timed frames.
-LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1280x720x24" \
-  "$game" --scene Gameplay --size ${TTU_BENCH_SIZE:-1280x720} --after-frames 600 --bench 600 --seed 1 \
-  --store "$store/store.sqlite" --content "$content" 2>/dev/null
+run() {
+  LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1280x720x24" \
+    "$@" "$game" --scene Gameplay --size ${TTU_BENCH_SIZE:-1280x720} --after-frames 600 --bench 600 --seed 1 \
+    --store "$store/store.sqlite" --content "$content" 2>/dev/null
+}
+run
+# The same frames with the game held to two cores (a phone's big cores, a shared machine): the
+# software driver draws on as many threads as it is given.
+if command -v taskset >/dev/null 2>&1 && [[ $(nproc) -ge 2 ]]; then
+  rm -f "$store/store.sqlite"
+  run env LP_NUM_THREADS=2 taskset -c 0,1 | sed -n 's/^render_frame_median_ms: /render_frame_median_ms_2cores: /p'
+else
+  echo "bench_render: the two-core figure skipped: no taskset to hold the game to two cores" >&2
+fi

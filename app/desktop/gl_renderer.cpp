@@ -9,6 +9,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "app/desktop/body_pose.h"
 #include "app/desktop/cabin_look.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -33,10 +34,12 @@ using namespace engine;
 namespace {
 
 constexpr int kMaxLights = 8;
+// Light to picture: what the lights add up to is scaled by this before the filmic curve.
+constexpr float kExposure = 0.6f;
 
 // Variant bits of the lit shader.
-constexpr int kSun = 1, kShadows = 2, kFog = 4, kTextured = 8, kUnlit = 16;
-constexpr int kFullMesh = kSun | kShadows | kFog | kTextured;
+constexpr int kSun = 1, kShadows = 2, kFog = 4, kTextured = 8, kUnlit = 16, kSoftShadows = 32;
+constexpr int kFullMesh = kSun | kShadows | kFog | kTextured | kSoftShadows;
 
 // ---- shaders ----
 
@@ -45,7 +48,9 @@ layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColor;
 layout(location = 3) in vec2 aUV;
+layout(location = 4) in float aBone;
 uniform mat4 uModel;
+uniform mat4 uBones[16];      // a posed body's joints; 0 is the identity, which other meshes use
 uniform mat4 uViewProj;
 uniform mat3 uNormalMat;
 uniform float uInflate;      // outline hull: push out along the normal, in world units
@@ -60,8 +65,9 @@ out vec4 vNormal;             // xyz the normal, w the gloss
 out vec4 vColor;
 out vec2 vUV;
 void main() {
-    vec4 world = uModel * vec4(aPos, 1.0);
-    vec3 n = normalize(uNormalMat * aNormal);
+    mat4 bone = uBones[int(aBone + 0.5)];
+    vec4 world = uModel * (bone * vec4(aPos, 1.0));
+    vec3 n = normalize(uNormalMat * (mat3(bone) * aNormal));
     world.xyz += n * uInflate;
     vWorld = world.xyz;
     vNormal = vec4(n, uGloss);
@@ -81,6 +87,7 @@ in vec4 vNormal;
 in vec4 vColor;
 in vec2 vUV;
 uniform vec3 uEmission;
+uniform float uExposure;
 uniform sampler2D uTex;
 uniform vec3 uSkyAmbient;
 uniform vec3 uGroundAmbient;
@@ -98,17 +105,22 @@ uniform mat4 uShadowMat;
 out vec4 fragColor;
 
 #if SHADOWS
-// Four filtered comparisons half a texel apart: each blends 2x2 texels, so together they
-// soften the edge like nine single taps at less than half the cost.
+// SOFT: four filtered comparisons half a texel apart: each blends 2x2 texels, so together
+// they soften the edge like nine single taps at less than half the cost. Else one filtered
+// comparison, for the presets that keep their frame time.
 float Shadow(vec3 world, vec3 n) {
     vec4 p = uShadowMat * vec4(world + n * 0.03, 1.0);
     vec3 s = p.xyz / p.w * 0.5 + 0.5;
     if (s.x < 0.0 || s.x > 1.0 || s.y < 0.0 || s.y > 1.0 || s.z > 1.0) return 1.0;
-    vec2 h = 0.5 / vec2(textureSize(uShadowMap, 0));
     float z = s.z - 0.002;
+#if SOFT
+    vec2 h = 0.5 / vec2(textureSize(uShadowMap, 0));
     float lit = texture(uShadowMap, vec3(s.xy + vec2(-h.x, -h.y), z)) + texture(uShadowMap, vec3(s.xy + vec2(h.x, -h.y), z)) +
                 texture(uShadowMap, vec3(s.xy + vec2(-h.x, h.y), z)) + texture(uShadowMap, vec3(s.xy + vec2(h.x, h.y), z));
-    return mix(0.35, 1.0, lit * 0.25);
+    return mix(0.2, 1.0, lit * 0.25);
+#else
+    return mix(0.2, 1.0, texture(uShadowMap, vec3(s.xy, z)));
+#endif
 }
 #endif
 
@@ -154,9 +166,12 @@ void main() {
         vec3 h = normalize(l + v);
         spec += uLightColor[i] * pow(max(dot(n, h), 0.0), shininess) * gloss * 0.4 * fall;
     }
-    vec3 c = base.rgb * light + spec;
-    // A gentle shoulder: bright lamps near a wall roll off instead of clipping to white.
-    c = c / (1.0 + max(max(c.r, c.g), c.b) * 0.45) * 1.3 + uEmission;
+    // Lit in linear light (colours are stored for the screen: squared is near enough), exposed,
+    // then a filmic curve: lamps near a wall and sunlit cream roll off towards white instead of
+    // clipping to it, shade stays shade and the colours keep their depth.
+    vec3 c = (base.rgb * base.rgb * light + spec) * uExposure;
+    c = clamp((c * (2.51 * c + 0.03)) / (c * (2.43 * c + 0.59) + 0.14), 0.0, 1.0);
+    c = sqrt(c) + uEmission;
 #if FOG
     {
         float dist = length(uCamPos - vWorld);
@@ -175,7 +190,7 @@ void main() {
 std::string MeshSource(int bits) {
     std::string src = "#version 330 core\n";
     const std::pair<int, const char*> names[] = {
-        {kSun, "SUN"}, {kShadows, "SHADOWS"}, {kFog, "FOG"}, {kTextured, "TEXTURED"}, {kUnlit, "UNLIT"}};
+        {kSun, "SUN"}, {kShadows, "SHADOWS"}, {kFog, "FOG"}, {kTextured, "TEXTURED"}, {kUnlit, "UNLIT"}, {kSoftShadows, "SOFT"}};
     for (const auto& [bit, name] : names) src += std::string("#define ") + name + ((bits & bit) ? " 1\n" : " 0\n");
     return src + kMeshFS;
 }
@@ -351,6 +366,9 @@ struct Draw {
     float viewDepth = 0;
     bool transparent = false;
     bool castShadows = true;
+    bool receivesShadows = true;  // this frame: lies where the sun's shadow map reaches
+    int pose = -1;                // a posed body's bones, in the camera's poses
+    const Mesh* shadowMesh = nullptr;  // what casts its shadow: our own model's far version
 };
 
 struct Particles {
@@ -475,6 +493,7 @@ struct GlRenderer::Impl {
             glUniform1i(U(p, "uTex"), 0);
             glUniform1i(U(p, "uShadowMap"), 1);
             glUniformMatrix4fv(U(p, "uShadowMat"), 1, GL_FALSE, cameraShadowMat.m);
+            SetRestBones(p);
             SetLightingUniforms(p);
         }
         return p;
@@ -544,9 +563,9 @@ struct GlRenderer::Impl {
 
     GLuint shadowFbo = 0, shadowTex = 0;
     // The map's size follows the preset's shadow distance: near shadows need fewer texels, and
-    // a smaller map is drawn and kept for less.
+    // a smaller map is drawn and kept for less. Fitted to a cabin, 512 texels are 2 cm each.
     int shadowSize = 0;
-    int WantedShadowSize() const { return shadowDistance > 30 ? 2048 : 1024; }
+    int WantedShadowSize() const { return shadowDistance > 60 ? 2048 : shadowDistance > 30 ? 1024 : 512; }
 
     std::vector<SceneLight> contentLights;
 
@@ -569,6 +588,9 @@ struct GlRenderer::Impl {
     CameraView view;
     bool inCamera = false;
     std::vector<Draw> draws;
+    std::vector<BonePose> poses;  // this camera's posed bodies
+    std::unordered_map<const Renderer*, Vector3> restScale;  // a posed body's scale when first seen
+    BodyPoser poser;
     std::vector<Particles> particles;
     std::vector<WorldUiVertex> particleVertices;
     std::vector<OverlayVertex> overlay;
@@ -583,13 +605,14 @@ struct GlRenderer::Impl {
             glGenBuffers(1, &g.ebo);
         }
         std::vector<float> data;
-        data.reserve(m.positions.size() * 12);
+        data.reserve(m.positions.size() * 13);
         for (size_t i = 0; i < m.positions.size(); ++i) {
             const Vector3 p = m.positions[i];
             const Vector3 n = i < m.normals.size() ? m.normals[i] : Vector3::up();
             const Color c = i < m.colors.size() ? m.colors[i] : Color::white();
             const Vector2 uv = i < m.uvs.size() ? m.uvs[i] : Vector2{};
-            data.insert(data.end(), {p.x, p.y, p.z, n.x, n.y, n.z, c.r, c.g, c.b, c.a, uv.x, uv.y});
+            const float bone = i < m.boneOf.size() && !m.bones.empty() ? static_cast<float>(m.boneOf[i]) : 0.0f;
+            data.insert(data.end(), {p.x, p.y, p.z, n.x, n.y, n.z, c.r, c.g, c.b, c.a, uv.x, uv.y, bone});
         }
         std::vector<uint32_t> idx;
         g.slots.clear();
@@ -603,7 +626,7 @@ struct GlRenderer::Impl {
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(uint32_t)), idx.data(),
                      GL_STATIC_DRAW);
-        const GLsizei stride = 12 * sizeof(float);
+        const GLsizei stride = 13 * sizeof(float);
         glEnableVertexAttribArray(0);
         glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
         glEnableVertexAttribArray(1);
@@ -612,9 +635,16 @@ struct GlRenderer::Impl {
         glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
         glEnableVertexAttribArray(3);
         glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(10 * sizeof(float)));
+        glEnableVertexAttribArray(4);
+        glVertexAttribPointer(4, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(12 * sizeof(float)));
         glBindVertexArray(0);
         g.boundsMin = m.boundsMin();
         g.boundsMax = m.boundsMax();
+        if (!m.bones.empty()) {
+            // A posed body reaches past where it stands at rest (a seated one's knees and feet).
+            g.boundsMin -= Vector3{0.45f, 0.45f, 0.6f};
+            g.boundsMax += Vector3{0.45f, 0.45f, 0.6f};
+        }
         g.version = m.version();
         return g;
     }
@@ -795,7 +825,18 @@ struct GlRenderer::Impl {
                  exposure;
     }
 
+    // Bone 0, which every mesh without bones follows, is the identity.
+    void SetRestBones(GLuint p) {
+        const Matrix4x4 rest = Matrix4x4::identity();
+        glUniformMatrix4fv(U(p, "uBones"), 1, GL_FALSE, rest.m);
+    }
+    void SetBones(GLuint p, const Draw& d) {
+        if (d.pose < 0) return;
+        glUniformMatrix4fv(U(p, "uBones"), Mesh::kMaxBones, GL_FALSE, poses[static_cast<size_t>(d.pose)][0].m);
+    }
+
     void SetLightingUniforms(GLuint p) {
+        glUniform1f(U(p, "uExposure"), kExposure);
         glUniform3f(U(p, "uSkyAmbient"), skyAmbient.x, skyAmbient.y, skyAmbient.z);
         glUniform3f(U(p, "uGroundAmbient"), groundAmbient.x, groundAmbient.y, groundAmbient.z);
         glUniform3f(U(p, "uSunDir"), sunDir.x, sunDir.y, sunDir.z);
@@ -819,6 +860,19 @@ struct GlRenderer::Impl {
         NormalMatrix(d.model, nm);
         GLuint placed = 0;  // the program that has this mesh's matrices
         glBindVertexArray(g.vao);
+        if (outlinePass) {
+            // One colour or depth alone: the slots lie one after another, drawn in one go.
+            GLsizei count = 0;
+            for (const auto& slot : g.slots) count += slot.second;
+            if (count == 0 || g.slots.empty()) return;
+            glUniformMatrix4fv(U(p, "uModel"), 1, GL_FALSE, d.model.m);
+            glUniformMatrix3fv(U(p, "uNormalMat"), 1, GL_FALSE, nm);
+            SetBones(p, d);
+            glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT,
+                           reinterpret_cast<void*>(static_cast<size_t>(g.slots[0].first) * sizeof(uint32_t)));
+            if (stats) ++stats->meshDraws;
+            return;
+        }
         for (size_t s = 0; s < g.slots.size(); ++s) {
             if (g.slots[s].second == 0) continue;
             GLuint q = p;
@@ -840,7 +894,7 @@ struct GlRenderer::Impl {
                     st = {sc.x, sc.y, of.x, of.y};
                 }
                 const bool textured = tex && (tex->width() > 0 || targets.count(tex.get()) > 0);
-                q = UseMesh(cameraBits | (textured ? kTextured : 0));
+                q = UseMesh((d.receivesShadows ? cameraBits : cameraBits & ~(kShadows | kSoftShadows)) | (textured ? kTextured : 0));
                 glUniform4f(U(q, "uColor"), c.r, c.g, c.b, c.a);
                 glUniform3f(U(q, "uEmission"), e.r, e.g, e.b);
                 glUniform1f(U(q, "uGloss"), d.look.gloss);
@@ -854,6 +908,7 @@ struct GlRenderer::Impl {
                 placed = q;
                 glUniformMatrix4fv(U(q, "uModel"), 1, GL_FALSE, d.model.m);
                 glUniformMatrix3fv(U(q, "uNormalMat"), 1, GL_FALSE, nm);
+                SetBones(q, d);
             }
             glDrawElements(GL_TRIANGLES, g.slots[s].second, GL_UNSIGNED_INT,
                            reinterpret_cast<void*>(static_cast<size_t>(g.slots[s].first) * sizeof(uint32_t)));
@@ -880,13 +935,58 @@ struct GlRenderer::Impl {
         return !OutsideClip(viewProj * d.model, g.boundsMin, g.boundsMax, d.outline ? 0.05f : 0.0f);
     }
 
-    // A light-space matrix that covers the camera's surroundings up to the shadow distance.
-    Matrix4x4 ShadowMatrix() const {
-        const float r = std::min(shadowDistance, 20.0f);
-        const Vector3 center = view.position;
-        const Vector3 eye = center + sunDir * (r * 2);
-        Matrix4x4 lookAt = Matrix4x4::LookAt(eye, center, std::fabs(sunDir.y) > 0.95f ? Vector3::forward() : Vector3::up());
-        Matrix4x4 ortho = Matrix4x4::Ortho(-r, r, -r, r, 0.1f, r * 4);
+    // A draw's bounds in the world, from its mesh's bounds.
+    void WorldBounds(const Draw& d, Vector3& lo, Vector3& hi) {
+        const GpuMesh& g = Upload(*d.mesh);
+        lo = Vector3{1e30f, 1e30f, 1e30f};
+        hi = Vector3{-1e30f, -1e30f, -1e30f};
+        for (int i = 0; i < 8; ++i) {
+            const Vector3 c = d.model.MultiplyPoint(
+                {i & 1 ? g.boundsMax.x : g.boundsMin.x, i & 2 ? g.boundsMax.y : g.boundsMin.y, i & 4 ? g.boundsMax.z : g.boundsMin.z});
+            lo = Vector3::Min(lo, c);
+            hi = Vector3::Max(hi, c);
+        }
+    }
+
+    // The sun's light-space box, fitted to what casts shadows within the shadow distance of the
+    // camera and rounded out to half metres, so it holds still while things move inside it (a
+    // box that follows each step makes the shadow edges crawl). A cabin then fills the map at
+    // about a centimetre a texel, where a box round the camera spent most of it on empty air.
+    // The box reaches well past the casters away from the sun, so the floor under them receives.
+    Matrix4x4 ShadowMatrix() {
+        const float reach = std::min(shadowDistance, 20.0f);
+        const Vector3 eyeLo = view.position - Vector3{reach, reach, reach}, eyeHi = view.position + Vector3{reach, reach, reach};
+        Vector3 lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};
+        for (const Draw& d : draws) {
+            if (!d.castShadows || d.transparent) continue;
+            Vector3 a, b;
+            WorldBounds(d, a, b);
+            a = Vector3::Max(a, eyeLo);
+            b = Vector3::Min(b, eyeHi);
+            if (a.x > b.x || a.y > b.y || a.z > b.z) continue;
+            lo = Vector3::Min(lo, a);
+            hi = Vector3::Max(hi, b);
+        }
+        if (lo.x > hi.x) {
+            lo = eyeLo;
+            hi = eyeHi;
+        }
+        for (int k = 0; k < 3; ++k) {
+            lo[k] = std::floor(lo[k] * 2) * 0.5f;
+            hi[k] = std::ceil(hi[k] * 2) * 0.5f;
+        }
+        const Vector3 center = (lo + hi) * 0.5f;
+        const float radius = (hi - lo).Magnitude() * 0.5f + 1;
+        const Matrix4x4 lookAt = Matrix4x4::LookAt(center + sunDir * radius, center,
+                                                   std::fabs(sunDir.y) > 0.95f ? Vector3::forward() : Vector3::up());
+        Vector3 vlo{1e30f, 1e30f, 1e30f}, vhi{-1e30f, -1e30f, -1e30f};
+        for (int i = 0; i < 8; ++i) {
+            const Vector3 c = lookAt.MultiplyPoint({i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z});
+            vlo = Vector3::Min(vlo, c);
+            vhi = Vector3::Max(vhi, c);
+        }
+        // View space looks down -z: the nearest caster is at -vhi.z.
+        const Matrix4x4 ortho = Matrix4x4::Ortho(vlo.x, vhi.x, vlo.y, vhi.y, std::max(0.01f, -vhi.z - 0.5f), -vlo.z + 20);
         return ortho * lookAt;
     }
 
@@ -1000,8 +1100,19 @@ struct GlRenderer::Impl {
             currentProgram = depthProg;
             glUniformMatrix4fv(U(depthProg, "uViewProj"), 1, GL_FALSE, shadowMat.m);
             glUniform1f(U(depthProg, "uInflate"), 0);
-            for (const Draw& d : draws)
-                if (d.castShadows && !d.transparent && InView(d, shadowMat)) Submit(depthProg, d, true);
+            SetRestBones(depthProg);
+            for (const Draw& d : draws) {
+                if (!d.castShadows || d.transparent || !InView(d, shadowMat)) continue;
+                // A shadow shows an outline, not the eyes and buttons: our own models cast from
+                // their far versions, which a software rasteriser bins at half the triangles.
+                if (d.shadowMesh && d.shadowMesh != d.mesh) {
+                    Draw coarse = d;
+                    coarse.mesh = d.shadowMesh;
+                    Submit(depthProg, coarse, true);
+                } else {
+                    Submit(depthProg, d, true);
+                }
+            }
         }
 
         glBindFramebuffer(GL_FRAMEBUFFER, destination);
@@ -1033,7 +1144,8 @@ struct GlRenderer::Impl {
         ++cameraSerial;
         cameraViewProj = viewProj;
         cameraShadowMat = shadowMat;
-        cameraBits = (dot(sunColor) > 0 ? kSun : 0) | (shadows ? kShadows : 0) | (fogMode > 0 ? kFog : 0);
+        cameraBits = (dot(sunColor) > 0 ? kSun : 0) | (shadows ? kShadows : 0) | (fogMode > 0 ? kFog : 0) |
+                     (shadows && shadowDistance > 30 ? kSoftShadows : 0);
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, shadows ? shadowTex : TextureOf(nullptr));
         glActiveTexture(GL_TEXTURE0);
@@ -1042,8 +1154,11 @@ struct GlRenderer::Impl {
         // What lies outside the camera's view is left out before the driver sees it: each
         // draw costs a software rasteriser its state and vertices even when nothing of it shows.
         std::vector<const Draw*> opaque, clear2, outlined;
-        for (const Draw& d : draws) {
+        for (Draw& d : draws) {
             if (!InView(d, viewProj)) continue;
+            // Only what lies inside the sun's box looks its shadow up: the sea, the clouds and
+            // the sky's things far outside skip the lookups.
+            d.receivesShadows = shadows && (!d.renderer || d.renderer->receiveShadows) && InView(d, shadowMat);
             (d.transparent ? clear2 : opaque).push_back(&d);
             if (d.outline && d.outline->isActiveAndEnabled() && d.outline->OutlineWidth > 0) outlined.push_back(&d);
         }
@@ -1151,6 +1266,7 @@ void GlRenderer::BeginFrame(const FrameInfo& frame, const RenderSystem& scene) {
     if (s.frame.screenWidth <= 0) s.frame.screenWidth = s.fbWidth;
     if (s.frame.screenHeight <= 0) s.frame.screenHeight = s.fbHeight;
     s.scene = &scene;
+    if (frame.frame % 600 == 0) s.poser.Forget(frame.time);
     const QualityPreset& q = QualitySettings::current();
     s.renderScale = std::clamp(q.renderScale, 0.25f, 2.0f);
     s.samples = q.antiAliasing;
@@ -1169,6 +1285,7 @@ void GlRenderer::BeginCamera(const CameraView& view) {
     impl_->view = view;
     impl_->inCamera = true;
     impl_->draws.clear();
+    impl_->poses.clear();
     impl_->particles.clear();
 }
 
@@ -1197,15 +1314,34 @@ void GlRenderer::DrawMesh(const MeshDraw& d) {
             ownModel = m->second != nullptr;
         }
     }
+    // A posed body is made in metres: drawn where its object stands, turned as it turns, at
+    // its own size whatever the object's collider is stretched to. A change of scale after it
+    // was first seen (a nod squashing the body) still shows.
+    if (!draw.mesh->bones.empty() && d.renderer) {
+        Vector3 len{};
+        for (int k = 0; k < 3; ++k)
+            len[k] = std::sqrt(draw.model(0, k) * draw.model(0, k) + draw.model(1, k) * draw.model(1, k) +
+                               draw.model(2, k) * draw.model(2, k));
+        const Vector3 rest = s.restScale.try_emplace(d.renderer, len).first->second;
+        for (int k = 0; k < 3; ++k)
+            if (len[k] > 1e-6f && rest[k] > 1e-6f)
+                for (int r = 0; r < 3; ++r) draw.model(r, k) *= 1.0f / rest[k];
+        s.poses.emplace_back();
+        if (s.poser.Pose(*draw.mesh, draw.look.model, d.renderer->gameObject(), s.frame.time, s.poses.back()))
+            draw.pose = static_cast<int>(s.poses.size()) - 1;
+        else
+            s.poses.pop_back();
+    }
     Color c = draw.look.color;
     if (d.material && d.material->HasProperty("_Color")) c = d.material->color();
     draw.transparent = c.a < 0.99f || (d.material && d.material->renderQueue >= 3000);
     const Vector3 center = d.model.MultiplyPoint(Vector3::zero());
     draw.viewDepth = -s.view.view.MultiplyPoint(center).z;
-    if (ownModel && s.SeenPixels(draw) < Impl::kFarModelPixels) {
+    if (ownModel) {
         auto [far, first] = s.farModels.try_emplace(draw.look.model);
         if (first) far->second = FindFarModel(draw.look.model);
-        if (far->second) draw.mesh = far->second.get();
+        draw.shadowMesh = far->second ? far->second.get() : draw.mesh;
+        if (far->second && s.SeenPixels(draw) < Impl::kFarModelPixels) draw.mesh = far->second.get();
     }
     s.draws.push_back(draw);
 }

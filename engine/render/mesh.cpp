@@ -36,6 +36,10 @@ bool Mesh::Valid(std::string* why) const {
     if (normals.size() != n) return fail("mesh '" + name() + "': " + std::to_string(normals.size()) + " normals for " + std::to_string(n) + " positions");
     if (colors.size() != n) return fail("mesh '" + name() + "': " + std::to_string(colors.size()) + " colours for " + std::to_string(n) + " positions");
     if (uvs.size() != n) return fail("mesh '" + name() + "': " + std::to_string(uvs.size()) + " texture coordinates for " + std::to_string(n) + " positions");
+    if (!bones.empty() && boneOf.size() != n)
+        return fail("mesh '" + name() + "': " + std::to_string(boneOf.size()) + " bone links for " + std::to_string(n) + " positions");
+    for (uint8_t b : boneOf)
+        if (b >= bones.size()) return fail("mesh '" + name() + "': a vertex follows bone " + std::to_string(b) + " of " + std::to_string(bones.size()));
     for (size_t s = 0; s < submeshes.size(); ++s) {
         if (submeshes[s].size() % 3 != 0) return fail("mesh '" + name() + "': slot " + std::to_string(s) + " has an index count that is not a multiple of 3");
         for (uint32_t i : submeshes[s])
@@ -72,7 +76,21 @@ MeshBuilder& MeshBuilder::Slot(int slot) {
     return *this;
 }
 
+int MeshBuilder::AddBone(const std::string& name, int parent, Vector3 pivot) {
+    if (mesh_.bones.empty()) mesh_.bones.push_back({"", 0, Vector3{}});
+    if (static_cast<int>(mesh_.bones.size()) >= Mesh::kMaxBones) return -1;
+    const int count = static_cast<int>(mesh_.bones.size());
+    mesh_.bones.push_back({name, parent >= 0 && parent < count ? parent : 0, pivot});
+    return count;
+}
+
+MeshBuilder& MeshBuilder::Bone(int bone) {
+    bone_ = bone > 0 && bone < static_cast<int>(mesh_.bones.size()) ? bone : 0;
+    return *this;
+}
+
 uint32_t MeshBuilder::Vertex(Vector3 p, Vector3 n, Color c, Vector2 uv) {
+    mesh_.boneOf.push_back(static_cast<uint8_t>(bone_));
     mesh_.positions.push_back(p);
     mesh_.normals.push_back(n);
     mesh_.colors.push_back(c);
@@ -254,6 +272,10 @@ std::shared_ptr<Mesh> MeshBuilder::Build() const {
     m->colors = mesh_.colors;
     m->uvs = mesh_.uvs;
     m->submeshes = mesh_.submeshes;
+    if (!mesh_.bones.empty()) {
+        m->bones = mesh_.bones;
+        m->boneOf = mesh_.boneOf;
+    }
     return m;
 }
 

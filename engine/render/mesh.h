@@ -30,6 +30,18 @@ public:
     std::vector<Vector2> uvs;      // one per position
     std::vector<std::vector<uint32_t>> submeshes;  // triangles (3 indices each) per material slot
 
+    // A body posed joint by joint (a passenger sits, walks, drinks): each vertex follows one
+    // bone, which turns about its pivot and carries its children. Bone 0 is the model itself,
+    // which no pose moves; a mesh without bones has none at all and is drawn as it is.
+    struct Bone {
+        std::string name;
+        int parent = 0;      // an earlier bone
+        Vector3 pivot{};     // the joint, in the mesh's space at rest
+    };
+    std::vector<Bone> bones;
+    std::vector<uint8_t> boneOf;  // per position, with bones; empty without
+    static constexpr int kMaxBones = 16;
+
     size_t vertexCount() const { return positions.size(); }
     size_t triangleCount() const;
     // Axis-aligned bounds of the positions (zero when empty).
@@ -57,6 +69,10 @@ public:
 
     // Later shapes go into this material slot (created on first use).
     MeshBuilder& Slot(int slot);
+    // Adds a bone turning about `pivot`, carried by `parent` (0: the model); its index, or -1
+    // when there are Mesh::kMaxBones already. Bone(index) makes later shapes follow it.
+    int AddBone(const std::string& name, int parent, Vector3 pivot);
+    MeshBuilder& Bone(int bone);
     // A box of the given size, centred on the pose's position.
     MeshBuilder& Box(Vector3 center, Vector3 size, Color color, Quaternion rotation = Quaternion::identity());
     // A box with rounded-off look: the top edges bevelled by `bevel` (a softer silhouette).
@@ -87,6 +103,7 @@ private:
     void Triangle(uint32_t a, uint32_t b, uint32_t c);
     Mesh mesh_;
     int slot_ = 0;
+    int bone_ = 0;
 };
 
 }  // namespace engine

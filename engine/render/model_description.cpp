@@ -83,6 +83,47 @@ std::shared_ptr<Mesh> BuildModel(const Json& d, const std::string& name, std::st
         return nullptr;
     }
     MeshBuilder b(name);
+    // Joints of a posed body, each turning about its pivot and carried by an earlier one.
+    std::map<std::string, int> boneIndex;
+    if (d.contains("bones")) {
+        if (!d["bones"].is_array()) {
+            error = "model '" + name + "': \"bones\" must be a list";
+            return nullptr;
+        }
+        size_t k = 0;
+        for (const Json& bone : d["bones"]) {
+            const std::string where = "model '" + name + "', bone " + std::to_string(k++);
+            if (!bone.is_object() || !bone.contains("name") || !bone["name"].is_string() || bone["name"].get<std::string>().empty()) {
+                error = where + ": needs a \"name\"";
+                return nullptr;
+            }
+            const std::string boneName = bone["name"].get<std::string>();
+            Vector3 pivot{};
+            if (bone.contains("pivot") && !ReadVec3(bone["pivot"], pivot)) {
+                error = where + " (" + boneName + "): \"pivot\" must be 3 numbers";
+                return nullptr;
+            }
+            int parent = 0;
+            if (bone.contains("parent")) {
+                auto it = bone["parent"].is_string() ? boneIndex.find(bone["parent"].get<std::string>()) : boneIndex.end();
+                if (it == boneIndex.end()) {
+                    error = where + " (" + boneName + "): \"parent\" must name an earlier bone";
+                    return nullptr;
+                }
+                parent = it->second;
+            }
+            if (boneIndex.count(boneName)) {
+                error = where + ": a second bone named \"" + boneName + "\"";
+                return nullptr;
+            }
+            const int index = b.AddBone(boneName, parent, pivot);
+            if (index < 0) {
+                error = where + ": more than " + std::to_string(Mesh::kMaxBones - 1) + " bones";
+                return nullptr;
+            }
+            boneIndex[boneName] = index;
+        }
+    }
     size_t index = 0;
     for (const Json& part : d["parts"]) {
         const std::string where = "model '" + name + "', part " + std::to_string(index++);
@@ -110,7 +151,17 @@ std::shared_ptr<Mesh> BuildModel(const Json& d, const std::string& name, std::st
                 return fail("\"slot\" must be a whole number 0..15");
             slot = part["slot"].get<int>();
         }
+        // Details too small to see from afar (eyes, a nose) are left out of the far version.
+        if (part.contains("nearOnly") && !part["nearOnly"].is_boolean()) return fail("\"nearOnly\" must be true or false");
+        if (detail < 1.0f && part.value("nearOnly", false)) continue;
         b.Slot(slot);
+        int bone = 0;
+        if (part.contains("bone")) {
+            auto it = part["bone"].is_string() ? boneIndex.find(part["bone"].get<std::string>()) : boneIndex.end();
+            if (it == boneIndex.end()) return fail("\"bone\" must name one of the model's \"bones\"");
+            bone = it->second;
+        }
+        b.Bone(bone);
         auto number = [&](const char* key, float fallback, float& out) {
             out = fallback;
             if (!part.contains(key)) return true;

@@ -9,8 +9,13 @@
 //      {"shape": "sphere", "center": [..], "size": [0.3, 0.3, 0.3]},
 //      {"shape": "capsule", "center": [..], "radius": 0.2, "height": 1.2},
 //      {"shape": "quad", "center": [..], "size": [0.4, 0.6]},
-//      ... each part may add "rotation": [x, y, z] (degrees) and "slot": n (material slot)
+//      ... each part may add "rotation": [x, y, z] (degrees), "slot": n (material slot) and
+//      "nearOnly": true (a detail the far version leaves out)
 //    ]}
+// A posed body adds its joints, "bones": [{"name": "Hips", "pivot": [0, 0, 0]},
+//   {"name": "ThighL", "pivot": [-0.09, 0, 0], "parent": "Hips"}, ...] (at most 15), and each of
+//   its parts names the bone it follows ("bone": "ThighL"; none: the model itself). The
+//   renderer poses the bones from animation clips (see app/desktop/body_pose.h).
 // Colours are "#RRGGBB", "#RRGGBBAA" or 3-4 numbers 0..1. A glTF file (NAME.gltf or NAME.glb)
 // next to the descriptions takes the place of a description of the same name.
 #include <memory>

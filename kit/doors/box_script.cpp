@@ -58,6 +58,7 @@ void BoxScript::Interact() {
     if (isHolding) {
         if (!player || !player->isHoldingBox) return;
         isHolding = false;
+        transform().SetLocalPosition(ThrowFrom);
         transform().SetLocalScale(initialSize);
         player->isHoldingBox = false;
         if (body) {
@@ -73,7 +74,7 @@ void BoxScript::Interact() {
     } else {
         if (player && player->isHoldingBox) return;
         isHolding = true;
-        transform().SetLocalScale({CarriedScale, CarriedScale, CarriedScale});
+        transform().SetLocalScale(initialSize * CarriedScale);
         if (player) player->isHoldingBox = true;
         if (body) {
             body->SetIsKinematic(true);

@@ -27,8 +27,12 @@ public:
     static void Bind(engine::Binder<BoxScript>& b);
 
     static constexpr float ThrowImpulse = 3.0f;
+    // Carried, a box keeps its own proportions at half its size, low on the right of the view
+    // where it is seen past (a uniform half-metre cube before the eyes filled half the screen).
     static constexpr float CarriedScale = 0.5f;
-    static constexpr engine::Vector3 CarryOffset{0, -0.3f, 0.4f};
+    static constexpr engine::Vector3 CarryOffset{0.33f, -0.18f, 0.62f};
+    // A throw leaves from below the middle of the view, where the aim points.
+    static constexpr engine::Vector3 ThrowFrom{0, -0.3f, 0.4f};
 
     bool isHolding = false;
     engine::Ref<engine::Rigidbody> rigidbody;

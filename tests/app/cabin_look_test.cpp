@@ -98,7 +98,7 @@ TEST(LookRules, ShippedFileDressesTheCabin) {
     EXPECT_EQ(rules.For("Seats_Row1", "Cabin", 0).model, "SeatRow");
     EXPECT_EQ(rules.For("WallLeft", "Cabin", 0).model, "CabinWallLeft");
     EXPECT_FALSE(rules.For("WallLeft", "Cabin", 0).castShadows);
-    EXPECT_EQ(rules.For("Passenger", "", 4).slotColors.size(), 2u);
+    EXPECT_EQ(rules.For("Passenger", "", 4).slotColors.size(), 3u);  // skin, hair, trousers
     EXPECT_GT(rules.For("Aisle", "Cabin", 0).color.r, 0.6f);  // the red carpet the smoke test looks for
     // The clouds and wings far outside are drawn after the cabin that hides most of them.
     EXPECT_GT(rules.For("Clouds", "Outside", 0).queue, rules.For("WallLeft", "Cabin", 0).queue);

@@ -68,7 +68,7 @@ TEST(LightSets, ShippedFileGivesTheCabinAShadowingSun) {
     ASSERT_TRUE(ParseLightSets(text.str(), sets, error)) << error;
     ASSERT_FALSE(sets["Gameplay"].empty());
     EXPECT_TRUE(sets["Gameplay"][0].directional && sets["Gameplay"][0].shadows);
-    EXPECT_EQ(sets["Gameplay"][0].shadowsFromLevel, 3);  // "High": the default preset keeps its frame time
+    EXPECT_EQ(sets["Gameplay"][0].shadowsFromLevel, 2);  // "Medium", the default preset, up
 }
 
 }  // namespace

@@ -180,7 +180,7 @@ TEST_F(Boxes, OneBoxAtATimeIsCarriedAndThrowingItRestoresItsSizeAndFreesThePlaye
     ASSERT_TRUE(box->isHolding);
     EXPECT_TRUE(player->isHoldingBox);
     EXPECT_EQ(box->transform().parent(), &camera->transform());
-    EXPECT_EQ(box->transform().localScale(), (engine::Vector3{0.5f, 0.5f, 0.5f}));
+    EXPECT_EQ(box->transform().localScale(), (engine::Vector3{0.4f, 0.4f, 0.4f}));  // half its own size
     EXPECT_FALSE(box->GetComponent<engine::BoxCollider>()->enabled());
     EXPECT_TRUE(box->rigidbody->isKinematic());
     EXPECT_EQ(hands->Current_HandType, Corvale::Hand_Type::Free);

@@ -103,6 +103,51 @@ TEST(Mesh, DescriptionsBuildSlotsAndReportTheBadPart) {
     }
 }
 
+TEST(Mesh, BonesLinkPartsToJointsAndFaultsAreNamed) {
+    const nlohmann::json body = nlohmann::json::parse(R"({
+        "bones": [{"name": "Hips"}, {"name": "Thigh", "pivot": [0, -0.1, 0], "parent": "Hips"}],
+        "parts": [{"shape": "box", "size": [0.3, 0.2, 0.2]}, {"shape": "box", "bone": "Hips"},
+                  {"shape": "box", "center": [0, -0.3, 0], "bone": "Thigh"}]})");
+    std::string error;
+    auto m = BuildModel(body, "Body", error);
+    ASSERT_NE(m, nullptr) << error;
+    ASSERT_EQ(m->bones.size(), 3u);  // the model itself first
+    EXPECT_EQ(m->bones[2].name, "Thigh");
+    EXPECT_EQ(m->bones[2].parent, 1);
+    EXPECT_FLOAT_EQ(m->bones[2].pivot.y, -0.1f);
+    ASSERT_EQ(m->boneOf.size(), m->positions.size());
+    EXPECT_TRUE(m->Valid(&error)) << error;
+    const size_t perBox = m->positions.size() / 3;
+    EXPECT_EQ(m->boneOf[0], 0);               // a part naming no bone stays with the model
+    EXPECT_EQ(m->boneOf[perBox], 1);
+    EXPECT_EQ(m->boneOf[m->positions.size() - 1], 2);
+    // A near-only detail is left out of the far version, and nothing else is.
+    const nlohmann::json eyes = nlohmann::json::parse(R"({"parts": [{"shape": "box"}, {"shape": "box", "nearOnly": true}]})");
+    EXPECT_EQ(BuildModel(eyes, "Eyes", error)->triangleCount(), 2 * BuildModel(eyes, "Eyes", error, 0.5f)->triangleCount());
+    EXPECT_EQ(BuildModel(nlohmann::json::parse(R"({"parts": [{"shape": "box", "nearOnly": 1}]})"), "Eyes", error), nullptr);
+    EXPECT_NE(error.find("\"nearOnly\" must be true or false"), std::string::npos) << error;
+    // A model without bones carries no bone links at all.
+    EXPECT_TRUE(BuildModel(nlohmann::json::parse(R"({"parts": [{"shape": "box"}]})"), "Plain", error)->boneOf.empty());
+
+    std::string many = R"({"bones": [)";
+    for (int i = 0; i < Mesh::kMaxBones; ++i) many += std::string(i ? ", " : "") + "{\"name\": \"B" + std::to_string(i) + "\"}";
+    many += R"(], "parts": [{"shape": "box"}]})";
+    const std::pair<std::string, const char*> bad[] = {
+        {R"({"bones": {}, "parts": [{"shape": "box"}]})", "\"bones\" must be a list"},
+        {R"({"bones": [{"pivot": [0, 0, 0]}], "parts": [{"shape": "box"}]})", "bone 0: needs a \"name\""},
+        {R"({"bones": [{"name": "Knee", "parent": "Thigh"}], "parts": [{"shape": "box"}]})", "must name an earlier bone"},
+        {R"({"bones": [{"name": "A"}, {"name": "A"}], "parts": [{"shape": "box"}]})", "a second bone named \"A\""},
+        {R"({"bones": [{"name": "A", "pivot": [0]}], "parts": [{"shape": "box"}]})", "\"pivot\" must be 3 numbers"},
+        {R"({"bones": [{"name": "A"}], "parts": [{"shape": "box", "bone": "B"}]})", "part 0: \"bone\" must name"},
+        {many, "more than 15 bones"},
+    };
+    for (const auto& [json, message] : bad) {
+        error.clear();
+        EXPECT_EQ(BuildModel(nlohmann::json::parse(json), "Broken", error), nullptr) << json;
+        EXPECT_NE(error.find(message), std::string::npos) << error;
+    }
+}
+
 TEST(Mesh, ModelFilesLoadFromJsonAndGltf) {
     const std::filesystem::path dir = std::filesystem::temp_directory_path() / "ttu_mesh_test";
     std::filesystem::create_directories(dir);
