@@ -1,5 +1,7 @@
 #include "kit/doors/bin_script.h"
 
+#include <algorithm>
+
 #include "engine/core/world.h"
 #include "engine/physics/physics.h"
 #include "kit/doors/box_script.h"
@@ -10,6 +12,7 @@ namespace Corvale {
 void BinScript::Bind(engine::Binder<BinScript>& b) {
     b.Field("trashBags", &BinScript::trashBags);
     b.Field("Boxes", &BinScript::Boxes);
+    b.Field("accepts", &BinScript::accepts);
 }
 
 void BinScript::OnTriggerEnter(engine::Collider& other) {
@@ -22,6 +25,7 @@ void BinScript::OnTriggerEnter(engine::Collider& other) {
     if (!item || item->itemType != ItemType::Box || !box) return;
     engine::Rigidbody* body = box->rigidbody.get();
     if (!body || body->isKinematic()) return;
+    if (!accepts.empty() && std::find(accepts.begin(), accepts.end(), item->Name) == accepts.end()) return;
 
     bin->eventToInvokeWhenInteract.Invoke();
     std::vector<engine::Ref<engine::GameObject>>* levels = nullptr;

@@ -271,5 +271,25 @@ TEST_F(Bins, ThrownBoxesFillTheLevelsUpToTheSecondAndOthersVanishWithoutOne) {
     EXPECT_EQ(binEvents, 5);
 }
 
+// A bin that names what it takes leaves anything else where it falls, uncounted: a trash bag
+// thrown into the crew locker is still there to pick up for the trash bin.
+TEST_F(Bins, ABinThatNamesWhatItTakesLeavesOtherBoxesWhereTheyFall) {
+    BuildPlayer();
+    LookUp();
+    Corvale::BinScript* bin = Bin();
+    bin->accepts = {"Box"};
+    w.Step();
+
+    engine::Ref<engine::GameObject> bag = Drop("Plastic Barrel Trash");
+    ASSERT_TRUE(bag) << "the crew locker swallowed a trash bag";
+    EXPECT_FALSE(bin->trashBags[0]->activeSelf());
+    EXPECT_EQ(binEvents, 0);
+    EXPECT_TRUE(bag->GetComponent<Corvale::ItemScript>()->enabled());
+
+    EXPECT_FALSE(Drop("Box"));
+    EXPECT_TRUE(bin->Boxes[0]->activeSelf());
+    EXPECT_EQ(binEvents, 1);
+}
+
 }  // namespace
 }  // namespace kittest
