@@ -17,18 +17,14 @@
 #include "engine/math/math.h"
 #include "engine/render/mesh.h"
 #include "engine/render/model_description.h"
+#include "tests/app/read_json.h"
 
 namespace {
 
 using engine::Vector3;
 using Json = nlohmann::json;
 
-Json ReadJson(const std::string& path) {
-    std::ifstream in(path);
-    Json j = Json::parse(in, nullptr, false);
-    EXPECT_FALSE(j.is_discarded()) << path;
-    return j;
-}
+using apptest::ReadJson;
 
 // A scene object's position and scale, found by its path of names from the top.
 struct Placement {

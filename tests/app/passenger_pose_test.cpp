@@ -16,6 +16,7 @@
 #include "engine/anim/animation_clip.h"
 #include "engine/render/mesh.h"
 #include "engine/render/model_description.h"
+#include "tests/app/read_json.h"
 
 namespace desktop {
 namespace {
@@ -23,12 +24,7 @@ namespace {
 using engine::Vector3;
 using Json = nlohmann::json;
 
-Json ReadJson(const std::string& path) {
-    std::ifstream in(path);
-    Json j = Json::parse(in, nullptr, false);
-    EXPECT_FALSE(j.is_discarded()) << path;
-    return j;
-}
+using apptest::ReadJson;
 
 class PassengerPose : public ::testing::Test {
 protected:
