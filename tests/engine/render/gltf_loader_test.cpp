@@ -1,6 +1,7 @@
 // glTF files whose indices point outside their own arrays, views and buffers: each is refused
 // with an error naming the file and the fault, never read past its end.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -47,7 +48,7 @@ protected:
         return engine::LoadGltfMesh(path.string(), "Model", error);
     }
     std::filesystem::path dir = [] {
-        auto d = std::filesystem::temp_directory_path() / ("ttu_gltf_test_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+        auto d = std::filesystem::temp_directory_path() / ("ttu_gltf_test_" + std::to_string(::getpid()));
         std::filesystem::create_directories(d);
         return d;
     }();

@@ -1,6 +1,7 @@
 // Mesh assets: the primitives and built models are well formed and face outwards, model
 // descriptions build or fail naming the part, glTF files load; and what a frame hands the backend.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -149,7 +150,7 @@ TEST(Mesh, BonesLinkPartsToJointsAndFaultsAreNamed) {
 }
 
 TEST(Mesh, ModelFilesLoadFromJsonAndGltf) {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "ttu_mesh_test";
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("ttu_mesh_test_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     std::ofstream(dir / "Crate.json") << R"({"parts": [{"shape": "box"}]})";
     std::ofstream(dir / "Broken.json") << "{ not json";
