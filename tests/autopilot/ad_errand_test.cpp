@@ -21,6 +21,7 @@
 #include "engine/store/store.h"
 #include "game/register_types.h"
 #include "tests/support/ads_rig.h"
+#include "tests/support/shipped_game.h"
 
 namespace {
 
@@ -31,10 +32,7 @@ int Lines(const engine::LogCapture& log, const std::string& text) {
 }
 
 TEST(AdErrand, ClosesEveryFullScreenAdAndTakesTheDoubledPayOnce) {
-    RegisterAllTypes();
-    engine::UsePlaceholderRenderAssets();
-    engine::UseContentFolder(TTU_SOURCE_DIR "/content");
-    engine::Random::InitState(4);
+    testsupport::PrepareShippedGame(4);
     engine::LogCapture log;
     const bool keep = AdsManager::KeepLogOutput;
     AdsManager::KeepLogOutput = true;
@@ -43,7 +41,7 @@ TEST(AdErrand, ClosesEveryFullScreenAdAndTakesTheDoubledPayOnce) {
     {
         engine::World world;
         engine::SetStore(world, engine::MakeMemoryStore());
-        engine::SceneManager::Of(world).SetContentRoot(TTU_SOURCE_DIR "/content");
+        testsupport::UseShippedScenes(world);
         engine::Bootstrap::RunBeforeFirstScene(world);
         std::string error;
         ASSERT_TRUE(engine::SceneManager::Of(world).LoadSceneNow("Splash", &error)) << error;

@@ -18,6 +18,7 @@
 #include "engine/setup/engine_setup.h"
 #include "engine/store/store.h"
 #include "game/register_types.h"
+#include "tests/support/shipped_game.h"
 
 namespace {
 
@@ -32,15 +33,12 @@ struct Played {
 Played Play(uint64_t seed, int flights, const autopilot::Recording* replay = nullptr,
             autopilot::Recording* record = nullptr, long long maxFrames = 0,
             autopilot::Pace pace = autopilot::Pace::Fast, bool earlierStart = false) {
-    RegisterAllTypes();
-    engine::UsePlaceholderRenderAssets();
-    engine::UseContentFolder(TTU_SOURCE_DIR "/content");
-    engine::Random::InitState(seed);
+    testsupport::PrepareShippedGame(seed);
     engine::LogCapture log;
     Played out;
     {
         engine::World world;
-        engine::SceneManager::Of(world).SetContentRoot(TTU_SOURCE_DIR "/content");
+        testsupport::UseShippedScenes(world);
         if (earlierStart) {
             // What any earlier start of the game leaves in the store; the ads package then asks
             // for a rating a few seconds in.

@@ -21,16 +21,14 @@
 #include "game/npc/npc_controller.h"
 #include "game/register_types.h"
 #include "kit/player/hero_player_script.h"
+#include "tests/support/shipped_game.h"
 
 namespace {
 
 TEST(CrowdInFlight, PassengersKeepOutOfThePlayerAndOutOfEachOthersWay) {
-    RegisterAllTypes();
-    engine::UsePlaceholderRenderAssets();
-    engine::UseContentFolder(TTU_SOURCE_DIR "/content");
-    engine::Random::InitState(5);
+    testsupport::PrepareShippedGame(5);
     engine::World world;
-    engine::SceneManager::Of(world).SetContentRoot(TTU_SOURCE_DIR "/content");
+    testsupport::UseShippedScenes(world);
     std::string error;
     ASSERT_TRUE(engine::SceneManager::Of(world).LoadSceneNow("Splash", &error)) << error;
 

@@ -34,6 +34,7 @@
 #include "game/register_types.h"
 #include "kit/items/item_script.h"
 #include "kit/player/hero_player_script.h"
+#include "tests/support/shipped_game.h"
 
 namespace {
 
@@ -131,15 +132,12 @@ std::vector<std::string> NameActions(engine::World& world, const autopilot::Fram
 }
 
 TEST(Feedback, EveryActionOverThreeFlightsIsHeardAndSeen) {
-    RegisterAllTypes();
-    engine::UsePlaceholderRenderAssets();
-    engine::UseContentFolder(TTU_SOURCE_DIR "/content");
-    engine::Random::InitState(4);
+    testsupport::PrepareShippedGame(4);
     engine::World world;
     auto recording = std::make_unique<engine::RecordingAudioBackend>();
     engine::RecordingAudioBackend& heard = *recording;
     engine::AudioSystem::Of(world).SetBackend(std::move(recording));
-    engine::SceneManager::Of(world).SetContentRoot(TTU_SOURCE_DIR "/content");
+    testsupport::UseShippedScenes(world);
     std::string error;
     ASSERT_TRUE(engine::SceneManager::Of(world).LoadSceneNow("Splash", &error)) << error;
 

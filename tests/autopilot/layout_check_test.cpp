@@ -27,17 +27,15 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "game/register_types.h"
+#include "tests/support/shipped_game.h"
 
 namespace {
 
 class LayoutCheck : public ::testing::Test {
 protected:
     void SetUp() override {
-        RegisterAllTypes();
-        engine::UsePlaceholderRenderAssets();
-        engine::UseContentFolder(TTU_SOURCE_DIR "/content");
-        engine::Random::InitState(3);
-        engine::SceneManager::Of(w).SetContentRoot(TTU_SOURCE_DIR "/content");
+        testsupport::PrepareShippedGame(3);
+        testsupport::UseShippedScenes(w);
         engine::Bootstrap::RunBeforeFirstScene(w);  // the ads package, with its strip
     }
     void TearDown() override { engine::Screen::Reset(); }

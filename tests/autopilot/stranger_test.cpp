@@ -18,6 +18,7 @@
 #include "engine/scene/scene_manager.h"
 #include "engine/setup/engine_setup.h"
 #include "game/register_types.h"
+#include "tests/support/shipped_game.h"
 
 namespace {
 
@@ -110,15 +111,12 @@ struct Flown {
 
 // One stranger's run from the splash screen; `spoil` may change the cabin once it is loaded.
 Flown FlyAsStranger(uint64_t seed, int flights, const std::function<void(engine::World&)>& spoil = {}) {
-    RegisterAllTypes();
-    engine::UsePlaceholderRenderAssets();
-    engine::UseContentFolder(TTU_SOURCE_DIR "/content");
-    engine::Random::InitState(seed);
+    testsupport::PrepareShippedGame(seed);
     engine::LogCapture log;
     Flown out;
     {
         engine::World world;
-        engine::SceneManager::Of(world).SetContentRoot(TTU_SOURCE_DIR "/content");
+        testsupport::UseShippedScenes(world);
         std::string error;
         EXPECT_TRUE(engine::SceneManager::Of(world).LoadSceneNow(spoil ? "Gameplay" : "Splash", &error)) << error;
         if (spoil) {
